@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPen>
+#include <QWidget>
+
+#include <functional>
+
+class QMouseEvent;
+
+// A filled circle with an outline, the control the pieces and colour swatches
+// are made of. Mouse events are reported with the pointer relative to the
+// control; after a button-down the control keeps the mouse, so the movements
+// and the button-up reach it even outside its bounds.
+class TShape : public QWidget {
+    Q_OBJECT
+public:
+    explicit TShape(QWidget* parent = nullptr);
+
+    QColor Brush() const { return FBrush; }
+    void SetBrush(const QColor& colour);
+    QPen Pen() const { return FPen; }
+    void SetPen(const QPen& pen);
+    int Tag = 0;
+
+    // Takes parent, cursor, enabled state, geometry, outline, tag and visibility
+    // (not the fill) from a template, as the pieces are made from theirs.
+    void CopyLookFrom(const TShape& from);
+
+    using TMouseHandler = std::function<void(TShape* Sender, int X, int Y)>;
+    TMouseHandler OnMouseDown, OnMouseMove, OnMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QColor FBrush = Qt::white;
+    QPen FPen{Qt::black, 1};
+};
+
+// An image control with a drawing surface: what is drawn on Canvas stays there
+// and is shown at the control's top left.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    QImage Canvas;
+    void DrawImage(int x, int y, const QImage& picture);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
