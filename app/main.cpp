@@ -1,9 +1,9 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/Application.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.show();
+    TDramletApplication app(argc, argv);
+    TProgram program;
+    program.Start();
     return app.exec();
 }

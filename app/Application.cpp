@@ -1,0 +1,23 @@
+#include "app/Application.h"
+
+#include "app/Errors.h"
+
+TDramletApplication::TDramletApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Dramlet"));
+    setApplicationVersion(QStringLiteral("1.20"));
+}
+
+bool TDramletApplication::notify(QObject* receiver, QEvent* event) {
+    return RunGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool RunGuarded(const std::function<bool()>& Handler) {
+    try {
+        return Handler();
+    } catch (const EDramletError& error) {
+        ShowErrorBox(error.Message);
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+// The application object: an error that escapes any event handler is shown in
+// the error box, and the program goes on with the next event.
+class TDramletApplication : public QApplication {
+public:
+    TDramletApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs Handler; an error escaping it is shown in the error box and gives
+// false.
+bool RunGuarded(const std::function<bool()>& Handler);

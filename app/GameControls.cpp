@@ -1,0 +1,114 @@
+#include "app/boardclass.h"
+
+#include "net/Sockets.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+// Ends a pending jump sequence, so that a pass or a new game never leaves the
+// player bound to an old one.
+void EndJumpSequence() {
+    GameBoard->ChainRow = -1;
+    GameBoard->ChainCol = -1;
+}
+
+bool AskAddressInDialog(QWidget* parent, QString& address) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Computer to connect to"));
+    dialog.setLabelText(QStringLiteral("Address (either IP or Name):"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(QString());
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(255);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    address = dialog.textValue();
+    return true;
+}
+
+} // namespace
+
+void TDramlet::Button1Click() {
+    if (!PeerSocket) return;
+    if (!FirstStart) {
+        RestartGame();
+        return;
+    }
+    IsHost = true;
+    SetStatusText(QStringLiteral("Waiting for other player."));
+    PeerSocket->StartListen();
+    SpeedButton1->setEnabled(false);
+    SpeedButton2->setEnabled(false);
+    FirstStart = false;
+}
+
+void TDramlet::RestartGame() {
+    if (IsHost) {
+        PeerSocket->SetText(RestartMessage);
+        SpeedButton1->setEnabled(false);
+    }
+    ApplyRestart();
+}
+
+// The reset steps of a new game, shared by the starting copy's Restart and the
+// joining copy's receipt of the restart message.
+void TDramlet::ApplyRestart() {
+    ResetPieces(RedForce, 0);
+    ResetPieces(BlackForce, 1);
+    RedPlayer->HasTurn = false;
+    BlackPlayer->HasTurn = true;
+    SpeedButton6->setVisible(IsHost);
+    SpeedButton7->setVisible(!IsHost);
+    BlackGone = false;
+    RedGone = false;
+    EndJumpSequence();
+    GameDecided = false;
+}
+
+void TDramlet::Button2Click() {
+    if (!PeerSocket) return;
+    IsHost = false;
+    SetStatusText(QStringLiteral("Looking for game."));
+    QString address;
+    const bool ok = AskAddress ? AskAddress(address) : AskAddressInDialog(this, address);
+    if (ok && !address.isEmpty()) {
+        PeerSocket->IPAddr = address;
+        PeerSocket->Port = QStringLiteral("5002");
+    }
+    PeerSocket->SConnect();
+    SpeedButton1->setEnabled(false);
+    SpeedButton2->setEnabled(false);
+}
+
+void TDramlet::PassClick() {
+    if (!LocalPlayer()->HasTurn || GameDecided) return;
+    SpeedButton6->setVisible(!SpeedButton6->isVisibleTo(this));
+    SpeedButton7->setVisible(!SpeedButton7->isVisibleTo(this));
+    BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
+    RedPlayer->HasTurn = !RedPlayer->HasTurn;
+    EndJumpSequence();
+    PeerSocket->SetText(PassMessage);
+}
+
+void TDramlet::CountWin() {
+    if (GameDecided) return;
+    GameDecided = true;
+    ++Wins;
+    Label7->setText(QString::number(Wins));
+    if (IsHost) SpeedButton1->setEnabled(true);
+}
+
+void TDramlet::CountLoss() {
+    if (GameDecided) return;
+    GameDecided = true;
+    ++Losses;
+    Label8->setText(QString::number(Losses));
+    if (IsHost) SpeedButton1->setEnabled(true);
+}
+
+void TDramlet::HandTurnOver() {
+    SpeedButton6->setVisible(!SpeedButton6->isVisibleTo(this));
+    SpeedButton7->setVisible(!SpeedButton7->isVisibleTo(this));
+}

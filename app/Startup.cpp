@@ -1,0 +1,58 @@
+#include "app/Startup.h"
+
+#include "app/boardclass.h"
+#include "dialogs/Simpleabout.h"
+#include "dialogs/SimpleRichHelp.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int SignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(SignalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+TProgram::TProgram() {
+    // The audio stack complains loudly on a machine without a sound server.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.*=false"));
+}
+
+TProgram::~TProgram() {
+    delete AboutBox;
+    AboutBox = nullptr;
+    delete HelpBox;
+    HelpBox = nullptr;
+    FWindow.reset();
+}
+
+void TProgram::Start() {
+    QCoreApplication::setApplicationName(QStringLiteral("Dramlet"));
+    FWindow = std::make_unique<TDramlet>();
+    HelpBox = new THelpBox(FWindow.get());
+    AboutBox = new TAboutBox(FWindow.get());
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) == 0) {
+        FSignals = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, FWindow.get());
+        QObject::connect(FSignals, &QSocketNotifier::activated, FWindow.get(), [this] {
+            char byte;
+            [[maybe_unused]] const ssize_t n = read(SignalPipe[0], &byte, 1);
+            FWindow->close();
+        });
+        struct sigaction action = {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    }
+    FWindow->show();
+}

@@ -1,0 +1,49 @@
+#include "app/boardclass.h"
+
+#include "net/Sockets.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+constexpr int MaxChatLine = 4096;
+
+// Line breaks and other control characters from the peer would let it forge
+// transcript lines ("<You> ..."); they are shown as spaces.
+QString OneLine(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    return text;
+}
+
+} // namespace
+
+void TDramlet::Memo1KeyPress(char16_t Key) {
+    if (Key != u'\r') return;
+    const int index = FirstChatLine ? 0 : 1;
+    FirstChatLine = false;
+    const QTextBlock block = Memo2->document()->findBlockByNumber(index);
+    const QString line = block.isValid() ? block.text().left(MaxChatLine) : QString();
+    if (!line.isEmpty()) {
+        if (PeerSocket) PeerSocket->SetText(MakeChatMessage(line));
+        Memo1->appendPlainText(QStringLiteral("<You> ") + line);
+    }
+    Memo2->clear();
+}
+
+int TDramlet::Memo1LineCount() const {
+    return Memo1->document()->isEmpty() ? 0 : Memo1->document()->blockCount();
+}
+
+void TDramlet::ShowChatLine(const QString& Line) {
+    if (Memo1LineCount() > 250) Memo1->clear();
+    Memo1->appendPlainText(OneLine(Line));
+}
+
+void TDramlet::AddToChatLine(const QString& More) {
+    QTextCursor end(Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(OneLine(More));
+}
