@@ -8,6 +8,9 @@ set(DRAMLET_ICON_NAME "dramlet")
 set(DRAMLET_ICON_SIZES 16 32 48 64 128 256)
 set(_dramlet_res "${PROJECT_SOURCE_DIR}/resources")
 
+# The program links only system libraries, so the installed executable needs
+# no run path of its own (Qt's project set-up would add $ORIGIN/../lib).
+set_target_properties(dramlet PROPERTIES INSTALL_RPATH "")
 install(TARGETS dramlet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES "${_dramlet_res}/${DRAMLET_APP_ID}.desktop"
