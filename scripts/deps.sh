@@ -3,7 +3,7 @@
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
   libbenchmark-dev python3)
 dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick
-  desktop-file-utils appstream)
+  desktop-file-utils appstream dpkg-dev)
 
 ensure_packages() {
   local missing=()
