@@ -155,7 +155,7 @@ void TDramlet::BuildControls() {
     Panel7->setFixedHeight(32);
     column->addWidget(Panel7);
     auto* strips = new QHBoxLayout(Panel7);
-    strips->setContentsMargins(1, 1, 1, 1);
+    strips->setContentsMargins(0, 0, 0, 0);
     strips->setSpacing(0);
     Panel6 = MakePanel(Panel7, "Panel6");
     Panel6->setFixedWidth(273);
@@ -195,7 +195,7 @@ void TDramlet::BuildControls() {
     Panel2 = MakePanel(client, "Panel2");
     column->addWidget(Panel2, 1);
     auto* halves = new QHBoxLayout(Panel2);
-    halves->setContentsMargins(1, 1, 1, 1);
+    halves->setContentsMargins(0, 0, 0, 0);
     halves->setSpacing(0);
     panel11 = MakePanel(Panel2, "panel11");
     panel11->setFixedWidth(272);
@@ -221,7 +221,7 @@ void TDramlet::BuildControls() {
     King = MakeShape(panel11, "King", QRect(227, 46, 18, 20), QColor(128, 0, 128));
 
     auto* chat = new QVBoxLayout(Panel10);
-    chat->setContentsMargins(1, 1, 1, 1);
+    chat->setContentsMargins(0, 0, 0, 0);
     chat->setSpacing(0);
     Memo1 = new QPlainTextEdit(Panel10);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -235,7 +235,7 @@ void TDramlet::BuildControls() {
     chat->addWidget(Memo1, 1);
     chat->addWidget(Panel12);
     auto* input = new QVBoxLayout(Panel12);
-    input->setContentsMargins(1, 1, 1, 1);
+    input->setContentsMargins(0, 0, 0, 0);
     Memo2 = new QPlainTextEdit(Panel12);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/ScoreStore.h"
+#include "app/boardclass.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh main window over a fresh score store, as at program start.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::remove(TScoreStore::Location());
+        IsHost = false;
+    }
+    void TearDown() override { window.reset(); }
+
+    TDramlet& Open() {
+        window = std::make_unique<TDramlet>();
+        return *window;
+    }
+    // Writes the store as a previous run (or a damaged file) would have left it.
+    static void StoreScores(const QString& wins, const QString& losses) {
+        QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+        store.setValue("Scores/Wins", wins);
+        store.setValue("Scores/Losses", losses);
+    }
+    static QString Stored(const char* name) {
+        QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+        return store.value(QStringLiteral("Scores/") + QLatin1String(name)).toString();
+    }
+
+    std::unique_ptr<TDramlet> window;
+};

@@ -1,0 +1,132 @@
+#include "app/boardclass.h"
+
+#include "support/window_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolButton>
+
+using MainWindowTest = WindowTest;
+
+TEST_F(MainWindowTest, StartsWithStoredCountsAndNothingElseGoing) {
+    StoreScores("3", "12");
+    TDramlet& w = Open();
+    EXPECT_EQ(w.Label7->text(), "3");
+    EXPECT_EQ(w.Label8->text(), "12");
+    EXPECT_EQ(w.Label9->text(), "");
+    EXPECT_EQ(w.Label11->text(), "");
+    EXPECT_FALSE(w.SpeedButton4->isEnabled());
+    EXPECT_TRUE(w.SpeedButton1->isEnabled());
+    EXPECT_TRUE(w.SpeedButton2->isEnabled());
+    EXPECT_FALSE(w.SpeedButton6->isVisibleTo(&w));
+    EXPECT_FALSE(w.SpeedButton7->isVisibleTo(&w));
+    EXPECT_FALSE(w.Shape1->isVisibleTo(&w));
+    EXPECT_FALSE(w.Shape2->isVisibleTo(&w));
+    EXPECT_TRUE(BlackPlayer->HasTurn);
+    EXPECT_FALSE(RedPlayer->HasTurn);
+    EXPECT_FALSE(Connected);
+    EXPECT_TRUE(FirstChatLine);
+    EXPECT_TRUE(FirstStart);
+    EXPECT_TRUE(w.Memo1->document()->isEmpty());
+    EXPECT_TRUE(w.Memo2->document()->isEmpty());
+    EXPECT_EQ(w.windowTitle(), "Dramlet");
+    EXPECT_EQ(w.objectName(), "Dramlet");
+}
+
+TEST_F(MainWindowTest, ClosingSavesTheCountsAsDecimalText) {
+    StoreScores("3", "0");
+    TDramlet& w = Open();
+    w.CountWin();
+    EXPECT_EQ(w.Label7->text(), "4");
+    window.reset();
+    EXPECT_EQ(Stored("Wins"), "4");
+    EXPECT_EQ(Stored("Losses"), "0");
+    EXPECT_EQ(Open().Label7->text(), "4");
+}
+
+TEST_F(MainWindowTest, DamagedOrMissingCountsReadAsZero) {
+    struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"17", "17"}, {"-5", "-5"},         {"abc", "0"}, {"", "0"},
+                 {"1.5", "0"}, {"99999999999", "0"}, {" 7", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoreScores(c.stored, c.stored);
+        TDramlet& w = Open();
+        EXPECT_EQ(w.Label7->text(), c.shown);
+        EXPECT_EQ(w.Label8->text(), c.shown);
+        window.reset();
+    }
+    QFile::remove(TScoreStore::Location());
+    EXPECT_EQ(Open().Label8->text(), "0");
+}
+
+TEST_F(MainWindowTest, SavingKeepsTheRestOfTheStoreAndReplacesTheFileWhole) {
+    {
+        QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+        store.setValue("Other/Kept", "yes");
+    }
+    Open().CountLoss();
+    window.reset();
+    QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+    EXPECT_EQ(store.value("Other/Kept").toString(), "yes");
+    EXPECT_EQ(store.value("Scores/Losses").toString(), "1");
+    // The new file is written beside the old one and renamed over it: no
+    // temporary file may be left behind.
+    const QStringList left = QFileInfo(TScoreStore::Location()).dir().entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList{"Checkers.ini"});
+}
+
+TEST_F(MainWindowTest, LayoutKeepsItsAlignmentWhenResized) {
+    TDramlet& w = Open();
+    w.show();
+    const int menu = w.MainMenu1->height();
+    EXPECT_EQ(w.width(), 574);
+    EXPECT_EQ(w.height() - menu, 359);
+    EXPECT_EQ(w.StatusBar1->height(), 25);
+    EXPECT_EQ(w.StatusPanels[0]->width(), 272);
+    EXPECT_EQ(w.StatusPanels[1]->width(), 50);
+    EXPECT_EQ(w.Panel7->height(), 32);
+    EXPECT_EQ(w.Panel6->width(), 273);
+    EXPECT_EQ(w.Panel8->width(), 299);
+    EXPECT_EQ(w.Panel2->size(), QSize(574, 272));
+    EXPECT_EQ(w.panel11->width(), 272);
+    EXPECT_EQ(w.Board->geometry(), QRect(7, 7, 256, 256));
+    EXPECT_EQ(w.Memo2->size(), QSize(296, 26));
+    EXPECT_EQ(w.SpeedButton4->geometry(), QRect(81, 4, 23, 23));
+    EXPECT_EQ(w.Edit3->geometry(), QRect(70, 4, 92, 21));
+    EXPECT_EQ(w.SpeedButton1->toolTip(), "Start");
+    EXPECT_EQ(w.SpeedButton4->toolTip(), "Pass Turn");
+
+    w.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Panel7->y(), 30);
+    EXPECT_EQ(w.Panel7->height(), 32);
+    EXPECT_EQ(w.Panel6->width(), 273);
+    EXPECT_EQ(w.Panel8->width(), 800 - 2 - 273);
+    EXPECT_EQ(w.panel11->width(), 272);
+    EXPECT_EQ(w.Panel2->height(), 600 - menu - 30 - 32 - 25);
+    EXPECT_EQ(w.Memo2->width(), 800 - 2 - 272 - 4);
+    EXPECT_EQ(w.Memo2->height(), 26);
+    EXPECT_EQ(w.StatusBar1->y() + w.StatusBar1->height(), 600);
+}
+
+TEST_F(MainWindowTest, EveryNamedControlCanBeFound) {
+    TDramlet& w = Open();
+    for (const char* name :
+         {"SpeedButton1", "SpeedButton2", "SpeedButton4", "Panel7", "Panel6", "SpeedButton6",
+          "Shape1",       "Label1",       "Edit3",        "Panel1", "Panel4", "Label2",
+          "Label7",       "Label3",       "Label8",       "Panel8", "SpeedButton7", "Shape2",
+          "Label5",       "Edit4",        "Panel5",       "Panel9", "Label4", "Label9",
+          "Label6",       "Label11",      "Panel2",       "panel11", "Board",  "WhiteSquare",
+          "GreySquare",   "Black",        "Red",          "King",   "Panel10", "Memo1",
+          "Panel12",      "Memo2",        "StatusBar1",   "MainMenu1"})
+        EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name;
+}
