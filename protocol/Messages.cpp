@@ -25,12 +25,12 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A byte that Trim removes: blanks and control characters.
+// A byte trimmed from the ends of a score field: a blank or a control character.
 bool IsBlank(char c) {
     return uchar(c) <= 0x20 || uchar(c) == 0x7F;
 }
 
-QString Trimmed(QByteArray field) {
+QString Trimmed(const QByteArray& field) {
     qsizetype begin = 0, end = field.size();
     while (begin < end && IsBlank(field[begin]))
         ++begin;

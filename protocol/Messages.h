@@ -54,7 +54,11 @@
  * "Range check error"; the rest of that read is dropped, so the stream
  * resynchronises at the next read. A read that follows a chat message and is
  * neither a well-formed message nor the start of one is the rest of that chat
- * line. An empty read (the peer has closed) is no message.
+ * line (so are bytes that waited as the start of a message and turned out not
+ * to be one); a line grows to ChatLineLimit characters at most and the rest of
+ * it is dropped. An empty read (the peer has closed) is no message. The
+ * socket cuts a read at its first NUL; any NUL that still arrived would be an
+ * ordinary byte here.
  */
 #pragma once
 
