@@ -1,0 +1,69 @@
+#pragma once
+
+#include "support/test_support.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+// The other copy, played by the test: a plain loopback socket that listens on
+// or connects to the game port and sends and checks exact bytes.
+class ScriptedPeer {
+public:
+    static constexpr quint16 GamePort = 5002;
+
+    // Connects to a starting copy that is listening.
+    bool Connect(const QString& host = QStringLiteral("127.0.0.1")) {
+        socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(host, GamePort);
+        return WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; });
+    }
+    // Listens for a joining copy on every local address.
+    bool Listen() {
+        server = std::make_unique<QTcpServer>();
+        return server->listen(QHostAddress::AnyIPv4, GamePort);
+    }
+    bool Accept() {
+        if (!WaitFor([&] { return server->hasPendingConnections(); })) return false;
+        socket.reset(server->nextPendingConnection());
+        socket->setParent(nullptr);
+        return true;
+    }
+    void Send(const QByteArray& bytes) {
+        socket->write(bytes);
+        socket->flush();
+    }
+    // Waits for the next bytes the copy sends and consumes them when they are
+    // exactly the expected ones.
+    bool Expect(const QByteArray& bytes, int timeoutMs = 3000) {
+        WaitFor(
+            [&] {
+                buffer += socket->readAll();
+                return buffer.size() >= bytes.size();
+            },
+            timeoutMs);
+        if (!buffer.startsWith(bytes)) return false;
+        buffer.remove(0, bytes.size());
+        return true;
+    }
+    // Everything the copy has sent and the test has not consumed, after the
+    // event loop has had a moment to deliver it.
+    QByteArray Pending(int settleMs = 100) {
+        WaitFor([] { return false; }, settleMs);
+        buffer += socket->readAll();
+        return buffer;
+    }
+    bool Closed(int timeoutMs = 3000) {
+        return WaitFor(
+            [&] {
+                buffer += socket->readAll();
+                return socket->state() == QAbstractSocket::UnconnectedState;
+            },
+            timeoutMs);
+    }
+
+    std::unique_ptr<QTcpServer> server;
+    std::unique_ptr<QTcpSocket> socket;
+    QByteArray buffer;
+};
