@@ -1,0 +1,299 @@
+#include "net/AsyncSelect.h"
+
+#include "net/ErrorText.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+enum TKind { Idle, Listening, Connecting, Connected, Closed };
+
+QSocketNotifier* MakeNotifier(int Socket, QSocketNotifier::Type Type, QObject* Parent) {
+    auto* notifier = new QSocketNotifier(Socket, Type, Parent);
+    notifier->setEnabled(false);
+    return notifier;
+}
+
+} // namespace
+
+struct TAsyncSelect::TRegistration {
+    int Socket = -1;
+    int Mask = 0;
+    int Kind = Idle;
+    quint64 Serial = 0;
+    // Owned here, parented to the target only so that it can be inspected.
+    std::unique_ptr<QSocketNotifier> Read;
+    std::unique_ptr<QSocketNotifier> Write;
+    QByteArray Out;
+    qsizetype OutSent = 0;
+
+    qsizetype Waiting() const { return Out.size() - OutSent; }
+};
+
+TAsyncSelect::TAsyncSelect(QObject* Target) : Target(Target) {}
+
+TAsyncSelect::~TAsyncSelect() {
+    Clear();
+}
+
+QEvent::Type TAsyncSelect::NotificationEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType(QEvent::User + 0x0400));
+    return type;
+}
+
+TAsyncSelect::TRegistration* TAsyncSelect::Find(int Socket) const {
+    const auto it = Registrations.find(Socket);
+    return it == Registrations.end() ? nullptr : it->second.get();
+}
+
+bool TAsyncSelect::IsRegistered(int Socket) const {
+    return Find(Socket) != nullptr;
+}
+
+void TAsyncSelect::Clear() {
+    Registrations.clear();
+    Queue.clear();
+}
+
+TAsyncSelect::TRegistration& TAsyncSelect::Add(int Socket, int Mask, int Kind) {
+    auto reg = std::make_unique<TRegistration>();
+    reg->Socket = Socket;
+    reg->Mask = Mask;
+    reg->Kind = Kind;
+    reg->Serial = NextSerial++;
+    reg->Read.reset(MakeNotifier(Socket, QSocketNotifier::Read, Target));
+    reg->Write.reset(MakeNotifier(Socket, QSocketNotifier::Write, Target));
+    TRegistration* raw = reg.get();
+    QObject::connect(raw->Read.get(), &QSocketNotifier::activated, Target,
+                     [this, raw] { Readable(*raw); });
+    QObject::connect(raw->Write.get(), &QSocketNotifier::activated, Target,
+                     [this, raw] { Writable(*raw); });
+    Registrations[Socket] = std::move(reg);
+    return *raw;
+}
+
+int TAsyncSelect::Select(int Socket, int Mask) {
+    if (Mask == 0) {
+        Registrations.erase(Socket);
+        return 0;
+    }
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (Socket < 0 || getsockopt(Socket, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
+        return WinSockErrorFromErrno(Socket < 0 ? EBADF : errno);
+    const int flags = fcntl(Socket, F_GETFL);
+    if (flags < 0 || fcntl(Socket, F_SETFL, flags | O_NONBLOCK) != 0)
+        return WinSockErrorFromErrno(errno);
+
+    if (TRegistration* reg = Find(Socket)) {
+        reg->Mask = Mask;
+        if (reg->Kind == Listening || reg->Kind == Connected) reg->Read->setEnabled(true);
+        return 0;
+    }
+    int listening = 0;
+    length = sizeof listening;
+    getsockopt(Socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length);
+    sockaddr_storage peer{};
+    length = sizeof peer;
+    const bool connected =
+        !listening && getpeername(Socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    TRegistration& reg = Add(Socket, Mask, listening ? Listening : connected ? Connected : Idle);
+    if (reg.Kind == Listening || reg.Kind == Connected) reg.Read->setEnabled(true);
+    if (reg.Kind == Connected && (Mask & FD_WRITE)) Post(reg, FD_WRITE, 0);
+    return 0;
+}
+
+int TAsyncSelect::ConnectStarted(int Socket, int ConnectErrno) {
+    TRegistration* reg = Find(Socket);
+    if (!reg) return WinSockErrorFromErrno(ConnectErrno);
+    switch (ConnectErrno) {
+    case 0:
+        MarkConnected(*reg);
+        return 0;
+    case EINPROGRESS:
+        reg->Kind = Connecting;
+        reg->Write->setEnabled(true);
+        return WSAEWOULDBLOCK;
+    // A refusal the kernel already knows is still the outcome of the attempt,
+    // told by FD_CONNECT like any other.
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+        reg->Kind = Closed;
+        Post(*reg, FD_CONNECT, WinSockErrorFromErrno(ConnectErrno));
+        return WSAEWOULDBLOCK;
+    default:
+        return WinSockErrorFromErrno(ConnectErrno);
+    }
+}
+
+void TAsyncSelect::MarkConnected(TRegistration& Reg) {
+    Reg.Kind = Connected;
+    Reg.Write->setEnabled(false);
+    if (Reg.Mask & FD_CONNECT) Post(Reg, FD_CONNECT, 0);
+    if (Reg.Mask & FD_WRITE) Post(Reg, FD_WRITE, 0);
+    Reg.Read->setEnabled(true);
+}
+
+void TAsyncSelect::Received(int Socket) {
+    TRegistration* reg = Find(Socket);
+    if (reg && reg->Kind == Connected) reg->Read->setEnabled(true);
+}
+
+void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
+    TRegistration* listener = Find(ListenSocket);
+    if (!listener) return;
+    if (listener->Kind == Listening) listener->Read->setEnabled(true);
+    if (AcceptedSocket < 0) return;
+    Registrations.erase(AcceptedSocket);
+    TRegistration& reg = Add(AcceptedSocket, listener->Mask, Connected);
+    if (reg.Mask & FD_WRITE) Post(reg, FD_WRITE, 0);
+    reg.Read->setEnabled(true);
+}
+
+void TAsyncSelect::Readable(TRegistration& Reg) {
+    Reg.Read->setEnabled(false);
+    if (Reg.Kind == Listening) {
+        if (Reg.Mask & FD_ACCEPT) Post(Reg, FD_ACCEPT, 0);
+        return;
+    }
+    if (Reg.Kind != Connected) return;
+    char byte;
+    const ssize_t n = recv(Reg.Socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0) {
+        // Armed again by the next receive.
+        if (Reg.Mask & FD_READ) Post(Reg, FD_READ, 0);
+    } else if (n == 0) {
+        PeerClosed(Reg, 0);
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+        Reg.Read->setEnabled(true);
+    } else {
+        PeerClosed(Reg, WinSockErrorFromErrno(errno));
+    }
+}
+
+void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
+    Reg.Kind = Closed;
+    Reg.Read->setEnabled(false);
+    // After an orderly close the peer may still read: what waits goes on going out.
+    if (Error != 0 || Reg.Waiting() == 0) {
+        Reg.Write->setEnabled(false);
+        Reg.Out.clear();
+        Reg.OutSent = 0;
+    }
+    if (Reg.Mask & FD_CLOSE) Post(Reg, FD_CLOSE, Error);
+}
+
+void TAsyncSelect::Writable(TRegistration& Reg) {
+    if (Reg.Kind == Connecting) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(Reg.Socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+        if (error == 0) {
+            MarkConnected(Reg);
+        } else {
+            Reg.Kind = Closed;
+            Reg.Write->setEnabled(false);
+            if (Reg.Mask & FD_CONNECT) Post(Reg, FD_CONNECT, WinSockErrorFromErrno(error));
+        }
+        return;
+    }
+    const int error = Flush(Reg);
+    if (error == WSAEWOULDBLOCK) return;
+    Reg.Write->setEnabled(false);
+    if (error != 0) {
+        Reg.Out.clear();
+        Reg.OutSent = 0;
+    }
+    if ((Reg.Mask & FD_WRITE) && (error != 0 || Reg.Kind == Connected)) Post(Reg, FD_WRITE, error);
+}
+
+// Sends what waits; gives 0 once all is out, 10035 while the socket is full, or an error.
+int TAsyncSelect::Flush(TRegistration& Reg) {
+    while (Reg.Waiting() > 0) {
+        const ssize_t n = send(Reg.Socket, Reg.Out.constData() + Reg.OutSent, size_t(Reg.Waiting()),
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            Reg.OutSent += n;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (Reg.OutSent > (64 << 10)) {
+                Reg.Out.remove(0, Reg.OutSent);
+                Reg.OutSent = 0;
+            }
+            return WSAEWOULDBLOCK;
+        } else {
+            return WinSockErrorFromErrno(errno);
+        }
+    }
+    Reg.Out.clear();
+    Reg.OutSent = 0;
+    return 0;
+}
+
+int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length) {
+    TRegistration* reg = Find(Socket);
+    if (!reg) return WSAENOTSOCK;
+    if (reg->Kind == Idle || reg->Kind == Connecting || reg->Kind == Listening) return WSAENOTCONN;
+    if (reg->Waiting() > 0) {
+        if (reg->Waiting() > MaxQueued) return WSAENOBUFS;
+        reg->Out.append(Data, Length);
+        return 0;
+    }
+    reg->Out = QByteArray(Data, Length);
+    reg->OutSent = 0;
+    const int error = Flush(*reg);
+    if (error == WSAEWOULDBLOCK) {
+        reg->Write->setEnabled(true);
+        return 0;
+    }
+    if (error != 0) {
+        reg->Out.clear();
+        reg->OutSent = 0;
+    }
+    return error;
+}
+
+qsizetype TAsyncSelect::QueuedBytes(int Socket) const {
+    const TRegistration* reg = Find(Socket);
+    return reg ? reg->Waiting() : 0;
+}
+
+void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
+    Queue.push_back({Reg.Serial, {Reg.Socket, Event, Error}});
+    Wake();
+}
+
+void TAsyncSelect::Wake() {
+    QCoreApplication::postEvent(Target, new QEvent(NotificationEvent()));
+}
+
+void TAsyncSelect::Deliver(const std::function<void(const TSocketNotification&)>& Handler) {
+    if (Delivering) {
+        ++HeldTicks;
+        return;
+    }
+    if (Queue.empty()) return;
+    const TQueued next = Queue.front();
+    Queue.pop_front();
+    const TRegistration* reg = Find(next.Notification.Socket);
+    if (!reg || reg->Serial != next.Serial) return;
+
+    struct TGuard {
+        TAsyncSelect& Self;
+        ~TGuard() {
+            Self.Delivering = false;
+            for (; Self.HeldTicks > 0; --Self.HeldTicks)
+                Self.Wake();
+        }
+    } guard{*this};
+    Delivering = true;
+    Handler(next.Notification);
+}

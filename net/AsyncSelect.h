@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QEvent>
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QSocketNotifier;
+
+// The readiness events a socket can be registered for, with the numbers the
+// component's notifications carry.
+enum TSocketEvent : int {
+    FD_READ = 1,
+    FD_WRITE = 2,
+    FD_OOB = 4,
+    FD_ACCEPT = 8,
+    FD_CONNECT = 16,
+    FD_CLOSE = 32,
+};
+
+// One readiness event of one socket: the event and 0, or an error number above 10000.
+struct TSocketNotification {
+    int Socket = -1;
+    int Event = 0;
+    int Error = 0;
+};
+
+// Asynchronous select on POSIX non-blocking sockets: registered sockets report
+// readiness as TSocketNotifications to one target object, through the Qt event
+// loop, one at a time and in the order they arose. The rules are those the game
+// relies on: FD_READ when data waits and again after each receive that leaves
+// data unread; FD_WRITE once a connection is made and again when a send that
+// had to wait has gone out; FD_ACCEPT when a connection waits and again after
+// each accept while more wait; FD_CONNECT once when a connect attempt ends;
+// FD_CLOSE once when the peer closes (0 orderly, 10053/10054 aborted), after
+// which no notifier stays armed on the socket.
+class TAsyncSelect {
+public:
+    explicit TAsyncSelect(QObject* Target);
+    ~TAsyncSelect();
+    TAsyncSelect(const TAsyncSelect&) = delete;
+    TAsyncSelect& operator=(const TAsyncSelect&) = delete;
+
+    // The event type posted to the target; its event() answers it with Deliver().
+    static QEvent::Type NotificationEvent();
+
+    // Registers a socket for the events in Mask and makes it non-blocking; Mask 0
+    // cancels the registration, drops its waiting output and any notification still
+    // queued for it. Gives 0 or a WinSock error (10038 for something not a socket).
+    int Select(int Socket, int Mask);
+    bool IsRegistered(int Socket) const;
+    // Forgets every registration (the sockets stay open).
+    void Clear();
+
+    // Tells the layer the result of connect() on a registered socket (0 or errno);
+    // gives what the caller should see: 0, 10035 while the outcome is pending, or
+    // the error of a connect that failed outright.
+    int ConnectStarted(int Socket, int ConnectErrno);
+    // Re-arms FD_READ after a receive on a registered socket.
+    void Received(int Socket);
+    // Re-arms FD_ACCEPT on the listening socket after an accept; a new socket
+    // (Accepted >= 0) gets the listening socket's registration and its FD_WRITE.
+    void Accepted(int ListenSocket, int AcceptedSocket);
+    // Sends on a registered socket without blocking: what the system does not take
+    // at once waits, in order, and goes out as the socket drains. Gives 0, or a
+    // WinSock error; 10055 when more than MaxQueued bytes already wait (the new
+    // text is then refused whole).
+    int Send(int Socket, const char* Data, qsizetype Length);
+    qsizetype QueuedBytes(int Socket) const;
+
+    static constexpr qsizetype MaxQueued = 1 << 20;
+
+    // Hands the next queued notification to Handler, unless a delivery is already
+    // running (a handler that spins the event loop gets no nested notification;
+    // the one held back follows when the running handler returns). Notifications
+    // for a registration that has since been cancelled are dropped.
+    void Deliver(const std::function<void(const TSocketNotification&)>& Handler);
+
+private:
+    struct TRegistration;
+    struct TQueued {
+        quint64 Serial;
+        TSocketNotification Notification;
+    };
+
+    TRegistration* Find(int Socket) const;
+    TRegistration& Add(int Socket, int Mask, int Kind);
+    void Post(TRegistration& Reg, int Event, int Error);
+    void Wake();
+    void Readable(TRegistration& Reg);
+    void Writable(TRegistration& Reg);
+    void MarkConnected(TRegistration& Reg);
+    void PeerClosed(TRegistration& Reg, int Error);
+    int Flush(TRegistration& Reg);
+
+    QObject* Target;
+    std::map<int, std::unique_ptr<TRegistration>> Registrations;
+    std::deque<TQueued> Queue;
+    quint64 NextSerial = 1;
+    bool Delivering = false;
+    int HeldTicks = 0;
+};

@@ -1,0 +1,537 @@
+#include "net/Sockets.h"
+
+#include "net/ErrorText.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimerEvent>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+std::function<void(const QString& Caption, const QString& Text)> SocketMessageBoxHook;
+std::function<void(int ExitCode)> SocketExitHook;
+
+namespace {
+
+const QString WinSockCaption = QStringLiteral("WINSOCK ERROR");
+
+void ShowSocketBox(const QString& Caption, const QString& Text) {
+    if (SocketMessageBoxHook) {
+        SocketMessageBoxHook(Caption, Text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void EndProgram(int ExitCode) {
+    if (SocketExitHook) {
+        SocketExitHook(ExitCode);
+        return;
+    }
+    std::exit(ExitCode);
+}
+
+QString EventName(int Event) {
+    switch (Event) {
+    case FD_READ:
+        return QStringLiteral("FD_READ");
+    case FD_WRITE:
+        return QStringLiteral("FD_WRITE");
+    case FD_ACCEPT:
+        return QStringLiteral("FD_ACCEPT");
+    case FD_CONNECT:
+        return QStringLiteral("FD_CONNECT");
+    case FD_CLOSE:
+        return QStringLiteral("FD_CLOSE");
+    default:
+        return QString();
+    }
+}
+
+// Small game messages must not wait for an acknowledgement before leaving.
+void SetNoDelay(int Socket) {
+    const int on = 1;
+    if (Socket >= 0) setsockopt(Socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+QString Dotted(in_addr Address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &Address, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+bool IsLoopback(in_addr Address) {
+    return (ntohl(Address.s_addr) >> 24) == 127;
+}
+
+bool WouldBlock(int Error) {
+    return Error == EAGAIN || Error == EWOULDBLOCK || Error == EINPROGRESS;
+}
+
+constexpr int ListenMask = FD_READ | FD_WRITE | FD_ACCEPT | FD_CLOSE;
+constexpr int ConnectMask = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
+
+} // namespace
+
+// A call that waits the way a blocking socket call of the library does: the
+// event loop keeps running until the socket is ready or the call is cancelled.
+struct TSockets::TBlockingCall {
+    QEventLoop Loop;
+    QSocketNotifier* Notifier = nullptr;
+    bool Cancelled = false;
+};
+
+TSockets::TSockets(QObject* Owner) : QObject(Owner) {
+    // The POSIX interface needs no library start-up, so nothing here can fail.
+}
+
+TSockets::~TSockets() {
+    CancelBlockingCall();
+    TimeoutTimer.stop();
+    Select.Clear();
+    for (const int socket : OwnSockets)
+        close(socket);
+}
+
+QString TSockets::ErrorText(int Error) {
+    return WinSockErrorText(Error);
+}
+
+int TSockets::Fail(int PosixError) {
+    LastError = WinSockErrorFromErrno(PosixError);
+    return LastError;
+}
+
+quint16 TSockets::ResolvePort() const {
+    const QByteArray name = Port.toLocal8Bit();
+    if (const servent* service = getservbyname(name.constData(), "tcp"))
+        return quint16(service->s_port);
+    const int number = StrToInt(Port);
+    if (number < 0 || number > 65535) throw ERangeError();
+    return htons(quint16(number));
+}
+
+int TSockets::CreateSocket() {
+    const protoent* protocol = getprotobyname("tcp");
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                                protocol ? protocol->p_proto : IPPROTO_TCP);
+    if (socket < 0) {
+        Fail(errno);
+        return -1;
+    }
+    OwnSockets.insert(socket);
+    return socket;
+}
+
+// Sockets without a registration behave as blocking ones: Try runs again after
+// each readiness of Socket until it stops saying "would block". Gives Try's
+// result; on failure LastError holds the WinSock error (10004 when cancelled,
+// 10036 when another blocking call is already waiting).
+template <class Attempt>
+ssize_t TSockets::BlockingCall(int Socket, bool ForReading, Attempt&& Try) {
+    if (CurrentCall) {
+        LastError = WSAEINPROGRESS;
+        return -1;
+    }
+    TBlockingCall call;
+    CurrentCall = &call;
+    ssize_t result;
+    for (;;) {
+        result = Try();
+        if (result >= 0) break;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (!WouldBlock(error)) {
+            Fail(error);
+            break;
+        }
+        QSocketNotifier notifier(Socket,
+                                 ForReading ? QSocketNotifier::Read : QSocketNotifier::Write);
+        QObject::connect(&notifier, &QSocketNotifier::activated, &call.Loop, &QEventLoop::quit);
+        call.Notifier = &notifier;
+        if (!call.Cancelled) call.Loop.exec();
+        call.Notifier = nullptr;
+        if (call.Cancelled) {
+            LastError = WSAEINTR;
+            result = -1;
+            break;
+        }
+    }
+    CurrentCall = nullptr;
+    return result;
+}
+
+void TSockets::CancelBlockingCall() {
+    if (!CurrentCall) return;
+    CurrentCall->Cancelled = true;
+    if (CurrentCall->Notifier) CurrentCall->Notifier->setEnabled(false);
+    CurrentCall->Loop.quit();
+}
+
+void TSockets::StartListen() {
+    if (Port.isEmpty()) {
+        ShowSocketBox(WinSockCaption, QStringLiteral("No Port Specified"));
+        return;
+    }
+    if (Port.size() > 31) {
+        ShowSocketBox(WinSockCaption, QStringLiteral("Port Too Long"));
+        return;
+    }
+    SocketAddress = {};
+    SocketAddress.sin_family = AF_INET;
+    SocketAddress.sin_addr.s_addr = htonl(INADDR_ANY);
+    SocketAddress.sin_port = ResolvePort();
+
+    FListenSocket = CreateSocket();
+    if (FListenSocket < 0) ReportError(-1, QStringLiteral("socket"), LastError);
+
+    const bool bound = bind(FListenSocket, reinterpret_cast<const sockaddr*>(&SocketAddress),
+                            sizeof SocketAddress) == 0;
+    if (!bound) {
+        Fail(errno);
+        ReportError(FListenSocket, QStringLiteral("Bind"), LastError);
+    }
+    // An unbound socket cannot listen; Linux would quietly bind it to a port of its own.
+    const int listened =
+        bound || FListenSocket < 0 ? listen(FListenSocket, 5) : (errno = EINVAL, -1);
+    if (listened != 0) {
+        Fail(errno);
+        ReportError(FListenSocket, QStringLiteral("Listen"), LastError);
+    }
+    if (NonBlocking()) {
+        const int error = Select.Select(FListenSocket, ListenMask);
+        if (error != 0) {
+            LastError = error;
+            ReportError(FListenSocket, QStringLiteral("WSAASyncSelect"), error);
+        }
+    }
+    // In blocking mode the socket stays unregistered, which makes it a blocking one.
+}
+
+int TSockets::ListeningPort() const {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (FListenSocket < 0 ||
+        getsockname(FListenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    return ntohs(address.sin_port);
+}
+
+int TSockets::AcceptSession() {
+    if (!NonBlocking()) StartTimeout();
+    const int listener = FListenSocket;
+    const auto tryAccept = [&] {
+        socklen_t length = sizeof SocketAddress;
+        return ssize_t(accept4(listener, reinterpret_cast<sockaddr*>(&SocketAddress), &length,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC));
+    };
+    const bool registered = Select.IsRegistered(listener);
+    int socket;
+    if (registered) {
+        socket = int(tryAccept());
+        if (socket < 0) Fail(errno);
+    } else {
+        socket = int(BlockingCall(listener, true, tryAccept));
+    }
+    FDataSocket = socket;
+    if (socket >= 0) {
+        OwnSockets.insert(socket);
+        SetNoDelay(socket);
+    }
+    if (!NonBlocking()) StopTimeout();
+    // The accepted socket carries the listening socket's registration.
+    if (registered) Select.Accepted(listener, socket);
+    if (socket < 0) ReportError(FDataSocket, QStringLiteral("Accept"), LastError);
+    return FDataSocket;
+}
+
+void TSockets::RefuseSession() {
+    const int listener = FListenSocket;
+    const int socket = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int error = socket < 0 ? Fail(errno) : 0;
+    if (socket >= 0) close(socket);
+    Select.Accepted(listener, -1);
+    if (socket < 0) ReportError(listener, QStringLiteral("Accept"), error);
+}
+
+void TSockets::SConnect() {
+    if (Port.isEmpty()) {
+        ShowSocketBox(WinSockCaption, QStringLiteral("No Port Specified"));
+        return;
+    }
+    if (IPAddr.isEmpty()) {
+        ShowSocketBox(WinSockCaption, QStringLiteral("No IP Address Specified"));
+        return;
+    }
+    if (Port.size() > 31) {
+        ShowSocketBox(WinSockCaption, QStringLiteral("Port Too Long"));
+        return;
+    }
+    if (IPAddr.size() > 256) {
+        ShowSocketBox(WinSockCaption, QStringLiteral("IP Address Too Long"));
+        return;
+    }
+    SocketAddress = {};
+    SocketAddress.sin_family = AF_INET;
+    SocketAddress.sin_port = ResolvePort();
+
+    const QByteArray host = IPAddr.toLocal8Bit();
+    in_addr_t address = inet_addr(host.constData());
+    if (address == INADDR_NONE) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found) {
+            ShowSocketBox(WinSockCaption, QStringLiteral("Cannot convert host address"));
+            return;
+        }
+        address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+        freeaddrinfo(found);
+    }
+    SocketAddress.sin_addr.s_addr = address;
+
+    FDataSocket = CreateSocket();
+    if (FDataSocket < 0) ReportError(-1, QStringLiteral("SConnect (socket)"), LastError);
+    SetNoDelay(FDataSocket);
+    if (NonBlocking()) {
+        const int error = Select.Select(FDataSocket, ConnectMask);
+        if (error != 0) {
+            LastError = error;
+            ReportError(FDataSocket, QStringLiteral("WSAAsyncSelect"), error);
+        }
+    }
+
+    if (!NonBlocking()) StartTimeout();
+    const int socket = FDataSocket;
+    const auto* target = reinterpret_cast<const sockaddr*>(&SocketAddress);
+    int error = 0;
+    if (Select.IsRegistered(socket)) {
+        const int result = ::connect(socket, target, sizeof SocketAddress);
+        error = Select.ConnectStarted(socket, result == 0 ? 0 : errno);
+    } else {
+        bool started = false;
+        const auto tryConnect = [&]() -> ssize_t {
+            if (!started) {
+                started = true;
+                return ::connect(socket, target, sizeof SocketAddress);
+            }
+            int pending = 0;
+            socklen_t length = sizeof pending;
+            if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &pending, &length) != 0) return -1;
+            if (pending != 0) {
+                errno = pending;
+                return -1;
+            }
+            sockaddr_in peer{};
+            length = sizeof peer;
+            if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) return 0;
+            errno = EINPROGRESS;
+            return -1;
+        };
+        if (BlockingCall(socket, false, tryConnect) < 0) error = LastError;
+    }
+    if (!NonBlocking()) StopTimeout();
+    LastError = error;
+    if (error != 0 && error != WSAEWOULDBLOCK)
+        ReportError(FDataSocket, QStringLiteral("SConnect"), error);
+}
+
+void TSockets::SetText(const QByteArray& Text) {
+    if (!NonBlocking()) StartTimeout();
+    const int socket = FDataSocket;
+    int error = 0;
+    if (Select.IsRegistered(socket)) {
+        error = Select.Send(socket, Text.constData(), Text.size());
+    } else {
+        qsizetype sent = 0;
+        const auto trySend = [&]() -> ssize_t {
+            while (sent < Text.size()) {
+                const ssize_t n = send(socket, Text.constData() + sent, size_t(Text.size() - sent),
+                                       MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0) return n;
+                sent += n;
+            }
+            return ssize_t(sent);
+        };
+        if (BlockingCall(socket, false, trySend) < 0) error = LastError;
+    }
+    if (!NonBlocking()) StopTimeout();
+    if (error != 0) {
+        LastError = error;
+        ReportError(FDataSocket, QStringLiteral("SetText (Send)"), error);
+    }
+}
+
+QByteArray TSockets::GetText() {
+    if (FDataSocket == -1) return {};
+    const qsizetype length = qMax(MaximumReceiveLength, 0);
+    QByteArray buffer(length + 1, '\0');
+    if (!NonBlocking()) StartTimeout();
+    const int socket = FDataSocket;
+    const auto tryReceive = [&] { return recv(socket, buffer.data(), size_t(length), 0); };
+    ssize_t received;
+    if (Select.IsRegistered(socket)) {
+        received = tryReceive();
+        if (received < 0) Fail(errno);
+        Select.Received(socket);
+    } else {
+        received = BlockingCall(socket, true, tryReceive);
+    }
+    if (!NonBlocking()) StopTimeout();
+    if (received < 0) {
+        ReportError(FDataSocket, QStringLiteral("GetText (Recv)"), LastError);
+        return {};
+    }
+    return QByteArray(buffer.constData(),
+                      qsizetype(qstrnlen(buffer.constData(), size_t(received))));
+}
+
+void TSockets::Disconnect() {
+    const int socket = FDataSocket;
+    // No notifier may outlive its descriptor, whichever mode the component is in now.
+    Select.Select(socket, 0);
+    CancelBlockingCall();
+    int result = -1;
+    if (socket >= 0 && OwnSockets.count(socket)) {
+        shutdown(socket, SHUT_RDWR);
+        // Closing drops unsent data and resets the connection at once.
+        const linger abort{1, 0};
+        setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        OwnSockets.erase(socket);
+        result = close(socket);
+        if (result != 0) Fail(errno);
+    } else {
+        Fail(EBADF);
+    }
+    if (result != 0)
+        ReportError(FDataSocket, QStringLiteral("Disconnect (closesocket)"), LastError);
+    FDataSocket = -1;
+}
+
+QString TSockets::LocalIPAddress() {
+    char name[128] = {};
+    QString first;
+    if (gethostname(name, sizeof name - 1) == 0) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(name, nullptr, &hints, &found) == 0) {
+            QString usable;
+            for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+                const in_addr address =
+                    reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+                if (first.isEmpty()) first = Dotted(address);
+                if (!IsLoopback(address)) {
+                    usable = Dotted(address);
+                    break;
+                }
+            }
+            freeaddrinfo(found);
+            if (!usable.isEmpty()) return usable;
+        }
+    }
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) == 0) {
+        QString usable;
+        for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
+            if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+            if (!(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & IFF_LOOPBACK)) continue;
+            const in_addr address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+            if (IsLoopback(address)) continue;
+            usable = Dotted(address);
+            break;
+        }
+        freeifaddrs(interfaces);
+        if (!usable.isEmpty()) return usable;
+    }
+    return first.isEmpty() ? QStringLiteral("0.0.0.0") : first;
+}
+
+void TSockets::ReportError(int Socket, const QString& Context, int Error) {
+    const QString text = ErrorText(Error);
+    if (OnErrorOccurred) {
+        OnErrorOccurred(this, Socket, Error, text);
+        return;
+    }
+    ShowSocketBox(WinSockCaption, QStringLiteral("Error ") + QString::number(Error) +
+                                      QStringLiteral(" in function ") + Context +
+                                      QStringLiteral("\r\n") + text);
+    EndProgram(0);
+}
+
+void TSockets::StartTimeout() {
+    if (Timeout <= 0) return;
+    if (Timeout > INT_MAX / 1000) throw EIntOverflow();
+    TimeoutTimer.start(Timeout * 1000, this);
+}
+
+void TSockets::StopTimeout() {
+    if (Timeout > 0) TimeoutTimer.stop();
+}
+
+void TSockets::timerEvent(QTimerEvent* Event) {
+    if (Event->timerId() != TimeoutTimer.timerId()) {
+        QObject::timerEvent(Event);
+        return;
+    }
+    TimeoutTimer.stop();
+    if (!IsBlocking()) return;
+    CancelBlockingCall();
+    if (OnErrorOccurred) {
+        OnErrorOccurred(this, FDataSocket, WSAETIMEDOUT, QStringLiteral("Blocking call timed out"));
+    } else {
+        ShowSocketBox(QStringLiteral("WINSOCK CALL CANCELED"),
+                      QStringLiteral("Error 10060\r\nBlocking call timed out"));
+    }
+}
+
+bool TSockets::event(QEvent* Event) {
+    if (Event->type() == TAsyncSelect::NotificationEvent()) {
+        Select.Deliver([this](const TSocketNotification& n) { SocketNotification(n); });
+        return true;
+    }
+    return QObject::event(Event);
+}
+
+void TSockets::SocketNotification(const TSocketNotification& Notification) {
+    if (Notification.Error > 10000) {
+        ReportError(Notification.Socket, EventName(Notification.Event), Notification.Error);
+        return;
+    }
+    const TSocketEvent* handler = nullptr;
+    switch (Notification.Event) {
+    case FD_READ:
+        handler = &OnDataAvailable;
+        break;
+    case FD_WRITE:
+        handler = &OnDataNeeded;
+        break;
+    case FD_ACCEPT:
+        handler = &OnSessionAvailable;
+        break;
+    case FD_CONNECT:
+        handler = &OnSessionConnected;
+        break;
+    case FD_CLOSE:
+        handler = &OnSessionClosed;
+        break;
+    default:
+        return;
+    }
+    if (*handler) (*handler)(this, Notification.Socket);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/Errors.h"
+#include "net/AsyncSelect.h"
+
+#include <QBasicTimer>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <netinet/in.h>
+#include <set>
+#include <sys/types.h>
+
+// An integer product that does not fit in 32 bits (the timeout in milliseconds).
+class EIntOverflow : public EDramletError {
+public:
+    EIntOverflow() : EDramletError(QStringLiteral("Integer overflow")) {}
+};
+
+// The program's TCP transport: at most one listening socket and one data
+// connection, texts sent and read as bytes, socket readiness turned into the
+// On... events (asynchronous mode) or calls that wait with the event loop
+// running, guarded by a timeout (blocking mode). Every failure of a socket call
+// goes to ReportError; impossible settings are answered by a "WINSOCK ERROR" box.
+class TSockets : public QObject {
+    Q_OBJECT
+public:
+    using TSocketEvent = std::function<void(TSockets* Sender, int Socket)>;
+    using TErrorOccurred =
+        std::function<void(TSockets* Sender, int Socket, int Error, const QString& Msg)>;
+
+    explicit TSockets(QObject* Owner = nullptr);
+    // Closes every socket the component made and drops its notifiers.
+    ~TSockets() override;
+
+    QString Port;
+    QString IPAddr;
+    bool NonBlocking() const { return NonBlockingWord == 1; }
+    void SetNonBlocking(bool Value) { NonBlockingWord = Value ? 1 : 0; }
+    int Timeout = 30;
+    int MaximumReceiveLength = 8192;
+
+    TSocketEvent OnDataAvailable, OnDataNeeded, OnSessionClosed, OnSessionAvailable,
+        OnSessionConnected;
+    TErrorOccurred OnErrorOccurred;
+
+    // Listens on Port at every local address. A bad Port throws EConvertError or
+    // ERangeError before any socket is made.
+    void StartListen();
+    // Accepts the waiting connection into DataSocket (the earlier one is kept open,
+    // not closed) and gives DataSocket.
+    int AcceptSession();
+    // Makes DataSocket and connects it to IPAddr:Port; in asynchronous mode the
+    // outcome comes as OnSessionConnected or an "FD_CONNECT" report.
+    void SConnect();
+    // Sends the bytes on DataSocket. In asynchronous mode what the system does not
+    // take at once goes out later, in order; with more than 1 MiB waiting the text
+    // is refused whole and 10055 reported.
+    void SetText(const QByteArray& Text);
+    // What has arrived on DataSocket, at most MaximumReceiveLength bytes, cut at the
+    // first zero byte; empty without a connection, at end of stream or on failure.
+    QByteArray GetText();
+    // Closes DataSocket at once (unsent data is dropped) and sets it to -1.
+    void Disconnect();
+    // An address of this machine the opponent can use, "0.0.0.0" when there is none.
+    static QString LocalIPAddress();
+    // Tells OnErrorOccurred, or without a handler shows the "WINSOCK ERROR" box and
+    // ends the program with exit code 0.
+    void ReportError(int Socket, const QString& Context, int Error);
+    static QString ErrorText(int Error);
+    // Guard a blocking call: when Timeout seconds pass the call is cancelled and
+    // reported as timed out (10060). Timeout 0 or less sets no timer.
+    void StartTimeout();
+    void StopTimeout();
+
+    int DataSocket() const { return FDataSocket; }
+    int ListenSocket() const { return FListenSocket; }
+    // The port ListenSocket is bound to, or -1.
+    int ListeningPort() const;
+    // Accepts the waiting connection and closes it at once; DataSocket stays as it is.
+    void RefuseSession();
+
+    // Whether a blocking call is waiting, and giving it up (it then fails with 10004).
+    bool IsBlocking() const { return CurrentCall != nullptr; }
+    void CancelBlockingCall();
+
+protected:
+    bool event(QEvent* Event) override;
+    void timerEvent(QTimerEvent* Event) override;
+
+private:
+    struct TBlockingCall;
+
+    void SocketNotification(const TSocketNotification& Notification);
+    quint16 ResolvePort() const;
+    int CreateSocket();
+    int Fail(int PosixError);
+    template <class Attempt> ssize_t BlockingCall(int Socket, bool ForReading, Attempt&& Try);
+
+    sockaddr_in SocketAddress{};
+    int FDataSocket = -1;
+    int FListenSocket = -1;
+    quint32 NonBlockingWord = 1;
+    int LastError = 0;
+    TAsyncSelect Select{this};
+    QBasicTimer TimeoutTimer;
+    TBlockingCall* CurrentCall = nullptr;
+    std::set<int> OwnSockets;
+};
+
+// Where the component's message boxes ("WINSOCK ERROR", "WINSOCK CALL CANCELED")
+// and ReportError's end of the program go; tests replace them so that no modal
+// box blocks and no test ends the process. Unset: a modal box, std::exit.
+extern std::function<void(const QString& Caption, const QString& Text)> SocketMessageBoxHook;
+extern std::function<void(int ExitCode)> SocketExitHook;
