@@ -7,8 +7,12 @@
 
 namespace {
 
-quint32 Le32(const char* p) { return qFromLittleEndian<quint32>(p); }
-quint16 Le16(const char* p) { return qFromLittleEndian<quint16>(p); }
+quint32 Le32(const char* p) {
+    return qFromLittleEndian<quint32>(p);
+}
+quint16 Le16(const char* p) {
+    return qFromLittleEndian<quint16>(p);
+}
 
 QtMessageHandler HandlerBeforeProbe = nullptr;
 
@@ -61,7 +65,9 @@ TSoundPlayer::~TSoundPlayer() {
     if (Sink) Sink->stop();
 }
 
-int TSoundPlayer::PlayCount() const { return Count; }
+int TSoundPlayer::PlayCount() const {
+    return Count;
+}
 
 void TSoundPlayer::OpenOutput() {
     OutputProbed = true;

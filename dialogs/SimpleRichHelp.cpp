@@ -64,4 +64,6 @@ void THelpBox::FormCreate() {
     RichEdit1->setHtml(QString::fromUtf8(document.readAll()));
 }
 
-void THelpBox::Exit1Click() { close(); }
+void THelpBox::Exit1Click() {
+    close();
+}

@@ -59,8 +59,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     blue.setColor(QPalette::WindowText, Qt::white);
     ProductName->setPalette(blue);
     Version = MakeLabel(Panel1, "Version", QStringLiteral("Version"), 8, 24);
-    Credit = MakeLabel(Panel1, "Credit", QStringLiteral("Dramlet, made by the Dramlet team"), 8,
-                       49);
+    Credit =
+        MakeLabel(Panel1, "Credit", QStringLiteral("Dramlet, made by the Dramlet team"), 8, 49);
     Copyright = MakeLabel(Panel1, "Copyright",
                           QStringLiteral("Copyright (C) 2026 the Dramlet team"), 8, 67);
     WebAddress = MakeLabel(Panel1, "WebAddress", QStringLiteral("https://dramlet.org"), 9, 84);
