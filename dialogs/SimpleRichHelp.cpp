@@ -1,0 +1,69 @@
+#include "dialogs/SimpleRichHelp.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+THelpBox* HelpBox = nullptr;
+
+namespace {
+
+// The window's outer size is 550 x 373; Qt sizes the client area, so this takes off a frame of
+// 4-pixel borders and a 23-pixel caption.
+constexpr int ClientWidth = 550 - 2 * 4;
+constexpr int ClientHeight = 373 - 2 * 4 - 23;
+
+} // namespace
+
+THelpBox::THelpBox(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("HelpBox"));
+    setWindowTitle(QStringLiteral("Help"));
+    setSizeGripEnabled(false);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, &THelpBox::Exit1Click);
+
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setReadOnly(false);
+    RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(13);
+    RichEdit1->setFont(font);
+    QPalette palette = RichEdit1->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    RichEdit1->setPalette(palette);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(RichEdit1);
+
+    resize(ClientWidth, ClientHeight);
+    FormCreate();
+}
+
+// Loads the help document into the text box; a missing document leaves the box empty.
+void THelpBox::FormCreate() {
+    QFile document(QStringLiteral(":/CHKHELP"));
+    if (!document.open(QIODevice::ReadOnly)) return;
+    RichEdit1->setHtml(QString::fromUtf8(document.readAll()));
+}
+
+void THelpBox::Exit1Click() {
+    close();
+}

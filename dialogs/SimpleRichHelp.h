@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTextEdit;
+
+// The Help window: the built-in help document "CHKHELP" in an editable text box that fills the
+// window. The document is loaded once, when the window is created, so what the user types
+// stays until the program ends and is never saved.
+class THelpBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit THelpBox(QWidget* parent = nullptr);
+
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Exit1;
+    QTextEdit* RichEdit1;
+
+    void FormCreate();
+    void Exit1Click();
+};
+
+// Created at program start right after the main window; lives until the program ends.
+extern THelpBox* HelpBox;
