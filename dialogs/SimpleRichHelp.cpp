@@ -19,7 +19,6 @@ constexpr int ClientHeight = 373 - 2 * 4 - 23;
 THelpBox::THelpBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HelpBox"));
     setWindowTitle(QStringLiteral("Help"));
-    setSizeGripEnabled(false);
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));

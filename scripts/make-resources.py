@@ -210,8 +210,9 @@ def glyph_pass():
         for x in range(x0, x1 + 1):
             put(grid, x, y, "l")
     disc(grid, 3, 4, [6, 10, 12, 12, 10, 6], 3, [4, 8, 4], 2, roles="KRGMSW")
-    # White marks on the face: a glint and a short arc of shine.
-    for x, y in ((7, 4), (8, 4), (6, 5), (12, 7), (13, 6)):
+    # White marks on the face: an arrow, the turn going over to the opponent.
+    for x, y in ((7, 6), (8, 6), (9, 6), (10, 6), (11, 6), (12, 6), (11, 5),
+                 (10, 4), (11, 7), (10, 8)):
         put(grid, x, y, "W")
     return grid
 

@@ -1,0 +1,147 @@
+#include "dialogs/SimpleRichHelp.h"
+#include "dialogs/Simpleabout.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Shows the dialog modally and runs step inside its showing; a guard ends the showing after
+// two seconds, so no test can hang on a window that did not close.
+int ExecWhile(QDialog& dialog, const std::function<void()>& step) {
+    QTimer::singleShot(0, &dialog, step);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &dialog, [&] { dialog.done(-1); });
+    guard.start(2000);
+    return dialog.exec();
+}
+
+void PressKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// The help window and the About window as the program creates them at start.
+class HelpAboutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HelpBox = new THelpBox;
+        AboutBox = new TAboutBox;
+    }
+    void TearDown() override {
+        delete AboutBox;
+        delete HelpBox;
+        AboutBox = nullptr;
+        HelpBox = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(HelpAboutTest, AboutCaptionIsTheSameEveryShowingAndEnterPressesOk) {
+    for (int showing = 0; showing < 3; ++showing) {
+        AboutBox->ProductName->setText(QStringLiteral("Dramlet"));
+        AboutBox->Version->setText(QStringLiteral("1.20"));
+        QString caption;
+        QWidget* focused = nullptr;
+        const int result = ExecWhile(*AboutBox, [&] {
+            caption = AboutBox->windowTitle();
+            focused = AboutBox->focusWidget();
+            PressKey(focused ? focused : AboutBox, Qt::Key_Return);
+        });
+        EXPECT_EQ(caption, "About Dramlet") << "showing " << showing;
+        EXPECT_EQ(focused, AboutBox->OKButton);
+        EXPECT_EQ(result, QDialog::Accepted) << "showing " << showing;
+    }
+    // The labels grow with the texts put into them.
+    EXPECT_GE(AboutBox->ProductName->width(), AboutBox->ProductName->sizeHint().width());
+}
+
+TEST_F(HelpAboutTest, AboutWindowCannotBeResized) {
+    AboutBox->show();
+    EXPECT_EQ(AboutBox->minimumSize(), QSize(287, 255));
+    EXPECT_EQ(AboutBox->maximumSize(), QSize(287, 255));
+    AboutBox->resize(400, 400);
+    EXPECT_EQ(AboutBox->size(), QSize(287, 255));
+    EXPECT_FALSE(AboutBox->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(AboutBox->windowFlags() & Qt::WindowMinimizeButtonHint);
+    AboutBox->hide();
+}
+
+TEST_F(HelpAboutTest, HelpShowsTheDocumentWithTitleHeadingsAndNumberedSteps) {
+    const QString text = HelpBox->RichEdit1->toPlainText();
+    ASSERT_TRUE(text.startsWith("Dramlet Help")) << text.left(80).toStdString();
+    qsizetype at = 0;
+    for (const char* heading : {"Dramlet offers this to you",
+                                "Requirements:", "Instructions for starting a game:", "Rules:"}) {
+        const qsizetype found = text.indexOf(QLatin1String(heading), at);
+        EXPECT_GT(found, at) << heading << " missing or out of order";
+        at = std::max(at, found);
+    }
+
+    QTextCursor title(HelpBox->RichEdit1->document());
+    title.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(title.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(title.charFormat().foreground().color(), QColor(Qt::blue));
+
+    // The steps are one numbered list of four, numbered "1)" to "4)"; the rest are bullets.
+    int numbered = 0, bulleted = 0;
+    for (QTextBlock block = HelpBox->RichEdit1->document()->begin(); block.isValid();
+         block = block.next()) {
+        if (QTextList* list = block.textList()) {
+            if (list->format().style() == QTextListFormat::ListDecimal) {
+                EXPECT_EQ(list->format().numberSuffix(), ")");
+                EXPECT_EQ(list->itemText(block), QStringLiteral("%1)").arg(++numbered));
+            } else {
+                ++bulleted;
+            }
+        }
+    }
+    EXPECT_EQ(numbered, 4);
+    EXPECT_GT(bulleted, 10);
+}
+
+TEST_F(HelpAboutTest, TypedTextSurvivesClosingAndReopeningHelp) {
+    ExecWhile(*HelpBox, [] {
+        QTextCursor cursor(HelpBox->RichEdit1->document());
+        cursor.insertText(QStringLiteral("my notes "));
+        HelpBox->Exit1->trigger();
+    });
+    EXPECT_FALSE(HelpBox->isVisible());
+    QString shown;
+    ExecWhile(*HelpBox, [&] {
+        shown = HelpBox->RichEdit1->toPlainText();
+        HelpBox->close(); // the window's close box
+    });
+    EXPECT_FALSE(HelpBox->isVisible());
+    EXPECT_TRUE(shown.startsWith("my notes Dramlet Help")) << shown.left(40).toStdString();
+}
+
+TEST_F(HelpAboutTest, TextAreaFollowsTheHelpWindowsSize) {
+    HelpBox->show();
+    for (const QSize size : {QSize(700, 500), QSize(320, 240)}) {
+        HelpBox->resize(size);
+        WaitFor([&] { return HelpBox->RichEdit1->width() == size.width(); }, 1000);
+        const QRect area = HelpBox->RichEdit1->geometry();
+        EXPECT_EQ(area.width(), size.width());
+        EXPECT_EQ(area.bottom(), size.height() - 1);
+        EXPECT_EQ(area.top(), HelpBox->MainMenu1->geometry().bottom() + 1);
+    }
+    HelpBox->hide();
+}
