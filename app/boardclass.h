@@ -126,6 +126,8 @@ public:
     void Sockets1ErrorOccurred(TSockets* Sender, int Socket, int Error, const QString& Msg);
     // Applies what one read from the peer brought, message by message.
     void ReceiveText(const QByteArray& Text);
+    // Forgets any incomplete message from an earlier connection.
+    void ResetPeerStream() { FSplitter.Reset(); }
 
     // Chat.
     void Memo1KeyPress(char16_t Key);

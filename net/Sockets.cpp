@@ -198,6 +198,11 @@ void TSockets::StartListen() {
     FListenSocket = CreateSocket();
     if (FListenSocket < 0) ReportError(-1, QStringLiteral("socket"), LastError);
 
+    // Connections of an earlier game linger in TIME_WAIT on the game port for
+    // a minute; without this, Start fails then with "Address already in use".
+    // A second listener on the port is still refused.
+    const int reuse = 1;
+    setsockopt(FListenSocket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     const bool bound = bind(FListenSocket, reinterpret_cast<const sockaddr*>(&SocketAddress),
                             sizeof SocketAddress) == 0;
     if (!bound) {

@@ -24,14 +24,14 @@ void TDramlet::Sockets1SessionAvailable(TSockets*, int) {
     PeerSocket->AcceptSession();
     PeerOpen = PeerSocket->DataSocket() >= 0;
     if (!PeerOpen) return;
-    FSplitter.Reset();
+    ResetPeerStream();
     ShowConnected();
     SendScores();
 }
 
 void TDramlet::Sockets1SessionConnected(TSockets*, int) {
     PeerOpen = true;
-    FSplitter.Reset();
+    ResetPeerStream();
     ShowConnected();
     SendScores();
 }

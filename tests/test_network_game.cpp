@@ -279,7 +279,7 @@ TEST_F(NetworkGameTest, WonGameCountsOnceAndStartRestartsBothCopies) {
 
 TEST_F(NetworkGameTest, MessagesGiveTheSameGameHoweverTheStreamIsCut) {
     const QByteArray stream = "C0013         12        5,0,4,1,00,NCPass4,1,3,2,00,NC100"
-                              "C0425,2,4,3,00,NM<Opp> good game";
+                              "C042CPass5,2,4,3,00,NM<Opp> good game";
     TDramlet& w = Join();
     const QString before = GameState(w);
     w.ReceiveText(stream);

@@ -23,6 +23,7 @@ protected:
         TDramlet& w = Open();
         w.FormActivate();
         w.Button1Click();
+        EXPECT_EQ(w.StatusText(), "Waiting for other player.");
         EXPECT_TRUE(peer.Connect());
         EXPECT_TRUE(WaitFor([] { return Connected; }));
         EXPECT_TRUE(peer.Expect(ScoreMessage(w)));

@@ -16,8 +16,12 @@ public:
     // Connects to a starting copy that is listening.
     bool Connect(const QString& host = QStringLiteral("127.0.0.1")) {
         socket = std::make_unique<QTcpSocket>();
+        bool connected = false;
+        QObject::connect(socket.get(), &QTcpSocket::connected, [&] { connected = true; });
         socket->connectToHost(host, GamePort);
-        return WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; });
+        const bool ok = WaitFor([&] { return connected; });
+        QObject::disconnect(socket.get(), &QTcpSocket::connected, nullptr, nullptr);
+        return ok;
     }
     // Listens for a joining copy on every local address.
     bool Listen() {
