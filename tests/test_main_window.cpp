@@ -1,5 +1,8 @@
 #include "app/boardclass.h"
 
+#include "dialogs/SimpleRichHelp.h"
+#include "dialogs/Simpleabout.h"
+#include "net/Sockets.h"
 #include "support/window_fixture.h"
 
 #include <QCoreApplication>
@@ -10,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 using MainWindowTest = WindowTest;
@@ -129,4 +133,33 @@ TEST_F(MainWindowTest, EveryNamedControlCanBeFound) {
           "GreySquare",   "Black",        "Red",          "King",   "Panel10", "Memo1",
           "Panel12",      "Memo2",        "StatusBar1",   "MainMenu1"})
         EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name;
+}
+
+TEST_F(MainWindowTest, HelpAndAboutDoNotRunTheFirstActivationAgain) {
+    TDramlet& w = Open();
+    HelpBox = new THelpBox(&w);
+    AboutBox = new TAboutBox(&w);
+    w.show();
+    w.FormActivate();
+    TSockets* socket = PeerSocket;
+    const QString status = w.StatusText();
+    ASSERT_NE(socket, nullptr);
+    for (QDialog* box : {static_cast<QDialog*>(HelpBox), static_cast<QDialog*>(AboutBox)}) {
+        QTimer::singleShot(0, box, [box] { box->accept(); });
+        if (box == HelpBox)
+            w.Contents1Click();
+        else
+            w.About1Click();
+        w.activateWindow();
+        QCoreApplication::processEvents();
+        w.FormActivate();
+    }
+    EXPECT_EQ(AboutBox->windowTitle(), "About Dramlet");
+    EXPECT_EQ(PeerSocket, socket);
+    EXPECT_EQ(w.StatusText(), status);
+    EXPECT_EQ(w.findChildren<TSockets*>().size(), 1);
+    delete AboutBox;
+    delete HelpBox;
+    AboutBox = nullptr;
+    HelpBox = nullptr;
 }
