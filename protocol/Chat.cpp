@@ -10,14 +10,6 @@ namespace {
 
 constexpr int MaxChatLine = 4096;
 
-// Line breaks and other control characters from the peer would let it forge
-// transcript lines ("<You> ..."); they are shown as spaces.
-QString OneLine(QString text) {
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control) c = u' ';
-    return text;
-}
-
 } // namespace
 
 void TDramlet::Memo1KeyPress(char16_t Key) {

@@ -238,3 +238,9 @@ void TMessageSplitter::Reset() {
     AfterChat = false;
     ChatLength = 0;
 }
+
+QString OneLine(QString Text) {
+    for (QChar& c : Text)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    return Text;
+}

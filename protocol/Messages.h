@@ -91,6 +91,10 @@ QString ChatLineFromWire(const QByteArray& Bytes);
 // Text to Windows-1252 bytes, "?" for every code point the code page lacks.
 QByteArray ChatLineToWire(const QString& Line);
 
+// Peer text as one line: line breaks and other control characters become
+// spaces, so a peer cannot forge transcript lines ("<You> ...") or status rows.
+QString OneLine(QString Text);
+
 inline constexpr char PassMessage[] = "CPass", RestartMessage[] = "Restart",
                       LeaveMessage[] = "C100";
 

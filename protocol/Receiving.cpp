@@ -80,8 +80,8 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
             ApplyRestart();
             break;
         case TMessageKind::Score:
-            Label9->setText(message.Wins);
-            Label11->setText(message.Losses);
+            Label9->setText(OneLine(message.Wins));
+            Label11->setText(OneLine(message.Losses));
             break;
         case TMessageKind::Leave:
             SetStatusText(QStringLiteral("Opponent has left the game."));
@@ -98,7 +98,7 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
         case TMessageKind::Malformed:
             // Checked whole before anything was applied: the game is as it
             // was, and the peer cannot pile error boxes up on the screen.
-            SetStatusText(message.Error + u'.');
+            SetStatusText(OneLine(message.Error) + u'.');
             break;
         }
     }

@@ -308,6 +308,8 @@ TEST_F(NetworkGameTest, MalformedMessageChangesNothing) {
         {"5,x,4,1,00,N", "'x' is not a valid integer value."},
         {"5,0,4,1,0x,N", "'0x' is not a valid integer value."},
         {"CPxx", "'Pxx' is not a valid integer value."},
+        // A peer must not be able to break the status line with its bytes.
+        {"5,\n,4,1,00,N", "' ' is not a valid integer value."},
         {"Rest", ""},
     };
     TDramlet& w = Join();
