@@ -642,26 +642,24 @@ TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
     TSockets server;
     Hear(server);
     const int port = Listen(server);
-    std::vector<int> notifiersLeft;
+    int notifiersLeft = -1;
     server.OnDataNeeded = [this](TSockets*, int Socket) { ServerNeeded.push_back(Socket); };
     server.OnSessionAvailable = [&](TSockets* Sender, int) {
-        const int socket = Sender->AcceptSession();
-        Accepted.push_back(socket);
-        // The first session is turned off at once, its FD_WRITE still queued.
-        if (Accepted.size() == 1) {
-            Sender->Disconnect();
-            notifiersLeft.push_back(int(NotifiersOf(*Sender, socket).size()));
-        }
+        // The first session is turned off at once, its FD_WRITE still queued; the
+        // second most likely gets the same descriptor number back.
+        const int first = Sender->AcceptSession();
+        Sender->Disconnect();
+        notifiersLeft = int(NotifiersOf(*Sender, first).size());
+        Accepted.push_back(Sender->AcceptSession());
+        Sender->OnSessionAvailable = nullptr;
     };
     TRawSocket first, second;
     ASSERT_TRUE(first.Connect(port));
-    ASSERT_TRUE(WaitFor([&] { return Accepted.size() == 1; }));
-    // The second session most likely gets the same descriptor number back.
     ASSERT_TRUE(second.Connect(port));
-    ASSERT_TRUE(WaitFor([&] { return Accepted.size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
     Settle(200);
-    EXPECT_EQ(notifiersLeft, std::vector<int>{0});
-    EXPECT_EQ(ServerNeeded, std::vector<int>{Accepted[1]});
+    EXPECT_EQ(notifiersLeft, 0);
+    EXPECT_EQ(ServerNeeded, std::vector<int>{Accepted[0]});
     EXPECT_TRUE(Reports.empty());
 }
 
