@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,6 +22,17 @@ QSocketNotifier* MakeNotifier(int Socket, QSocketNotifier::Type Type, QObject* P
     return notifier;
 }
 
+// A registration may end inside its own notifier's activation (a handler that
+// disconnects): the notifier is switched off and detached at once, and deleted
+// when the event loop is next free.
+struct TNotifierRelease {
+    void operator()(QSocketNotifier* Notifier) const {
+        Notifier->setEnabled(false);
+        Notifier->setParent(nullptr);
+        Notifier->deleteLater();
+    }
+};
+
 } // namespace
 
 struct TAsyncSelect::TRegistration {
@@ -29,15 +41,22 @@ struct TAsyncSelect::TRegistration {
     int Kind = Idle;
     quint64 Serial = 0;
     // Owned here, parented to the target only so that it can be inspected.
-    std::unique_ptr<QSocketNotifier> Read;
-    std::unique_ptr<QSocketNotifier> Write;
+    std::unique_ptr<QSocketNotifier, TNotifierRelease> Read;
+    std::unique_ptr<QSocketNotifier, TNotifierRelease> Write;
     QByteArray Out;
     qsizetype OutSent = 0;
+    // One receive taken in when the socket became readable (telling data from
+    // end of stream costs a receive anyway), handed out by Receive().
+    QByteArray In;
+    qsizetype InBegin = 0;
+    qsizetype InEnd = 0;
 
     qsizetype Waiting() const { return Out.size() - OutSent; }
+    qsizetype Unread() const { return InEnd - InBegin; }
 };
 
-TAsyncSelect::TAsyncSelect(QObject* Target) : Target(Target) {}
+TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength)
+    : Target(Target), ReceiveLength(ReceiveLength) {}
 
 TAsyncSelect::~TAsyncSelect() {
     Clear();
@@ -58,6 +77,10 @@ bool TAsyncSelect::IsRegistered(int Socket) const {
 }
 
 void TAsyncSelect::Clear() {
+    for (auto& [socket, reg] : Registrations) {
+        delete reg->Read.release();
+        delete reg->Write.release();
+    }
     Registrations.clear();
     Queue.clear();
 }
@@ -72,9 +95,9 @@ TAsyncSelect::TRegistration& TAsyncSelect::Add(int Socket, int Mask, int Kind) {
     reg->Write.reset(MakeNotifier(Socket, QSocketNotifier::Write, Target));
     TRegistration* raw = reg.get();
     QObject::connect(raw->Read.get(), &QSocketNotifier::activated, Target,
-                     [this, raw] { Readable(*raw); });
+                     [this, raw] { Activated(raw, true); });
     QObject::connect(raw->Write.get(), &QSocketNotifier::activated, Target,
-                     [this, raw] { Writable(*raw); });
+                     [this, raw] { Activated(raw, false); });
     Registrations[Socket] = std::move(reg);
     return *raw;
 }
@@ -141,9 +164,30 @@ void TAsyncSelect::MarkConnected(TRegistration& Reg) {
     Reg.Read->setEnabled(true);
 }
 
-void TAsyncSelect::Received(int Socket) {
+qsizetype TAsyncSelect::Receive(int Socket, char* Buffer, qsizetype Max) {
     TRegistration* reg = Find(Socket);
-    if (reg && reg->Kind == Connected) reg->Read->setEnabled(true);
+    if (!reg) {
+        errno = ENOTSOCK;
+        return -1;
+    }
+    Max = qMax<qsizetype>(Max, 0);
+    if (reg->Unread() > 0) {
+        const qsizetype taken = qMin(Max, reg->Unread());
+        memcpy(Buffer, reg->In.constData() + reg->InBegin, size_t(taken));
+        reg->InBegin += taken;
+        if (reg->Unread() > 0) {
+            if (reg->Mask & FD_READ) Post(*reg, FD_READ, 0);
+        } else {
+            reg->InBegin = reg->InEnd = 0;
+            if (reg->Kind == Connected) reg->Read->setEnabled(true);
+        }
+        return taken;
+    }
+    const ssize_t n = recv(Socket, Buffer, size_t(Max), MSG_DONTWAIT);
+    const int error = errno;
+    if (reg->Kind == Connected) reg->Read->setEnabled(true);
+    errno = error;
+    return n;
 }
 
 void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
@@ -157,23 +201,42 @@ void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
     reg.Read->setEnabled(true);
 }
 
+void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
+    InActivation = true;
+    Readiness ? Readable(*Reg) : Writable(*Reg);
+    InActivation = false;
+    // Reg may be gone once the handler has run.
+    if (DirectPending) {
+        DirectPending = false;
+        QEvent tick(NotificationEvent());
+        QCoreApplication::sendEvent(Target, &tick);
+    }
+}
+
 void TAsyncSelect::Readable(TRegistration& Reg) {
-    Reg.Read->setEnabled(false);
     if (Reg.Kind == Listening) {
+        // Armed again by the next accept.
+        Reg.Read->setEnabled(false);
         if (Reg.Mask & FD_ACCEPT) Post(Reg, FD_ACCEPT, 0);
         return;
     }
-    if (Reg.Kind != Connected) return;
-    char byte;
-    const ssize_t n = recv(Reg.Socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (Reg.Kind != Connected || Reg.Unread() > 0) {
+        // Armed again once what was taken in has been handed out.
+        Reg.Read->setEnabled(false);
+        return;
+    }
+    // The notifier stays armed: the receive empties the socket, so it fires
+    // again only when more arrives.
+    const qsizetype length = qMax(*ReceiveLength, 1);
+    if (Reg.In.size() < length) Reg.In.resize(length);
+    const ssize_t n = recv(Reg.Socket, Reg.In.data(), size_t(length), MSG_DONTWAIT);
     if (n > 0) {
-        // Armed again by the next receive.
+        Reg.InBegin = 0;
+        Reg.InEnd = n;
         if (Reg.Mask & FD_READ) Post(Reg, FD_READ, 0);
     } else if (n == 0) {
         PeerClosed(Reg, 0);
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-        Reg.Read->setEnabled(true);
-    } else {
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         PeerClosed(Reg, WinSockErrorFromErrno(errno));
     }
 }
@@ -247,18 +310,28 @@ int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length) {
         reg->Out.append(Data, Length);
         return 0;
     }
-    reg->Out = QByteArray(Data, Length);
-    reg->OutSent = 0;
-    const int error = Flush(*reg);
-    if (error == WSAEWOULDBLOCK) {
-        reg->Write->setEnabled(true);
-        return 0;
+    // Nothing waits: the text goes straight out, and only what the system does
+    // not take is kept.
+    qsizetype sent = 0;
+    while (sent < Length) {
+        const ssize_t n =
+            send(Socket, Data + sent, size_t(Length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            sent += n;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            break;
+        } else {
+            return WinSockErrorFromErrno(errno);
+        }
     }
-    if (error != 0) {
-        reg->Out.clear();
+    if (sent < Length) {
+        reg->Out = QByteArray(Data + sent, Length - sent);
         reg->OutSent = 0;
+        reg->Write->setEnabled(true);
     }
-    return error;
+    return 0;
 }
 
 qsizetype TAsyncSelect::QueuedBytes(int Socket) const {
@@ -266,9 +339,20 @@ qsizetype TAsyncSelect::QueuedBytes(int Socket) const {
     return reg ? reg->Waiting() : 0;
 }
 
+qsizetype TAsyncSelect::UnreadBytes(int Socket) const {
+    const TRegistration* reg = Find(Socket);
+    return reg ? reg->Unread() : 0;
+}
+
 void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
     Queue.push_back({Reg.Serial, {Reg.Socket, Event, Error}});
-    Wake();
+    // Readiness found by the event loop itself is handed over as soon as the
+    // notifier's work is done, when nothing is queued before it; anything else
+    // (raised inside an operation, or queued behind others) waits its turn.
+    if (InActivation && !Delivering && Queue.size() == 1)
+        DirectPending = true;
+    else
+        Wake();
 }
 
 void TAsyncSelect::Wake() {

@@ -40,7 +40,9 @@ struct TSocketNotification {
 // which no notifier stays armed on the socket.
 class TAsyncSelect {
 public:
-    explicit TAsyncSelect(QObject* Target);
+    // ReceiveLength: the most bytes one receive may take (the component's
+    // MaximumReceiveLength), read whenever a socket becomes readable.
+    TAsyncSelect(QObject* Target, const int* ReceiveLength);
     ~TAsyncSelect();
     TAsyncSelect(const TAsyncSelect&) = delete;
     TAsyncSelect& operator=(const TAsyncSelect&) = delete;
@@ -60,8 +62,11 @@ public:
     // gives what the caller should see: 0, 10035 while the outcome is pending, or
     // the error of a connect that failed outright.
     int ConnectStarted(int Socket, int ConnectErrno);
-    // Re-arms FD_READ after a receive on a registered socket.
-    void Received(int Socket);
+    // Receives on a registered socket without blocking, at most Max bytes: what
+    // the readiness check already took in first, otherwise straight from the
+    // socket. Gives the count (0 at end of stream) or -1 with errno set. FD_READ
+    // follows again while data is left unread.
+    qsizetype Receive(int Socket, char* Buffer, qsizetype Max);
     // Re-arms FD_ACCEPT on the listening socket after an accept; a new socket
     // (Accepted >= 0) gets the listening socket's registration and its FD_WRITE.
     void Accepted(int ListenSocket, int AcceptedSocket);
@@ -71,6 +76,8 @@ public:
     // text is then refused whole).
     int Send(int Socket, const char* Data, qsizetype Length);
     qsizetype QueuedBytes(int Socket) const;
+    // Bytes already taken in from a registered socket and not yet handed out.
+    qsizetype UnreadBytes(int Socket) const;
 
     static constexpr qsizetype MaxQueued = 1 << 20;
 
@@ -91,6 +98,7 @@ private:
     TRegistration& Add(int Socket, int Mask, int Kind);
     void Post(TRegistration& Reg, int Event, int Error);
     void Wake();
+    void Activated(TRegistration* Reg, bool Readiness);
     void Readable(TRegistration& Reg);
     void Writable(TRegistration& Reg);
     void MarkConnected(TRegistration& Reg);
@@ -98,9 +106,12 @@ private:
     int Flush(TRegistration& Reg);
 
     QObject* Target;
+    const int* ReceiveLength;
     std::map<int, std::unique_ptr<TRegistration>> Registrations;
     std::deque<TQueued> Queue;
     quint64 NextSerial = 1;
     bool Delivering = false;
+    bool InActivation = false;
+    bool DirectPending = false;
     int HeldTicks = 0;
 };

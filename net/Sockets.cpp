@@ -383,26 +383,28 @@ void TSockets::SetText(const QByteArray& Text) {
 
 QByteArray TSockets::GetText() {
     if (FDataSocket == -1) return {};
-    const qsizetype length = qMax(MaximumReceiveLength, 0);
-    QByteArray buffer(length + 1, '\0');
-    if (!NonBlocking()) StartTimeout();
     const int socket = FDataSocket;
-    const auto tryReceive = [&] { return recv(socket, buffer.data(), size_t(length), 0); };
+    qsizetype length = qMax(MaximumReceiveLength, 0);
+    // What the readiness check took in is all one receive can give.
+    if (const qsizetype unread = Select.UnreadBytes(socket); unread > 0)
+        length = qMin(length, unread);
+    QByteArray buffer(length + 1, Qt::Uninitialized);
+    if (!NonBlocking()) StartTimeout();
     ssize_t received;
     if (Select.IsRegistered(socket)) {
-        received = tryReceive();
+        received = Select.Receive(socket, buffer.data(), length);
         if (received < 0) Fail(errno);
-        Select.Received(socket);
     } else {
-        received = BlockingCall(socket, true, tryReceive);
+        received = BlockingCall(socket, true,
+                                [&] { return recv(socket, buffer.data(), size_t(length), 0); });
     }
     if (!NonBlocking()) StopTimeout();
     if (received < 0) {
         ReportError(FDataSocket, QStringLiteral("GetText (Recv)"), LastError);
         return {};
     }
-    return QByteArray(buffer.constData(),
-                      qsizetype(qstrnlen(buffer.constData(), size_t(received))));
+    buffer.truncate(qsizetype(qstrnlen(buffer.constData(), size_t(received))));
+    return buffer;
 }
 
 void TSockets::Disconnect() {

@@ -104,7 +104,7 @@ private:
     int FListenSocket = -1;
     quint32 NonBlockingWord = 1;
     int LastError = 0;
-    TAsyncSelect Select{this};
+    TAsyncSelect Select{this, &MaximumReceiveLength};
     QBasicTimer TimeoutTimer;
     TBlockingCall* CurrentCall = nullptr;
     std::set<int> OwnSockets;

@@ -1,0 +1,202 @@
+// Round trip of one 12-byte move message between two TSockets in asynchronous
+// mode over loopback, against the same ping-pong on raw sockets driven by a
+// plain poll() loop (the floor). Prints both and their ratio.
+#include "net/Sockets.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <map>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QByteArray Message = "5,0,4,1,00,N";
+constexpr int Batch = 1000;
+
+void RoundTripTSockets(benchmark::State& state) {
+    TSockets server, client;
+    int accepted = -1;
+    bool connected = false;
+    const auto fail = [&state](TSockets*, int, int Error, const QString& Msg) {
+        state.SkipWithError(
+            ("socket error " + QString::number(Error) + " " + Msg).toStdString().c_str());
+    };
+    server.OnErrorOccurred = fail;
+    client.OnErrorOccurred = fail;
+    server.Port = "0";
+    server.OnSessionAvailable = [&](TSockets* Sender, int) { accepted = Sender->AcceptSession(); };
+    server.StartListen();
+    client.Port = QString::number(server.ListeningPort());
+    client.IPAddr = "127.0.0.1";
+    client.OnSessionConnected = [&](TSockets*, int) { connected = true; };
+    client.SConnect();
+    while (!(connected && accepted >= 0))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    QEventLoop loop;
+    int remaining = 0;
+    qsizetype got = 0;
+    server.OnDataAvailable = [](TSockets* Sender, int) {
+        const QByteArray text = Sender->GetText();
+        if (!text.isEmpty()) Sender->SetText(text);
+    };
+    client.OnDataAvailable = [&](TSockets* Sender, int) {
+        got += Sender->GetText().size();
+        if (got < Message.size()) return;
+        got -= Message.size();
+        if (--remaining > 0)
+            Sender->SetText(Message);
+        else
+            loop.quit();
+    };
+    while (state.KeepRunningBatch(Batch)) {
+        remaining = Batch;
+        client.SetText(Message);
+        loop.exec();
+    }
+}
+
+// A connected loopback pair with TCP_NODELAY on both ends; false when none could be made.
+bool RawPair(int& Listener, int& A, int& B) {
+    Listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(Listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(Listener, 1) != 0 ||
+        getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return false;
+    A = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(A, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
+    B = accept(Listener, nullptr, nullptr);
+    const int on = 1;
+    setsockopt(A, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(B, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return B >= 0;
+}
+
+void RoundTripRawPoll(benchmark::State& state) {
+    int listener, a, b;
+    if (!RawPair(listener, a, b)) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    char buffer[8193];
+    ssize_t got = 0;
+    for (auto _ : state) {
+        if (send(a, Message.constData(), size_t(Message.size()), MSG_NOSIGNAL) != Message.size()) {
+            state.SkipWithError("send failed");
+            break;
+        }
+        bool back = false;
+        while (!back) {
+            pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) break;
+            if (fds[1].revents & POLLIN) {
+                const ssize_t n = recv(b, buffer, 8192, 0);
+                if (n > 0) send(b, buffer, size_t(n), MSG_NOSIGNAL);
+            }
+            if (fds[0].revents & POLLIN) {
+                const ssize_t n = recv(a, buffer, 8192, 0);
+                got += n > 0 ? n : 0;
+                if (got >= Message.size()) {
+                    got -= Message.size();
+                    back = true;
+                }
+            }
+        }
+    }
+    close(a);
+    close(b);
+    close(listener);
+}
+
+// For comparison: the same exchange with one bare QSocketNotifier per socket
+// and no component at all, what any design on Qt's event loop pays at least.
+void RoundTripBareNotifier(benchmark::State& state) {
+    int listener, a, b;
+    if (!RawPair(listener, a, b)) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    QEventLoop loop;
+    int remaining = 0;
+    char buffer[8193];
+    QSocketNotifier onA(a, QSocketNotifier::Read), onB(b, QSocketNotifier::Read);
+    QObject::connect(&onB, &QSocketNotifier::activated, [&] {
+        const ssize_t n = recv(b, buffer, 8192, 0);
+        if (n > 0) send(b, buffer, size_t(n), MSG_NOSIGNAL);
+    });
+    QObject::connect(&onA, &QSocketNotifier::activated, [&] {
+        recv(a, buffer, 8192, 0);
+        if (--remaining > 0)
+            send(a, Message.constData(), size_t(Message.size()), MSG_NOSIGNAL);
+        else
+            loop.quit();
+    });
+    while (state.KeepRunningBatch(Batch)) {
+        remaining = Batch;
+        send(a, Message.constData(), size_t(Message.size()), MSG_NOSIGNAL);
+        loop.exec();
+    }
+    close(a);
+    close(b);
+    close(listener);
+}
+
+// Repeated and interleaved, compared by their medians: the machine's load drifts
+// by more than the difference being measured.
+BENCHMARK(RoundTripRawPoll)->UseRealTime()->MinTime(0.5)->Repetitions(8);
+BENCHMARK(RoundTripBareNotifier)->UseRealTime()->MinTime(0.5)->Repetitions(8);
+BENCHMARK(RoundTripTSockets)->UseRealTime()->MinTime(0.5)->Repetitions(8);
+
+// Keeps each benchmark's median real time per round trip so that the ratio can be printed.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        for (const Run& run : Runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto raw = reporter.Times.find("RoundTripRawPoll");
+    const auto component = reporter.Times.find("RoundTripTSockets");
+    const auto bare = reporter.Times.find("RoundTripBareNotifier");
+    if (raw != reporter.Times.end() && component != reporter.Times.end() && raw->second > 0) {
+        std::printf("round trip (median): raw poll() %.2f us, TSockets %.2f us, ratio %.3f "
+                    "(goal <= 1.25)\n",
+                    raw->second / 1000.0, component->second / 1000.0,
+                    component->second / raw->second);
+        if (bare != reporter.Times.end())
+            std::printf("bare QSocketNotifier loop %.2f us, ratio %.3f\n", bare->second / 1000.0,
+                        bare->second / raw->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

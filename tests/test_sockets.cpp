@@ -1,0 +1,742 @@
+#include "net/Sockets.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+struct TReport {
+    int Socket;
+    int Error;
+    QString Msg;
+    bool operator==(const TReport&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TReport& r) {
+    return out << "{" << r.Socket << ", " << r.Error << ", " << r.Msg.toStdString() << "}";
+}
+
+struct TBox {
+    QString Caption;
+    QString Text;
+    bool operator==(const TBox&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TBox& b) {
+    return out << "{" << b.Caption.toStdString() << ": " << b.Text.toStdString() << "}";
+}
+
+// A plain blocking socket for playing the peer exactly as a test needs it.
+struct TRawSocket {
+    int Fd = -1;
+    ~TRawSocket() {
+        if (Fd >= 0) close(Fd);
+    }
+    // Connects to 127.0.0.1:Port; gives whether the connection was made.
+    bool Connect(int Port) {
+        Fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(Port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    // Binds to a free loopback port without listening: connecting there is refused,
+    // and the port stays taken for the test's lifetime.
+    int BindWithoutListening() {
+        Fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(Fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+    // Closes with an immediate reset instead of an orderly close.
+    void Reset() {
+        const linger abort{1, 0};
+        setsockopt(Fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close(Fd);
+        Fd = -1;
+    }
+    void CloseInOrder() {
+        close(Fd);
+        Fd = -1;
+    }
+};
+
+void Settle(int Ms) {
+    WaitFor([] { return false; }, Ms);
+}
+
+int OpenDescriptors() {
+    return int(QDir("/proc/self/fd").entryList(QDir::Files).size());
+}
+
+// The notifiers the component keeps for one socket.
+std::vector<QSocketNotifier*> NotifiersOf(TSockets& Component, int Socket) {
+    std::vector<QSocketNotifier*> found;
+    for (QSocketNotifier* n : Component.findChildren<QSocketNotifier*>())
+        if (n->socket() == Socket) found.push_back(n);
+    return found;
+}
+
+bool AnyEnabled(const std::vector<QSocketNotifier*>& Notifiers) {
+    for (const QSocketNotifier* n : Notifiers)
+        if (n->isEnabled()) return true;
+    return false;
+}
+
+} // namespace
+
+class SocketsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SocketMessageBoxHook = [this](const QString& Caption, const QString& Text) {
+            Boxes.push_back({Caption, Text});
+        };
+        SocketExitHook = [this](int Code) { Exits.push_back(Code); };
+    }
+    void TearDown() override {
+        SocketMessageBoxHook = nullptr;
+        SocketExitHook = nullptr;
+    }
+
+    // Records every report of the component (the handler road of ReportError).
+    void Hear(TSockets& Component) {
+        Component.OnErrorOccurred = [this](TSockets*, int Socket, int Error, const QString& Msg) {
+            Reports.push_back({Socket, Error, Msg});
+        };
+    }
+
+    // Server listening on a free port, accepting in OnSessionAvailable.
+    int Listen(TSockets& Server) {
+        Server.Port = "0";
+        Server.OnSessionAvailable = [this](TSockets* Sender, int) {
+            Accepted.push_back(Sender->AcceptSession());
+        };
+        Server.StartListen();
+        return Server.ListeningPort();
+    }
+
+    // Client and server connected over loopback; both keep what they read in
+    // OnDataAvailable and count their OnDataNeeded.
+    void Connect(TSockets& Server, TSockets& Client) {
+        if (Server.ListenSocket() < 0) Listen(Server);
+        const size_t before = Accepted.size();
+        bool connected = false;
+        Client.Port = QString::number(Server.ListeningPort());
+        Client.IPAddr = "127.0.0.1";
+        Client.OnSessionConnected = [&connected](TSockets*, int) { connected = true; };
+        Read(Server, ServerGot);
+        Read(Client, ClientGot);
+        Server.OnDataNeeded = [this](TSockets*, int Socket) { ServerNeeded.push_back(Socket); };
+        Client.OnDataNeeded = [this](TSockets*, int Socket) { ClientNeeded.push_back(Socket); };
+        Client.SConnect();
+        ASSERT_TRUE(WaitFor([&] { return connected && Accepted.size() > before; }));
+        Client.OnSessionConnected = nullptr;
+    }
+
+    static void Read(TSockets& Component, std::vector<QByteArray>& Into) {
+        Component.OnDataAvailable = [&Into](TSockets* Sender, int) {
+            Into.push_back(Sender->GetText());
+        };
+    }
+
+    static QByteArray Joined(const std::vector<QByteArray>& Texts) {
+        QByteArray all;
+        for (const QByteArray& t : Texts)
+            all += t;
+        return all;
+    }
+
+    std::vector<TReport> Reports;
+    std::vector<TBox> Boxes;
+    std::vector<int> Exits;
+    std::vector<int> Accepted;
+    std::vector<QByteArray> ServerGot, ClientGot;
+    std::vector<int> ServerNeeded, ClientNeeded;
+};
+
+TEST_F(SocketsTest, ReportErrorGoesToTheHandlerOrToABoxThatEndsTheProgram) {
+    TSockets heard;
+    Hear(heard);
+    heard.ReportError(7, "FD_CONNECT", 10061);
+    EXPECT_EQ(Reports, (std::vector<TReport>{{7, 10061, "Connection refused"}}));
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(Exits.empty());
+
+    TSockets unheard;
+    unheard.ReportError(7, "FD_CONNECT", 10061);
+    EXPECT_EQ(Boxes,
+              (std::vector<TBox>{
+                  {"WINSOCK ERROR", "Error 10061 in function FD_CONNECT\r\nConnection refused"}}));
+    EXPECT_EQ(Exits, std::vector<int>{0});
+}
+
+TEST_F(SocketsTest, OperationsWithoutAConnection) {
+    TSockets sockets;
+    EXPECT_TRUE(sockets.GetText().isEmpty());
+    EXPECT_TRUE(Boxes.empty());
+
+    sockets.SetText("CPass");
+    sockets.Disconnect();
+    EXPECT_EQ(sockets.DataSocket(), -1);
+    EXPECT_EQ(Boxes, (std::vector<TBox>{
+                         {"WINSOCK ERROR", "Error 10038 in function SetText (Send)\r\n"
+                                           "Socket operation on non-socket"},
+                         {"WINSOCK ERROR", "Error 10038 in function Disconnect (closesocket)\r\n"
+                                           "Socket operation on non-socket"}}));
+    EXPECT_EQ(Exits, (std::vector<int>{0, 0}));
+
+    Boxes.clear();
+    Hear(sockets);
+    sockets.SetText("CPass");
+    sockets.Disconnect();
+    EXPECT_EQ(Reports, (std::vector<TReport>{{-1, 10038, "Socket operation on non-socket"},
+                                             {-1, 10038, "Socket operation on non-socket"}}));
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(SocketsTest, ImpossibleSettingsAreAnsweredByABoxAndMakeNoSocket) {
+    struct TCase {
+        QString Port, IPAddr;
+        bool Listen;
+        QString Box;
+    };
+    const QString longPort(32, u'1');
+    const QString longAddress(257, u'a');
+    const TCase cases[] = {
+        {"", "", true, "No Port Specified"},
+        {"", "127.0.0.1", false, "No Port Specified"},
+        {"5002", "", false, "No IP Address Specified"},
+        {longPort, "", true, "Port Too Long"},
+        {longPort, "127.0.0.1", false, "Port Too Long"},
+        {"5002", longAddress, false, "IP Address Too Long"},
+        {"5002", "no-such-host.invalid", false, "Cannot convert host address"},
+    };
+    for (const TCase& c : cases) {
+        Boxes.clear();
+        TSockets sockets;
+        Hear(sockets);
+        sockets.Port = c.Port;
+        sockets.IPAddr = c.IPAddr;
+        const int before = OpenDescriptors();
+        if (c.Listen)
+            sockets.StartListen();
+        else
+            sockets.SConnect();
+        EXPECT_EQ(Boxes, (std::vector<TBox>{{"WINSOCK ERROR", c.Box}})) << c.Box.toStdString();
+        EXPECT_EQ(OpenDescriptors(), before) << c.Box.toStdString();
+        EXPECT_EQ(sockets.ListenSocket(), -1);
+        EXPECT_EQ(sockets.DataSocket(), -1);
+    }
+    EXPECT_TRUE(Reports.empty());
+    EXPECT_TRUE(Exits.empty());
+}
+
+TEST_F(SocketsTest, PortIsAServiceNameOrANumberUpTo65535) {
+    struct TCase {
+        QString Port;
+        QString Error;
+    };
+    const TCase bad[] = {
+        {"abc", "'abc' is not a valid integer value"},
+        {"50 02", "'50 02' is not a valid integer value"},
+        {"65536", "Range check error"},
+        {"-1", "Range check error"},
+        {"99999999999", "Range check error"},
+    };
+    for (const TCase& c : bad) {
+        for (const bool listen : {true, false}) {
+            TSockets sockets;
+            Hear(sockets);
+            sockets.Port = c.Port;
+            sockets.IPAddr = "127.0.0.1";
+            const int before = OpenDescriptors();
+            try {
+                listen ? sockets.StartListen() : sockets.SConnect();
+                ADD_FAILURE() << "accepted port " << c.Port.toStdString();
+            } catch (const EDramletError& e) {
+                EXPECT_EQ(e.Message, c.Error);
+            }
+            EXPECT_EQ(OpenDescriptors(), before);
+            EXPECT_EQ(sockets.ListenSocket(), -1);
+            EXPECT_EQ(sockets.DataSocket(), -1);
+        }
+    }
+    EXPECT_TRUE(Reports.empty());
+
+    // A number and a service name both become the listening port.
+    TSockets numbered;
+    Hear(numbered);
+    TRawSocket probe;
+    const int free = probe.BindWithoutListening();
+    probe.CloseInOrder();
+    numbered.Port = QString::number(free);
+    numbered.StartListen();
+    EXPECT_EQ(numbered.ListeningPort(), free);
+
+    const servent* service = getservbyname("binkp", "tcp");
+    if (!service) GTEST_SKIP() << "no service binkp in the services list";
+    TSockets named;
+    Hear(named);
+    named.Port = "binkp";
+    named.StartListen();
+    if (!Reports.empty() && Reports.front().Error == 10048) GTEST_SKIP() << "port of binkp in use";
+    EXPECT_TRUE(Reports.empty());
+    EXPECT_EQ(named.ListeningPort(), ntohs(quint16(service->s_port)));
+}
+
+TEST_F(SocketsTest, ConnectedPairExchangesTextsBothWays) {
+    TSockets server, client;
+    Hear(server);
+    Hear(client);
+    std::vector<int> available;
+    Listen(server);
+    server.OnSessionAvailable = [&](TSockets* Sender, int Socket) {
+        available.push_back(Socket);
+        Accepted.push_back(Sender->AcceptSession());
+    };
+    Connect(server, client);
+    EXPECT_EQ(available, std::vector<int>{server.ListenSocket()});
+    EXPECT_EQ(Accepted, std::vector<int>{server.DataSocket()});
+
+    client.SetText("5,0,4,1,00,N");
+    ASSERT_TRUE(WaitFor([&] { return !ServerGot.empty(); }));
+    server.SetText("CPass");
+    ASSERT_TRUE(WaitFor([&] { return !ClientGot.empty(); }));
+    Settle(100);
+    EXPECT_EQ(ServerGot, std::vector<QByteArray>{"5,0,4,1,00,N"});
+    EXPECT_EQ(ClientGot, std::vector<QByteArray>{"CPass"});
+    // FD_WRITE comes once when the connection is made, not after every send.
+    EXPECT_EQ(ServerNeeded, std::vector<int>{server.DataSocket()});
+    EXPECT_EQ(ClientNeeded, std::vector<int>{client.DataSocket()});
+
+    // A name that does not resolve leaves the connection as it was.
+    const int data = client.DataSocket();
+    client.IPAddr = "no-such-host.invalid";
+    client.SConnect();
+    EXPECT_EQ(Boxes, (std::vector<TBox>{{"WINSOCK ERROR", "Cannot convert host address"}}));
+    EXPECT_EQ(client.DataSocket(), data);
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(SocketsTest, RefusedConnectIsReportedOnceAsFdConnect) {
+    TRawSocket closedPort;
+    const int port = closedPort.BindWithoutListening();
+    for (const bool heard : {false, true}) {
+        Boxes.clear();
+        Exits.clear();
+        Reports.clear();
+        TSockets client;
+        if (heard) Hear(client);
+        bool connected = false;
+        client.OnSessionConnected = [&](TSockets*, int) { connected = true; };
+        client.Port = QString::number(port);
+        client.IPAddr = "127.0.0.1";
+        client.SConnect();
+        // The attempt itself only "would block".
+        EXPECT_TRUE(Boxes.empty() && Reports.empty());
+        ASSERT_TRUE(WaitFor([&] { return !Boxes.empty() || !Reports.empty(); }));
+        Settle(200);
+        if (heard) {
+            EXPECT_EQ(Reports,
+                      (std::vector<TReport>{{client.DataSocket(), 10061, "Connection refused"}}));
+        } else {
+            EXPECT_EQ(Boxes,
+                      (std::vector<TBox>{{"WINSOCK ERROR", "Error 10061 in function FD_CONNECT\r\n"
+                                                           "Connection refused"}}));
+            EXPECT_EQ(Exits, std::vector<int>{0});
+        }
+        EXPECT_FALSE(connected);
+        EXPECT_FALSE(AnyEnabled(NotifiersOf(client, client.DataSocket())));
+    }
+}
+
+TEST_F(SocketsTest, ReceiveIsBoundedByMaximumReceiveLengthAndCutAtAZeroByte) {
+    TSockets server, client;
+    Hear(server);
+    Hear(client);
+    Connect(server, client);
+    server.MaximumReceiveLength = 5;
+
+    // One arrival longer than the limit is read in pieces, one FD_READ each.
+    client.SetText("abcdefghijkl");
+    ASSERT_TRUE(WaitFor([&] { return Joined(ServerGot).size() == 12; }));
+    EXPECT_EQ(ServerGot, (std::vector<QByteArray>{"abcde", "fghij", "kl"}));
+
+    // Bytes after a zero byte within one receive are not returned.
+    ServerGot.clear();
+    client.SetText(QByteArray("ab\0cd", 5));
+    ASSERT_TRUE(WaitFor([&] { return !ServerGot.empty(); }));
+    client.SetText("ef");
+    ASSERT_TRUE(WaitFor([&] { return ServerGot.size() == 2; }));
+    EXPECT_EQ(ServerGot, (std::vector<QByteArray>{"ab", "ef"}));
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(SocketsTest, OrderlyCloseRaisesSessionClosedOnceAndDisarmsTheSocket) {
+    TSockets server;
+    Hear(server);
+    std::vector<int> closed;
+    server.OnSessionClosed = [&](TSockets*, int Socket) { closed.push_back(Socket); };
+    const int port = Listen(server);
+    TRawSocket peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
+    Read(server, ServerGot);
+
+    ASSERT_EQ(send(peer.Fd, "C100", 4, 0), 4);
+    peer.CloseInOrder();
+    ASSERT_TRUE(WaitFor([&] { return !closed.empty(); }));
+    Settle(200);
+    EXPECT_EQ(ServerGot, std::vector<QByteArray>{"C100"});
+    EXPECT_EQ(closed, std::vector<int>{server.DataSocket()});
+    EXPECT_TRUE(server.GetText().isEmpty());
+    EXPECT_TRUE(Reports.empty());
+    EXPECT_FALSE(AnyEnabled(NotifiersOf(server, server.DataSocket())));
+
+    const int data = server.DataSocket();
+    server.Disconnect();
+    EXPECT_TRUE(NotifiersOf(server, data).empty());
+    // The listening socket still listens and is still registered.
+    TRawSocket next;
+    ASSERT_TRUE(next.Connect(port));
+    EXPECT_TRUE(WaitFor([&] { return Accepted.size() == 2; }));
+}
+
+TEST_F(SocketsTest, ResetIsReportedAsFdCloseAndLaterSendsFailWithoutKilling) {
+    for (const bool heard : {false, true}) {
+        Boxes.clear();
+        Exits.clear();
+        Reports.clear();
+        Accepted.clear();
+        TSockets server;
+        if (heard) Hear(server);
+        bool closed = false;
+        server.OnSessionClosed = [&](TSockets*, int) { closed = true; };
+        const int port = Listen(server);
+        TRawSocket peer;
+        ASSERT_TRUE(peer.Connect(port));
+        ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
+        peer.Reset();
+        ASSERT_TRUE(WaitFor([&] { return !Boxes.empty() || !Reports.empty(); }));
+        Settle(100);
+        // The peer is gone: sending must give a report, never SIGPIPE.
+        server.SetText("Restart");
+        server.SetText("Restart");
+        if (heard) {
+            ASSERT_EQ(Reports.size(), 3u);
+            EXPECT_EQ(Reports[0].Socket, server.DataSocket());
+            EXPECT_TRUE(Reports[0].Error == 10054 || Reports[0].Error == 10053) << Reports[0];
+            EXPECT_EQ(Reports[1],
+                      (TReport{server.DataSocket(), 10054, "Connection reset by peer"}));
+            EXPECT_EQ(Reports[2], Reports[1]);
+        } else {
+            ASSERT_EQ(Boxes.size(), 3u);
+            EXPECT_TRUE(Boxes[0].Text == "Error 10054 in function FD_CLOSE\r\n"
+                                         "Connection reset by peer" ||
+                        Boxes[0].Text == "Error 10053 in function FD_CLOSE\r\n"
+                                         "Software caused connection abort")
+                << Boxes[0];
+            EXPECT_EQ(Boxes[1].Text,
+                      "Error 10054 in function SetText (Send)\r\nConnection reset by peer");
+        }
+        EXPECT_FALSE(closed);
+        EXPECT_FALSE(AnyEnabled(NotifiersOf(server, server.DataSocket())));
+    }
+}
+
+TEST_F(SocketsTest, SecondIncomingConnectionReplacesDataSocket) {
+    TSockets server, first, second;
+    Hear(server);
+    Hear(first);
+    Hear(second);
+    std::vector<int> readOn;
+    Connect(server, first);
+    const int firstData = server.DataSocket();
+    std::vector<QByteArray> secondGot;
+    Connect(server, second);
+    Read(second, secondGot);
+    Read(first, ClientGot);
+    ASSERT_EQ(Accepted.size(), 2u);
+    EXPECT_NE(server.DataSocket(), firstData);
+
+    server.SetText("CPass");
+    ASSERT_TRUE(WaitFor([&] { return !secondGot.empty(); }));
+    Settle(100);
+    EXPECT_EQ(secondGot, std::vector<QByteArray>{"CPass"});
+    EXPECT_TRUE(ClientGot.empty());
+
+    // The earlier connection still notifies under its own socket number.
+    server.OnDataAvailable = [&](TSockets*, int Socket) { readOn.push_back(Socket); };
+    first.SetText("x");
+    ASSERT_TRUE(WaitFor([&] { return !readOn.empty(); }));
+    EXPECT_EQ(readOn.front(), firstData);
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(SocketsTest, SecondListenOnTheSamePortFailsInBindAndTheFirstKeepsThePort) {
+    for (const bool heard : {false, true}) {
+        Boxes.clear();
+        Reports.clear();
+        Accepted.clear();
+        TSockets server;
+        if (heard) Hear(server);
+        std::vector<int> availableOn;
+        const int port = Listen(server);
+        const int first = server.ListenSocket();
+        server.OnSessionAvailable = [&](TSockets*, int Socket) { availableOn.push_back(Socket); };
+        server.Port = QString::number(port);
+        server.StartListen();
+        EXPECT_NE(server.ListenSocket(), first);
+        if (heard) {
+            ASSERT_FALSE(Reports.empty());
+            EXPECT_EQ(Reports[0],
+                      (TReport{server.ListenSocket(), 10048, "Address already in use"}));
+        } else {
+            ASSERT_FALSE(Boxes.empty());
+            EXPECT_EQ(Boxes[0].Text, "Error 10048 in function Bind\r\nAddress already in use");
+        }
+        TRawSocket peer;
+        ASSERT_TRUE(peer.Connect(port));
+        ASSERT_TRUE(WaitFor([&] { return !availableOn.empty(); }));
+        EXPECT_EQ(availableOn, std::vector<int>{first});
+    }
+}
+
+TEST_F(SocketsTest, NonBlockingFalseThenTrueRegistersAgain) {
+    struct TCase {
+        std::vector<bool> Writes;
+        bool Notified;
+    };
+    const TCase cases[] = {{{false}, false}, {{false, true}, true}};
+    for (const TCase& c : cases) {
+        TSockets server;
+        Hear(server);
+        for (const bool value : c.Writes)
+            server.SetNonBlocking(value);
+        EXPECT_EQ(server.NonBlocking(), c.Writes.back());
+        bool available = false;
+        server.Port = "0";
+        server.OnSessionAvailable = [&](TSockets*, int) { available = true; };
+        server.StartListen();
+        TRawSocket peer;
+        ASSERT_TRUE(peer.Connect(server.ListeningPort()));
+        EXPECT_EQ(WaitFor([&] { return available; }, c.Notified ? 3000 : 300), c.Notified);
+    }
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(SocketsTest, BlockingCallIsCancelledAfterTimeoutWithBothReports) {
+    for (const bool heard : {false, true}) {
+        Boxes.clear();
+        Exits.clear();
+        Reports.clear();
+        TSockets server, client;
+        Hear(server);
+        if (heard) Hear(client);
+        client.SetNonBlocking(false);
+        client.Timeout = 1;
+        Listen(server);
+        client.Port = QString::number(server.ListeningPort());
+        client.IPAddr = "127.0.0.1";
+        client.SConnect();
+        ASSERT_TRUE(WaitFor([&] { return Accepted.size() == 1; }));
+        ASSERT_TRUE(Boxes.empty() && Reports.empty());
+
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(client.GetText().isEmpty());
+        EXPECT_GE(clock.elapsed(), 900);
+        EXPECT_LT(clock.elapsed(), 2500);
+        if (heard) {
+            EXPECT_EQ(Reports, (std::vector<TReport>{
+                                   {client.DataSocket(), 10060, "Blocking call timed out"},
+                                   {client.DataSocket(), 10004, "Interrupted system call"}}));
+        } else {
+            EXPECT_EQ(Boxes,
+                      (std::vector<TBox>{
+                          {"WINSOCK CALL CANCELED", "Error 10060\r\nBlocking call timed out"},
+                          {"WINSOCK ERROR", "Error 10004 in function GetText (Recv)\r\n"
+                                            "Interrupted system call"}}));
+            EXPECT_EQ(Exits, std::vector<int>{0});
+        }
+        Accepted.clear();
+    }
+}
+
+TEST_F(SocketsTest, BlockingCallWithTimeoutZeroWaitsForItsData) {
+    TSockets server, client;
+    Hear(server);
+    Hear(client);
+    client.SetNonBlocking(false);
+    client.Timeout = 0;
+    Listen(server);
+    client.Port = QString::number(server.ListeningPort());
+    client.IPAddr = "127.0.0.1";
+    client.SConnect();
+    ASSERT_TRUE(WaitFor([&] { return Accepted.size() == 1; }));
+    QTimer::singleShot(300, &server, [&] { server.SetText("late"); });
+    EXPECT_EQ(client.GetText(), "late");
+    client.SetText("back");
+    Read(server, ServerGot);
+    ASSERT_TRUE(WaitFor([&] { return !ServerGot.empty(); }));
+    EXPECT_EQ(ServerGot, std::vector<QByteArray>{"back"});
+    EXPECT_TRUE(Reports.empty());
+
+    // A timeout whose milliseconds do not fit 32 bits fails before the call is made.
+    client.Timeout = 3000000;
+    EXPECT_THROW(client.GetText(), EIntOverflow);
+}
+
+TEST_F(SocketsTest, LargeTextToASlowReaderArrivesWholeAndInOrder) {
+    TSockets server, client;
+    Hear(server);
+    Hear(client);
+    Connect(server, client);
+    server.OnDataAvailable = nullptr;
+    server.MaximumReceiveLength = 65536;
+
+    QByteArray big;
+    for (int line = 0; big.size() < (8 << 20); ++line)
+        big += QByteArray::number(line) + '\n';
+    client.SetText(big);
+    EXPECT_TRUE(Reports.empty());
+    // More than 1 MiB still waits, so the next text is refused whole.
+    client.SetText("tail");
+    EXPECT_EQ(Reports,
+              (std::vector<TReport>{{client.DataSocket(), 10055, "No buffer space available"}}));
+
+    Settle(300);
+    Read(server, ServerGot);
+    ServerGot.push_back(server.GetText());
+    ASSERT_TRUE(WaitFor([&] { return Joined(ServerGot).size() >= big.size(); }, 5000));
+    Settle(50);
+    EXPECT_TRUE(Joined(ServerGot) == big);
+    // Once everything waiting has gone, FD_WRITE says so.
+    EXPECT_TRUE(WaitFor([&] { return ClientNeeded.size() == 2; }));
+
+    ServerGot.clear();
+    client.SetText("tail");
+    ASSERT_TRUE(WaitFor([&] { return !ServerGot.empty(); }));
+    EXPECT_EQ(ServerGot, std::vector<QByteArray>{"tail"});
+    EXPECT_EQ(Reports.size(), 1u);
+}
+
+TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
+    TSockets server;
+    Hear(server);
+    const int port = Listen(server);
+    int notifiersLeft = -1;
+    server.OnDataNeeded = [this](TSockets*, int Socket) { ServerNeeded.push_back(Socket); };
+    server.OnSessionAvailable = [&](TSockets* Sender, int) {
+        // The first session is turned off at once, its FD_WRITE still queued; the
+        // second most likely gets the same descriptor number back.
+        const int first = Sender->AcceptSession();
+        Sender->Disconnect();
+        notifiersLeft = int(NotifiersOf(*Sender, first).size());
+        Accepted.push_back(Sender->AcceptSession());
+        Sender->OnSessionAvailable = nullptr;
+    };
+    TRawSocket first, second;
+    ASSERT_TRUE(first.Connect(port));
+    ASSERT_TRUE(second.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
+    Settle(200);
+    EXPECT_EQ(notifiersLeft, 0);
+    EXPECT_EQ(ServerNeeded, std::vector<int>{Accepted[0]});
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(SocketsTest, HandlerThatSpinsTheEventLoopGetsNoNestedNotification) {
+    TSockets server, client;
+    Hear(server);
+    Hear(client);
+    Connect(server, client);
+    int depth = 0, deepest = 0;
+    server.OnDataAvailable = [&](TSockets* Sender, int) {
+        deepest = std::max(deepest, ++depth);
+        ServerGot.push_back(Sender->GetText());
+        if (ServerGot.size() == 1) {
+            QTimer::singleShot(20, &client, [&] { client.SetText("second"); });
+            Settle(200);
+        }
+        --depth;
+    };
+    client.SetText("first");
+    ASSERT_TRUE(WaitFor([&] { return ServerGot.size() == 2; }));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(ServerGot, (std::vector<QByteArray>{"first", "second"}));
+}
+
+TEST_F(SocketsTest, RefuseSessionTurnsAwayASecondConnector) {
+    TSockets server, first, second;
+    Hear(server);
+    Hear(first);
+    Hear(second);
+    Connect(server, first);
+    const int data = server.DataSocket();
+    server.OnSessionAvailable = [](TSockets* Sender, int) { Sender->RefuseSession(); };
+    bool turnedAway = false;
+    second.OnSessionClosed = [&](TSockets*, int) { turnedAway = true; };
+    second.Port = QString::number(server.ListeningPort());
+    second.IPAddr = "127.0.0.1";
+    second.SConnect();
+    ASSERT_TRUE(WaitFor([&] { return turnedAway; }));
+    EXPECT_EQ(server.DataSocket(), data);
+    server.SetText("still here");
+    ASSERT_TRUE(WaitFor([&] { return !ClientGot.empty(); }));
+    EXPECT_EQ(ClientGot, std::vector<QByteArray>{"still here"});
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(SocketsTest, DestroyingTheComponentClosesEverySocket) {
+    const int before = OpenDescriptors();
+    {
+        TSockets server, client;
+        Hear(server);
+        Hear(client);
+        Connect(server, client);
+        // A second connect overwrites DataSocket and leaves the first connection open.
+        Connect(server, client);
+        client.SetText(QByteArray(4 << 20, 'x'));
+        EXPECT_GT(OpenDescriptors(), before + 4);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST(LocalIPAddress, IsAnAddressTheOpponentCanUse) {
+    const QString address = TSockets::LocalIPAddress();
+    in_addr parsed{};
+    ASSERT_EQ(inet_pton(AF_INET, address.toLatin1().constData(), &parsed), 1)
+        << address.toStdString();
+    bool machineHasOne = false;
+    ifaddrs* interfaces = nullptr;
+    ASSERT_EQ(getifaddrs(&interfaces), 0);
+    for (const ifaddrs* i = interfaces; i; i = i->ifa_next) {
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP) &&
+            !(i->ifa_flags & IFF_LOOPBACK))
+            machineHasOne = true;
+    }
+    freeifaddrs(interfaces);
+    if (machineHasOne) {
+        EXPECT_NE(ntohl(parsed.s_addr) >> 24, 127u) << address.toStdString();
+    }
+    EXPECT_NE(address, "0.0.0.0");
+}
