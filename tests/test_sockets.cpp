@@ -705,6 +705,28 @@ TEST_F(SocketsTest, RefuseSessionTurnsAwayASecondConnector) {
     EXPECT_TRUE(Reports.empty());
 }
 
+// Regression: without address reuse, a copy started again within a minute of
+// its last game could not listen: the old connection's TIME_WAIT held the port.
+TEST_F(SocketsTest, ListenSucceedsWhileAnEarlierConnectionLingers) {
+    int port = 0;
+    {
+        TSockets server;
+        Hear(server);
+        port = Listen(server);
+        server.OnSessionAvailable = [](TSockets* Sender, int) { Sender->RefuseSession(); };
+        TRawSocket peer;
+        ASSERT_TRUE(peer.Connect(port));
+        char byte;
+        ASSERT_TRUE(WaitFor([&] { return recv(peer.Fd, &byte, 1, MSG_DONTWAIT) == 0; }));
+    }
+    TSockets again;
+    Hear(again);
+    again.Port = QString::number(port);
+    again.StartListen();
+    EXPECT_TRUE(Reports.empty()) << Reports.front().Error;
+    EXPECT_EQ(again.ListeningPort(), port);
+}
+
 TEST_F(SocketsTest, DestroyingTheComponentClosesEverySocket) {
     const int before = OpenDescriptors();
     {
