@@ -84,27 +84,24 @@ void TDramlet::Button2Click() {
 
 void TDramlet::PassClick() {
     if (!LocalPlayer()->HasTurn || GameDecided) return;
-    SpeedButton6->setVisible(!SpeedButton6->isVisibleTo(this));
-    SpeedButton7->setVisible(!SpeedButton7->isVisibleTo(this));
+    HandTurnOver();
     BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
     RedPlayer->HasTurn = !RedPlayer->HasTurn;
     EndJumpSequence();
     PeerSocket->SetText(PassMessage);
 }
 
-void TDramlet::CountWin() {
-    if (GameDecided) return;
-    GameDecided = true;
-    ++Wins;
-    Label7->setText(QString::number(Wins));
-    if (IsHost) SpeedButton1->setEnabled(true);
-}
+void TDramlet::CountWin() { CountResult(Wins, Label7); }
 
-void TDramlet::CountLoss() {
+void TDramlet::CountLoss() { CountResult(Losses, Label8); }
+
+// Counts the decided game once, however often its end is seen, and lets the
+// starting copy restart.
+void TDramlet::CountResult(int32_t& Count, QLabel* Shown) {
     if (GameDecided) return;
     GameDecided = true;
-    ++Losses;
-    Label8->setText(QString::number(Losses));
+    ++Count;
+    Shown->setText(QString::number(Count));
     if (IsHost) SpeedButton1->setEnabled(true);
 }
 

@@ -349,17 +349,7 @@ void TDramlet::FormDestroy() {
         delete PeerSocket;
         PeerSocket = nullptr;
     }
-    FreePieces(RedForce);
-    FreePieces(BlackForce);
-    delete RedForce;
-    delete BlackForce;
-    delete RedPlayer;
-    delete BlackPlayer;
-    RedForce = BlackForce = nullptr;
-    RedPlayer = BlackPlayer = nullptr;
-    FreeSquares();
-    delete GameBoard;
-    GameBoard = nullptr;
+    FreeGameState();
     BoardView = TBoardView();
 }
 

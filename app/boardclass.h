@@ -148,7 +148,9 @@ private:
     void SendScores();
     void ApplyMove(const TPeerMessage& Move);
     void ApplyRestart();
+    // Switches both turn markers: the turn has changed hands.
     void HandTurnOver();
+    void CountResult(int32_t& Count, QLabel* Shown);
     void DrawAttention();
     int Memo1LineCount() const;
 

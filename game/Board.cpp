@@ -52,6 +52,7 @@ void DrawSquare(TSquare* Square) {
 }
 
 void FreeSquares() {
+    if (!GameBoard) return;
     for (auto& column : GameBoard->Squares) {
         for (auto*& square : column) {
             delete square;
@@ -117,6 +118,20 @@ void FreePieces(TForce* Force) {
         delete Force->Pieces[n];
         Force->Pieces[n] = nullptr;
     }
+}
+
+void FreeGameState() {
+    FreePieces(RedForce);
+    FreePieces(BlackForce);
+    delete RedForce;
+    delete BlackForce;
+    delete RedPlayer;
+    delete BlackPlayer;
+    RedForce = BlackForce = nullptr;
+    RedPlayer = BlackPlayer = nullptr;
+    FreeSquares();
+    delete GameBoard;
+    GameBoard = nullptr;
 }
 
 void PlacePiece(TPiece* Piece) {

@@ -83,6 +83,9 @@ void CreatePieces(TForce* Force, uint8_t Side);
 // and not dragged; leaves turns, the jump sequence and the gone flags alone.
 void ResetPieces(TForce* Force, uint8_t Side);
 void FreePieces(TForce* Force);
+// Frees the whole game state, in the order it hangs together: pieces, forces,
+// players, squares, board.
+void FreeGameState();
 // Shows the piece's body (and marker, when crowned) at Row/Col, unclamped, or
 // hides both when the piece is out of play.
 void PlacePiece(TPiece* Piece);

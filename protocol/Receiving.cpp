@@ -70,8 +70,7 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
             break;
         case TMessageKind::Pass:
             BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
-            SpeedButton6->setVisible(!SpeedButton6->isVisibleTo(this));
-            SpeedButton7->setVisible(!SpeedButton7->isVisibleTo(this));
+            HandTurnOver();
             RedPlayer->HasTurn = !RedPlayer->HasTurn;
             GameBoard->ChainRow = -1;
             GameBoard->ChainCol = -1;

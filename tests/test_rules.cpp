@@ -36,15 +36,7 @@ struct TPosition {
             p->OnBoard = kind == 'r' || kind == 'b';
         }
     }
-    ~TPosition() {
-        FreePieces(RedForce);
-        FreePieces(BlackForce);
-        delete RedForce;
-        delete BlackForce;
-        delete RedPlayer;
-        delete BlackPlayer;
-        delete GameBoard;
-    }
+    ~TPosition() { FreeGameState(); }
 };
 
 struct TDrop {
