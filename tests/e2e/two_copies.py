@@ -15,9 +15,12 @@ Screenshots and the copies' output land in the working directory on failure
 
 import configparser
 import ctypes
+import fcntl
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -110,6 +113,45 @@ class Shot:
 
     def region(self, left, top, width, height):
         return [self.at(x, y) for y in range(top, top + height) for x in range(left, left + width)]
+
+
+GAME_PORT = 5002
+LISTEN, ESTABLISHED = "0A", "01"
+
+
+def tcp_table():
+    """Every TCP socket of this host: inode -> (state, local port, remote port)."""
+    table = {}
+    for name in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(name) as rows:
+                next(rows)
+                for row in rows:
+                    f = row.split()
+                    table[f[9]] = (f[3], int(f[1].rsplit(":", 1)[1], 16),
+                                   int(f[2].rsplit(":", 1)[1], 16))
+        except OSError:
+            pass
+    return table
+
+
+def sockets_of(pid):
+    """(state, local port, remote port) of each TCP socket the process holds."""
+    table = tcp_table()
+    found = []
+    folder = f"/proc/{pid}/fd"
+    for fd in os.listdir(folder):
+        try:
+            target = os.readlink(os.path.join(folder, fd))
+        except OSError:
+            continue
+        if target.startswith("socket:[") and target[8:-1] in table:
+            found.append(table[target[8:-1]])
+    return found
+
+
+def game_port_listeners():
+    return [s for s in tcp_table().values() if s[0] == LISTEN and s[1] == GAME_PORT]
 
 
 def is_black(p):
@@ -337,6 +379,10 @@ def scenario(a, b):
         wait_for(f"copy {copy.label}'s board to show black at (5,2)",
                  lambda: copy.square_shows(5, 2, is_black))
 
+    # Another program on the game port would take A's place or B's connection.
+    wait_for(f"port {GAME_PORT} to be free of other listeners", lambda: not game_port_listeners(),
+             timeout=10)
+
     log("A presses Start")
     start = a.button_centre(START_BUTTON)
     before = a.shot().region(start[0] - 8, start[1] - 8, 16, 16)
@@ -344,6 +390,8 @@ def scenario(a, b):
     # Start greys itself out once the copy listens.
     wait_for("copy A's Start button to grey out after the click",
              lambda: a.shot().region(start[0] - 8, start[1] - 8, 16, 16) != before)
+    wait_for(f"copy A to listen on port {GAME_PORT}",
+             lambda: any(s[0] == LISTEN and s[1] == GAME_PORT for s in sockets_of(a.proc.pid)))
 
     log("B presses Join")
     b.click(b.button_centre(JOIN_BUTTON))
@@ -358,6 +406,7 @@ def scenario(a, b):
     for copy, colour, test in ((a, "black", is_black), (b, "red", is_red)):
         wait_for(f"copy {copy.label} to show its {colour} swatch (connected)",
                  lambda: copy.region_all(copy.own_swatch_centre(), test))
+    check_paired(a, b)
 
     log("A drags the black piece from (5,2) to (4,3)")
     a.drag(a.square_centre(5, 2), a.square_centre(4, 3))
@@ -375,6 +424,17 @@ def scenario(a, b):
     b.x("key", "Return")
     wait_for("copy B's own transcript to show the line", b.transcript_has_text)
     wait_for("copy A's transcript to show B's chat line", a.transcript_has_text)
+
+
+def check_paired(a, b):
+    """A's game connection must be B's: another program on this host may have
+    connected to the game port in between (tests of another checkout do)."""
+    served = {s[2] for s in sockets_of(a.proc.pid) if s[0] == ESTABLISHED and s[1] == GAME_PORT}
+    joined = {s[1] for s in sockets_of(b.proc.pid) if s[0] == ESTABLISHED and s[2] == GAME_PORT}
+    if not served & joined:
+        raise Failure(f"copy A and copy B are not connected to each other (A serves peer ports "
+                      f"{sorted(served)}, B's connections to {GAME_PORT} use {sorted(joined)}); "
+                      f"another program on this host is using port {GAME_PORT}")
 
 
 def leave(copy):
@@ -408,6 +468,37 @@ def save_evidence(copies, folder):
     print(f"screenshots and output saved in {folder}", flush=True)
 
 
+def isolate_network():
+    """Moves this run into a network namespace of its own, where port 5002 and
+    127.0.0.1 belong to the two copies alone. Returns only when that is not
+    possible (no unshare, or user namespaces not allowed); the run then shares
+    the host's port with whatever else uses it."""
+    if os.environ.get("DRAMLET_E2E_NETNS") == "1":
+        bring_loopback_up()
+        return
+    unshare = shutil.which("unshare")
+    if unshare is None:
+        return
+    try:
+        probe = subprocess.run([unshare, "-rn", "true"], capture_output=True, timeout=STEP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return
+    if probe.returncode != 0:
+        log("no private network namespace available; sharing the host's port 5002")
+        return
+    os.environ["DRAMLET_E2E_NETNS"] = "1"
+    os.execv(unshare, [unshare, "-rn", sys.executable, os.path.abspath(__file__), *sys.argv[1:]])
+
+
+def bring_loopback_up():
+    """A new network namespace starts with its loopback interface down."""
+    SIOCGIFFLAGS, SIOCSIFFLAGS, IFF_UP = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as control:
+        request = struct.pack("16sh22x", b"lo", 0)
+        flags = struct.unpack("16sh22x", fcntl.ioctl(control, SIOCGIFFLAGS, request))[1]
+        fcntl.ioctl(control, SIOCSIFFLAGS, struct.pack("16sh22x", b"lo", flags | IFF_UP))
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -421,6 +512,7 @@ def main():
         print(f"FAIL: {program} is not an executable", flush=True)
         return 1
 
+    isolate_network()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     shots = os.environ.get("DRAMLET_E2E_SHOTS") == "1"
     out_dir = os.getcwd()
@@ -430,7 +522,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="dramlet-e2e-") as scratch:
         try:
             display = Display()
-            log(f"Xvfb on {display.name}")
+            private = os.environ.get("DRAMLET_E2E_NETNS") == "1"
+            log(f"Xvfb on {display.name}; {'private' if private else 'shared'} network")
             copies = [Copy("A", program, display.name, scratch),
                       Copy("B", program, display.name, scratch)]
             scenario(*copies)
