@@ -16,7 +16,6 @@
 #include <QTextDocument>
 
 #include <memory>
-#include <vector>
 
 namespace bench {
 
@@ -34,60 +33,63 @@ inline QByteArray PeerChat(int n) {
     return MakeChatMessage(QStringLiteral("good move, that was number %1").arg(n));
 }
 
-// The reads one burst arrives in and what it holds.
-struct TBurst {
-    std::vector<QByteArray> Reads;
-    std::vector<int> MessagesSoFar; // after each read
+// The reads one burst arrives in, made one at a time (so that the burst itself
+// takes no memory), and what the reads so far held.
+class TBurst {
+public:
+    enum TLayout {
+        // The peer passes, moves and chats in turn (a pass hands it the turn,
+        // its move hands the turn back), and every message comes in a read of
+        // its own, as when the receiver keeps up with a peer that writes each
+        // message as it is made.
+        OneReadPerMessage,
+        // The same peer when the receiver falls behind: reads of up to 8,192
+        // bytes full of passes and moves. A chat message has no end marker and
+        // takes the rest of its read, so in a burst one can only close a read:
+        // each read ends with one chat line.
+        FullReads,
+    };
+    static constexpr qsizetype ReadSize = 8192;
+
+    TBurst(TLayout Layout, int Count) : FLayout(Layout), FCount(Count) {}
+
+    // The next read, or false when the burst is over.
+    bool Next(QByteArray& Read) {
+        Read.clear();
+        if (Messages >= FCount) return false;
+        if (FLayout == OneReadPerMessage) {
+            switch (Messages % 3) {
+            case 0:
+                Read = PassMessage, ++Passes;
+                break;
+            case 1:
+                Read = PeerMove(Moves++);
+                break;
+            default:
+                Read = PeerChat(Chats++);
+            }
+            ++Messages;
+        } else {
+            const qsizetype pair = qsizetype(sizeof PassMessage) - 1 + PeerMove(0).size();
+            const qsizetype chatRoom = PeerChat(FCount).size();
+            while (FCount - Messages >= 2 && Read.size() + pair + chatRoom <= ReadSize) {
+                Read += PassMessage, ++Passes;
+                Read += PeerMove(Moves++);
+                Messages += 2;
+            }
+            if (Messages < FCount) Read += PeerChat(Chats++), ++Messages;
+        }
+        Bytes += Read.size();
+        return true;
+    }
+
     int Messages = 0, Passes = 0, Moves = 0, Chats = 0;
     qsizetype Bytes = 0;
+
+private:
+    TLayout FLayout;
+    int FCount;
 };
-
-// The peer passes, moves and chats in turn (a pass hands it the turn, its move
-// hands the turn back), and every message comes in a read of its own, as when
-// the receiver keeps up with a peer that writes each message as it is made.
-inline TBurst OneReadPerMessage(int Count) {
-    TBurst burst;
-    burst.Reads.reserve(Count);
-    for (int i = 0; i < Count; ++i) {
-        switch (i % 3) {
-        case 0:
-            burst.Reads.push_back(PassMessage), ++burst.Passes;
-            break;
-        case 1:
-            burst.Reads.push_back(PeerMove(burst.Moves++));
-            break;
-        default:
-            burst.Reads.push_back(PeerChat(burst.Chats++));
-        }
-        burst.Bytes += burst.Reads.back().size();
-        burst.MessagesSoFar.push_back(i + 1);
-    }
-    burst.Messages = Count;
-    return burst;
-}
-
-// The same peer when the receiver falls behind: reads of up to ReadSize bytes
-// full of passes and moves. A chat message has no end marker and takes the
-// rest of its read, so in a burst one can only close a read: each read ends
-// with one chat line.
-inline TBurst FullReads(int Count, int ReadSize = 8192) {
-    TBurst burst;
-    const qsizetype pair = qsizetype(sizeof PassMessage) - 1 + PeerMove(0).size();
-    const qsizetype chatRoom = PeerChat(Count).size();
-    while (burst.Messages < Count) {
-        QByteArray read;
-        while (Count - burst.Messages >= 2 && read.size() + pair + chatRoom <= ReadSize) {
-            read += PassMessage, ++burst.Passes;
-            read += PeerMove(burst.Moves++);
-            burst.Messages += 2;
-        }
-        if (burst.Messages < Count) read += PeerChat(burst.Chats++), ++burst.Messages;
-        burst.Bytes += read.size();
-        burst.Reads.push_back(read);
-        burst.MessagesSoFar.push_back(burst.Messages);
-    }
-    return burst;
-}
 
 // Passes and moves in turn as one byte stream, for the real socket (with no
 // chat, which would take the rest of whatever read it lands in).

@@ -31,14 +31,15 @@ struct TOutcome {
     bool Complete = false;
 };
 
-TOutcome Feed(TDramlet& window, const bench::TBurst& burst) {
+TOutcome Feed(TDramlet& window, bench::TBurst burst) {
     TOutcome outcome;
     const int before = window.SoundPlayer->PlayCount();
     const auto start = Clock::now();
-    for (size_t i = 0; i < burst.Reads.size(); ++i) {
-        window.ReceiveText(burst.Reads[i]);
+    QByteArray read;
+    while (burst.Next(read)) {
+        window.ReceiveText(read);
         QApplication::processEvents(); // what runs between two reads: repaints, other events
-        if (outcome.PeakAt10k < 0 && burst.MessagesSoFar[i] >= 10000)
+        if (outcome.PeakAt10k < 0 && burst.Messages >= 10000)
             outcome.PeakAt10k = bench::StatusKiB("VmHWM");
     }
     outcome.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -135,9 +136,9 @@ int main(int argc, char** argv) {
     const long peakBefore = bench::StatusKiB("VmHWM");
     TOutcome outcome;
     if (mode == "messages")
-        outcome = Feed(*window, bench::OneReadPerMessage(count));
+        outcome = Feed(*window, bench::TBurst(bench::TBurst::OneReadPerMessage, count));
     else if (mode == "reads")
-        outcome = Feed(*window, bench::FullReads(count));
+        outcome = Feed(*window, bench::TBurst(bench::TBurst::FullReads, count));
     else if (mode == "socket")
         outcome = OverSocket(*window, count);
     else
