@@ -36,8 +36,14 @@ int TScoreStore::ReadInteger(const QString& Section, const QString& Name, int De
     }
 }
 
+// A count already stored as the same text is left alone, so a run that changed no count
+// closes without rewriting (and syncing) the file.
 void TScoreStore::WriteInteger(const QString& Section, const QString& Name, int Value) {
-    FSettings->setValue(Section + u'/' + Name, QString::number(Value));
+    const QString key = Section + u'/' + Name;
+    const QString text = QString::number(Value);
+    const QVariant stored = FSettings->value(key);
+    if (stored.isValid() && stored.toString() == text) return;
+    FSettings->setValue(key, text);
 }
 
 bool TScoreStore::Flush() {

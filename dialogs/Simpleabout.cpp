@@ -26,7 +26,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
     label->setTextFormat(Qt::PlainText);
     label->setFont(DialogFont());
     label->move(left, top);
-    label->adjustSize();
     return label;
 }
 
@@ -65,8 +64,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
                           QStringLiteral("Copyright (C) 2026 the Dramlet team"), 8, 67);
     WebAddress = MakeLabel(Panel1, "WebAddress", QStringLiteral("https://dramlet.org"), 9, 84);
 
-    OKButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("OK"), this);
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setFont(DialogFont());
     OKButton->setGeometry(101, 218, 77, 27);
@@ -74,9 +72,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+// The labels are measured, and the OK picture loaded, on the first showing rather than at
+// program start, where they would load a second font and the style's icons for a window that
+// may never open.
 void TAboutBox::FormShow() {
-    ProductName->adjustSize();
-    Version->adjustSize();
+    for (QLabel* label : {ProductName, Version, Credit, Copyright, WebAddress}) label->adjustSize();
+    if (OKButton->icon().isNull())
+        OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     setWindowTitle(QStringLiteral("About ") + ProductName->text());
     OKButton->setFocus();
 }
