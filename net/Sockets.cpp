@@ -209,10 +209,10 @@ void TSockets::StartListen() {
         Fail(errno);
         ReportError(FListenSocket, QStringLiteral("Bind"), LastError);
     }
-    // An unbound socket cannot listen; Linux would quietly bind it to a port of its own.
-    const int listened =
-        bound || FListenSocket < 0 ? listen(FListenSocket, 5) : (errno = EINVAL, -1);
-    if (listened != 0) {
+    // A socket that could not be bound is not made to listen (Linux would
+    // quietly bind it to a port of its own), and its failure is not reported
+    // again as "Invalid argument", which would hide the cause from the player.
+    if ((bound || FListenSocket < 0) && listen(FListenSocket, 5) != 0) {
         Fail(errno);
         ReportError(FListenSocket, QStringLiteral("Listen"), LastError);
     }

@@ -105,6 +105,9 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
 
 void TDramlet::ApplyMove(const TPeerMessage& Move) {
     if (!OpposingPlayer()->HasTurn) return;
+    // Pieces only ever stand on dark squares: a move onto a light one is no
+    // move of this game, and none of it is applied.
+    if ((Move.ToRow + Move.ToCol) % 2 == 0) return;
     const int crownRow = IsHost ? 7 : 0;
     TForce* opponent = OpposingForce();
     for (int i = 1; i <= 12; ++i) {

@@ -21,35 +21,6 @@ void CaptureAllBut(TForce* force, std::initializer_list<int> kept) {
 
 QString LastChatLine(const TDramlet& w) { return w.Memo1->document()->lastBlock().text(); }
 
-// Everything a peer's message may change, as one comparable text.
-QString GameState(const TDramlet& w) {
-    QString s;
-    for (const TForce* force : {RedForce, BlackForce})
-        for (int n = 1; n <= 12; ++n) {
-            const TPiece* p = force->Pieces[n];
-            s += QStringLiteral("%1%2%3%4%5%6|")
-                     .arg(p->OnBoard)
-                     .arg(p->Row)
-                     .arg(p->Col)
-                     .arg(p->LastRow)
-                     .arg(p->LastCol)
-                     .arg(p->IsKing);
-        }
-    s += QStringLiteral("turn %1%2 gone %3%4 chain %5,%6 score %7/%8 opp %9/%10 markers %11%12")
-             .arg(RedPlayer->HasTurn)
-             .arg(BlackPlayer->HasTurn)
-             .arg(w.RedGone)
-             .arg(w.BlackGone)
-             .arg(GameBoard->ChainRow)
-             .arg(GameBoard->ChainCol)
-             .arg(w.Wins)
-             .arg(w.Losses)
-             .arg(w.Label9->text(), w.Label11->text())
-             .arg(w.SpeedButton6->isVisibleTo(&w))
-             .arg(w.SpeedButton7->isVisibleTo(&w));
-    return s + w.Memo1->toPlainText();
-}
-
 } // namespace
 
 using NetworkGameTest = GameTest;
@@ -325,6 +296,22 @@ TEST_F(NetworkGameTest, MalformedMessageChangesNothing) {
     // The stream resynchronises: the next read is a message again.
     w.ReceiveText("5,0,4,1,00,N");
     EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
+}
+
+// Fault (found by fuzzing the receiving path): a peer's move onto a light
+// square was applied, leaving a piece off the playing squares.
+TEST_F(NetworkGameTest, PeerMoveOntoALightSquareChangesNothing) {
+    TDramlet& w = Join();
+    for (const char* move : {"5,0,4,2,00,N", "5,0,4,0,03,N", "5,2,4,4,01,Y", "7,0,6,0,00,N"}) {
+        SCOPED_TRACE(move);
+        const QString before = GameState(w);
+        w.ReceiveText(move);
+        EXPECT_EQ(GameState(w), before);
+    }
+    EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
+    w.ReceiveText("5,0,4,1,00,N");
+    EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
+    EXPECT_TRUE(RedPlayer->HasTurn);
 }
 
 TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {

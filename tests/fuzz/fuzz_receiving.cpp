@@ -107,5 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         start = end + 1;
     }
+    // What the reads left for the event loop (repaints, queued calls) is
+    // done before the next input, as the running program does between reads;
+    // it also keeps the leak check from seeing memory that is merely queued.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

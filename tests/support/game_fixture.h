@@ -7,7 +7,51 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QToolButton>
+
+#include <ostream>
+
+// Lets the test framework show a QString that differs as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Everything a peer's message may change but the chat transcript, as one
+// comparable text: the pieces, the turn, the jump sequence, the counts and the
+// markers.
+inline QString BoardState(const TDramlet& w) {
+    QString s;
+    for (const TForce* force : {RedForce, BlackForce})
+        for (int n = 1; n <= 12; ++n) {
+            const TPiece* p = force->Pieces[n];
+            s += QStringLiteral("%1%2%3%4%5%6|")
+                     .arg(p->OnBoard)
+                     .arg(p->Row)
+                     .arg(p->Col)
+                     .arg(p->LastRow)
+                     .arg(p->LastCol)
+                     .arg(p->IsKing);
+        }
+    return s +
+           QStringLiteral("turn %1%2 gone %3%4 chain %5,%6 score %7/%8 opp %9/%10 markers %11%12")
+               .arg(RedPlayer->HasTurn)
+               .arg(BlackPlayer->HasTurn)
+               .arg(w.RedGone)
+               .arg(w.BlackGone)
+               .arg(GameBoard->ChainRow)
+               .arg(GameBoard->ChainCol)
+               .arg(w.Wins)
+               .arg(w.Losses)
+               .arg(w.Label9->text(), w.Label11->text())
+               .arg(w.SpeedButton6->isVisibleTo(&w))
+               .arg(w.SpeedButton7->isVisibleTo(&w));
+}
+
+// Everything a peer's message may change, the transcript included.
+inline QString GameState(const TDramlet& w) {
+    return BoardState(w) + w.Memo1->toPlainText();
+}
 
 // One window in a game against a scripted peer, as the starting copy (it
 // pressed Start and the peer joined) or as the joining copy.
@@ -57,7 +101,8 @@ protected:
         SendMouse(shape, QEvent::MouseButtonRelease, target - shape->pos());
     }
     static void SendMouse(TShape* shape, QEvent::Type type, QPoint local) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, local, shape->mapToGlobal(local), Qt::LeftButton, held,
                           Qt::NoModifier);
         QApplication::sendEvent(shape, &event);

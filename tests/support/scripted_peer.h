@@ -35,12 +35,14 @@ public:
         return true;
     }
     void Send(const QByteArray& bytes) {
+        if (!socket) return;
         socket->write(bytes);
         socket->flush();
     }
     // Waits for the next bytes the copy sends and consumes them when they are
     // exactly the expected ones.
     bool Expect(const QByteArray& bytes, int timeoutMs = 3000) {
+        if (!socket) return false; // never connected: the test fails rather than crashes
         WaitFor(
             [&] {
                 buffer += socket->readAll();
@@ -55,10 +57,11 @@ public:
     // event loop has had a moment to deliver it.
     QByteArray Pending(int settleMs = 100) {
         WaitFor([] { return false; }, settleMs);
-        buffer += socket->readAll();
+        if (socket) buffer += socket->readAll();
         return buffer;
     }
     bool Closed(int timeoutMs = 3000) {
+        if (!socket) return false;
         return WaitFor(
             [&] {
                 buffer += socket->readAll();
