@@ -261,7 +261,9 @@ void TDramlet::BuildControls() {
 
     move(197, 112);
     resize(574, MainMenu1->sizeHint().height() + 359);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/dramlet.svg")));
+    // One PNG: the desktop scales it, and the installed theme icon serves the
+    // menus; the SVG would load Qt's SVG plugin at every start.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/dramlet-64.png")));
 
     BoardView.Owner = this;
     BoardView.Board = Board;
