@@ -126,7 +126,10 @@ TEST_F(FaultTest, PeerClosingInOrderIsToldAndChangesNothingElse) {
 
 TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
     // A SIGPIPE would end this process: no handler may hide it.
-    const auto previous = std::signal(SIGPIPE, SIG_DFL);
+    struct DefaultSigpipe {
+        void (*previous)(int) = std::signal(SIGPIPE, SIG_DFL);
+        ~DefaultSigpipe() { std::signal(SIGPIPE, previous); }
+    } sigpipe;
     TDramlet& w = HostMidGame();
     peer.socket->disconnectFromHost();
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
@@ -149,7 +152,6 @@ TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
     Chat(w, "hello?");
     EXPECT_EQ(w.StatusText().left(6), "Error:");
     EXPECT_EQ(BoardState(w), before);
-    std::signal(SIGPIPE, previous);
 }
 
 TEST_F(FaultTest, JoinWhereNothingListensIsRefused) {

@@ -92,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     NewGame(data[0] & 1, data[0] & 2);
     const QByteArray stream(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const int restarts = int(stream.count("Restart"));
+    // The games the peer began so far: a shadow splitter fed the same reads
+    // finds every restart message, also one cut over several reads.
+    TMessageSplitter shadow;
+    int restarts = 0;
     const int wins = Window->Wins;
     const int losses = Window->Losses;
     qsizetype start = 0;
@@ -101,7 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (end < 0) end = stream.size();
         // One read brings at most what the receive buffer holds.
         for (qsizetype at = start; at < end || at == start; at += 8192) {
-            Window->ReceiveText(stream.mid(at, qMin<qsizetype>(8192, end - at)));
+            const QByteArray read = stream.mid(at, qMin<qsizetype>(8192, end - at));
+            Window->ReceiveText(read);
+            for (const TPeerMessage& message : shadow.Feed(read))
+                restarts += message.Kind == TMessageKind::Restart;
             CheckGame(wins, losses, restarts);
             if (at + 8192 >= end) break;
         }
