@@ -7,7 +7,9 @@ namespace {
 
 // Integer division truncating towards zero, as square lookups expect: -31 / 32
 // is 0, -32 / 32 is -1.
-int SquareOf(int pixels, int size) { return pixels / size; }
+int SquareOf(int pixels, int size) {
+    return pixels / size;
+}
 
 // The pointer in board pixels, whichever shape reports it.
 QPoint BoardPoint(const TShape* Sender, int X, int Y) {
@@ -76,8 +78,8 @@ void TDramlet::PieceMouseUp(TShape* Sender, int X, int Y) {
         PlacePiece(piece);
         SoundPlayer->Play(MoveSound);
         if (captured >= 1) CapturePiece(OpposingForce()->Pieces[captured]);
-        PeerSocket->SetText(
-            MakeMoveMessage(piece->LastRow, piece->LastCol, piece->Row, piece->Col, captured, further));
+        PeerSocket->SetText(MakeMoveMessage(piece->LastRow, piece->LastCol, piece->Row, piece->Col,
+                                            captured, further));
         piece->LastRow = piece->Row;
         piece->LastCol = piece->Col;
         if (further) {

@@ -91,9 +91,13 @@ void TDramlet::PassClick() {
     PeerSocket->SetText(PassMessage);
 }
 
-void TDramlet::CountWin() { CountResult(Wins, Label7); }
+void TDramlet::CountWin() {
+    CountResult(Wins, Label7);
+}
 
-void TDramlet::CountLoss() { CountResult(Losses, Label8); }
+void TDramlet::CountLoss() {
+    CountResult(Losses, Label8);
+}
 
 // Counts the decided game once, however often its end is seen, and lets the
 // starting copy restart.

@@ -24,7 +24,9 @@ TScoreStore::TScoreStore() {
 #endif
 }
 
-TScoreStore::~TScoreStore() { Flush(); }
+TScoreStore::~TScoreStore() {
+    Flush();
+}
 
 int TScoreStore::ReadInteger(const QString& Section, const QString& Name, int Default) const {
     const QVariant stored = FSettings->value(Section + u'/' + Name);

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/boardclass.h"
-#include "dialogs/Simpleabout.h"
 #include "dialogs/SimpleRichHelp.h"
+#include "dialogs/Simpleabout.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -52,7 +52,8 @@ void TProgram::Start() {
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(sig, &action, nullptr);
     }
     FWindow->show();
 }

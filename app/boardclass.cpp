@@ -1,8 +1,8 @@
 #include "app/boardclass.h"
 
 #include "app/Glyphs.h"
-#include "dialogs/Simpleabout.h"
 #include "dialogs/SimpleRichHelp.h"
+#include "dialogs/Simpleabout.h"
 #include "net/Sockets.h"
 
 #include <QApplication>
@@ -168,7 +168,8 @@ void TDramlet::BuildControls() {
     Shape1 = MakeShape(Panel6, "Shape1", QRect(22, 3, 16, 25), Qt::black);
     Label1 = MakeLabel(Panel6, "Label1", QStringLiteral("You"), QRect(37, 7, 31, 18),
                        Qt::AlignRight | Qt::AlignTop);
-    Edit3 = MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), QStringLiteral("Your IP address"));
+    Edit3 =
+        MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), QStringLiteral("Your IP address"));
     const char* ownNames[6] = {"Panel1", "Panel4", "Label2", "Label7", "Label3", "Label8"};
     QLabel* own[4];
     MakeCounters(Panel6, 164, 218, ownNames, Panel1, Panel4, own);
@@ -279,9 +280,13 @@ void TDramlet::BuildControls() {
     BoardView.PieceMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
 }
 
-QString TDramlet::StatusText() const { return StatusPanels[0]->text(); }
+QString TDramlet::StatusText() const {
+    return StatusPanels[0]->text();
+}
 
-void TDramlet::SetStatusText(const QString& text) { StatusPanels[0]->setText(text); }
+void TDramlet::SetStatusText(const QString& text) {
+    StatusPanels[0]->setText(text);
+}
 
 void TDramlet::FormCreate() {
     QFile sound(QStringLiteral(":/CHKSND"));
@@ -355,7 +360,9 @@ void TDramlet::FormDestroy() {
     BoardView = TBoardView();
 }
 
-void TDramlet::Exit1Click() { close(); }
+void TDramlet::Exit1Click() {
+    close();
+}
 
 void TDramlet::Contents1Click() {
     if (HelpBox) HelpBox->exec();

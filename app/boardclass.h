@@ -21,12 +21,12 @@ class QToolButton;
 class TSockets;
 
 // The state of this copy, one instance per run.
-extern TSockets* PeerSocket;     // the one connection to the peer, made at first activation
-extern bool ActivatedOnce;       // the first activation has run
-extern bool IsHost;              // this copy pressed Start: it listens, plays black, moves first
-extern bool Connected;           // a connection has opened; pieces may be dragged from then on
-extern bool FirstChatLine;       // Enter has not been pressed in the chat input yet
-extern bool FirstStart;          // Start has not been pressed yet
+extern TSockets* PeerSocket; // the one connection to the peer, made at first activation
+extern bool ActivatedOnce;   // the first activation has run
+extern bool IsHost;          // this copy pressed Start: it listens, plays black, moves first
+extern bool Connected;       // a connection has opened; pieces may be dragged from then on
+extern bool FirstChatLine;   // Enter has not been pressed in the chat input yet
+extern bool FirstStart;      // Start has not been pressed yet
 
 // The main window: the board, the two player strips, the chat and the status
 // bar. Its handlers carry the whole game: local moves, the controls, the

@@ -76,7 +76,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 // program start, where they would load a second font and the style's icons for a window that
 // may never open.
 void TAboutBox::FormShow() {
-    for (QLabel* label : {ProductName, Version, Credit, Copyright, WebAddress}) label->adjustSize();
+    for (QLabel* label : {ProductName, Version, Credit, Copyright, WebAddress})
+        label->adjustSize();
     if (OKButton->icon().isNull())
         OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     setWindowTitle(QStringLiteral("About ") + ProductName->text());

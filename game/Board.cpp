@@ -23,9 +23,13 @@ void FillFromTemplate(TPiece* piece, uint8_t Side) {
 
 } // namespace
 
-int OpeningRow(int n, uint8_t Side) { return (n - 1) / 4 + (Side == 0 ? 0 : 5); }
+int OpeningRow(int n, uint8_t Side) {
+    return (n - 1) / 4 + (Side == 0 ? 0 : 5);
+}
 
-int OpeningCol(int n, uint8_t Side) { return Side == 0 ? RedCols[n] : BlackCols[n]; }
+int OpeningCol(int n, uint8_t Side) {
+    return Side == 0 ? RedCols[n] : BlackCols[n];
+}
 
 void CreateSquares(TBoard* Board) {
     const int w = BoardView.WhiteSquare ? BoardView.WhiteSquare->width() : 32;
@@ -87,8 +91,7 @@ void CreatePieces(TForce* Force, uint8_t Side) {
         }
         FillFromTemplate(piece, Side);
         if (Side == 0 && marker) marker->SetBrush(Maroon);
-        if (body)
-            body->setObjectName(QString(Side == 0 ? u'T' : u'B') + QChar(char16_t(n + 70)));
+        if (body) body->setObjectName(QString(Side == 0 ? u'T' : u'B') + QChar(char16_t(n + 70)));
         piece->Row = OpeningRow(n, Side);
         piece->Col = OpeningCol(n, Side);
         PlacePiece(piece);
@@ -155,7 +158,9 @@ void PlacePiece(TPiece* Piece) {
     }
 }
 
-void CrownPiece(TPiece* Piece) { Piece->IsKing = true; }
+void CrownPiece(TPiece* Piece) {
+    Piece->IsKing = true;
+}
 
 void CapturePiece(TPiece* Piece) {
     Piece->OnBoard = false;

@@ -6,9 +6,13 @@
 
 namespace {
 
-bool RedToMove() { return RedPlayer->HasTurn; }
+bool RedToMove() {
+    return RedPlayer->HasTurn;
+}
 
-const TForce* OpposingForce() { return RedToMove() ? BlackForce : RedForce; }
+const TForce* OpposingForce() {
+    return RedToMove() ? BlackForce : RedForce;
+}
 
 bool RestsOn(const TForce* force, int32_t row, int32_t col) {
     for (int n = 1; n <= 12; ++n) {
@@ -24,7 +28,9 @@ bool JumpOpen(int32_t row, int32_t col, int dr, int dc) {
 
 } // namespace
 
-bool OpponentAt(int32_t Row, int32_t Col) { return RestsOn(OpposingForce(), Row, Col); }
+bool OpponentAt(int32_t Row, int32_t Col) {
+    return RestsOn(OpposingForce(), Row, Col);
+}
 
 bool SquareFree(int32_t Row, int32_t Col) {
     if (RestsOn(BlackForce, Row, Col) || RestsOn(RedForce, Row, Col)) return false;

@@ -10,7 +10,9 @@ namespace {
 
 // The errors by which a peer's connection breaks; after one of them on the
 // data socket the peer is gone.
-bool BreaksConnection(int error) { return error == 10053 || error == 10054 || error == 10058; }
+bool BreaksConnection(int error) {
+    return error == 10053 || error == 10054 || error == 10058;
+}
 
 } // namespace
 
@@ -58,9 +60,13 @@ void TDramlet::ShowConnected() {
     Shape2->show();
 }
 
-void TDramlet::SendScores() { PeerSocket->SetText(MakeScoreMessage(Label7->text(), Label8->text())); }
+void TDramlet::SendScores() {
+    PeerSocket->SetText(MakeScoreMessage(Label7->text(), Label8->text()));
+}
 
-void TDramlet::Sockets1DataAvailable(TSockets*, int) { ReceiveText(PeerSocket->GetText()); }
+void TDramlet::Sockets1DataAvailable(TSockets*, int) {
+    ReceiveText(PeerSocket->GetText());
+}
 
 void TDramlet::ReceiveText(const QByteArray& Text) {
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {

@@ -13,7 +13,8 @@ QPoint BodyAt(int side, int n) {
 }
 
 void CaptureAll(TForce* force, int count) {
-    for (int n = 1; n <= count; ++n) CapturePiece(force->Pieces[n]);
+    for (int n = 1; n <= count; ++n)
+        CapturePiece(force->Pieces[n]);
 }
 
 } // namespace
@@ -97,6 +98,7 @@ TEST_F(BoardTest, BodyFollowsThePointerPastTheEdgeAndResetEndsADrag) {
     ResetPieces(RedForce, 0);
     ResetPieces(BlackForce, 1);
     for (TForce* force : {RedForce, BlackForce})
-        for (int n = 1; n <= 12; ++n) EXPECT_FALSE(force->Pieces[n]->Dragging);
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_FALSE(force->Pieces[n]->Dragging);
     EXPECT_EQ(p->Shape->pos(), QPoint(11, 11 + 32 * 5));
 }

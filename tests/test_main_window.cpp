@@ -125,13 +125,14 @@ TEST_F(MainWindowTest, LayoutKeepsItsAlignmentWhenResized) {
 TEST_F(MainWindowTest, EveryNamedControlCanBeFound) {
     TDramlet& w = Open();
     for (const char* name :
-         {"SpeedButton1", "SpeedButton2", "SpeedButton4", "Panel7", "Panel6", "SpeedButton6",
-          "Shape1",       "Label1",       "Edit3",        "Panel1", "Panel4", "Label2",
-          "Label7",       "Label3",       "Label8",       "Panel8", "SpeedButton7", "Shape2",
-          "Label5",       "Edit4",        "Panel5",       "Panel9", "Label4", "Label9",
-          "Label6",       "Label11",      "Panel2",       "panel11", "Board",  "WhiteSquare",
-          "GreySquare",   "Black",        "Red",          "King",   "Panel10", "Memo1",
-          "Panel12",      "Memo2",        "StatusBar1",   "MainMenu1"})
+         {"SpeedButton1", "SpeedButton2", "SpeedButton4", "Panel7",     "Panel6",
+          "SpeedButton6", "Shape1",       "Label1",       "Edit3",      "Panel1",
+          "Panel4",       "Label2",       "Label7",       "Label3",     "Label8",
+          "Panel8",       "SpeedButton7", "Shape2",       "Label5",     "Edit4",
+          "Panel5",       "Panel9",       "Label4",       "Label9",     "Label6",
+          "Label11",      "Panel2",       "panel11",      "Board",      "WhiteSquare",
+          "GreySquare",   "Black",        "Red",          "King",       "Panel10",
+          "Memo1",        "Panel12",      "Memo2",        "StatusBar1", "MainMenu1"})
         EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name;
 }
 

@@ -19,7 +19,9 @@ void CaptureAllBut(TForce* force, std::initializer_list<int> kept) {
         if (std::find(kept.begin(), kept.end(), n) == kept.end()) CapturePiece(force->Pieces[n]);
 }
 
-QString LastChatLine(const TDramlet& w) { return w.Memo1->document()->lastBlock().text(); }
+QString LastChatLine(const TDramlet& w) {
+    return w.Memo1->document()->lastBlock().text();
+}
 
 } // namespace
 
@@ -94,7 +96,7 @@ TEST_F(NetworkGameTest, RefusedDropSnapsBackAndSendsNothing) {
     struct {
         const char* what;
         int row, col;
-    } drops[] = {{"its own square", 5, 2},   {"backwards", 6, 3},     {"two columns", 4, 4},
+    } drops[] = {{"its own square", 5, 2},  {"backwards", 6, 3},          {"two columns", 4, 4},
                  {"below the board", 8, 1}, {"left of the board", 4, -1}, {"a far square", 1, 6}};
     TPiece* piece = BlackForce->Pieces[2];
     for (const auto& d : drops) {
@@ -238,7 +240,8 @@ TEST_F(NetworkGameTest, WonGameCountsOnceAndStartRestartsBothCopies) {
     w.Button1Click();
     EXPECT_TRUE(peer.Expect("Restart"));
     for (TForce* force : {RedForce, BlackForce})
-        for (int n = 1; n <= 12; ++n) EXPECT_TRUE(force->Pieces[n]->OnBoard);
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_TRUE(force->Pieces[n]->OnBoard);
     EXPECT_EQ(RedForce->Pieces[12]->Row, 2);
     EXPECT_TRUE(BlackPlayer->HasTurn);
     EXPECT_TRUE(OwnMarker());
@@ -264,7 +267,8 @@ TEST_F(NetworkGameTest, MessagesGiveTheSameGameHoweverTheStreamIsCut) {
     peer.server.reset();
 
     TDramlet& again = Join();
-    for (char byte : stream) again.ReceiveText(QByteArray(1, byte));
+    for (char byte : stream)
+        again.ReceiveText(QByteArray(1, byte));
     EXPECT_EQ(GameState(again), whole);
 }
 
@@ -366,11 +370,13 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
     EXPECT_EQ(peer.Pending(), "");
     EXPECT_EQ(LastChatLine(w), "<You> how are you");
     type("caf\u00e9 \u20ac5");
-    EXPECT_TRUE(peer.Expect("M<Opp> caf\xe9 \x80" "5"));
+    EXPECT_TRUE(peer.Expect("M<Opp> caf\xe9 \x80"
+                            "5"));
 
     // A received line finds more than 250 lines and empties the transcript
     // first; the player's own lines never do.
-    for (int i = 0; i < 260; ++i) w.Memo1->appendPlainText("<You> x");
+    for (int i = 0; i < 260; ++i)
+        w.Memo1->appendPlainText("<You> x");
     peer.Send("M<Opp> line one\r\n<You> forged");
     ASSERT_TRUE(WaitFor([&] { return w.Memo1->document()->blockCount() == 1; }));
     EXPECT_EQ(LastChatLine(w), " <Opp> line one  <You> forged");

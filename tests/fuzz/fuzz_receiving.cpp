@@ -32,7 +32,9 @@ void Check(bool holds, const char* what) {
     if (!holds) Broken(what);
 }
 
-TPlayer* LocalPlayer() { return IsHost ? BlackPlayer : RedPlayer; }
+TPlayer* LocalPlayer() {
+    return IsHost ? BlackPlayer : RedPlayer;
+}
 
 void NewGame(bool host, bool opponentToMove) {
     IsHost = false; // a joining copy's restart sends nothing
