@@ -21,7 +21,6 @@ bool AskAddressInDialog(QWidget* parent, QString& address) {
     dialog.setWindowTitle(QStringLiteral("Computer to connect to"));
     dialog.setLabelText(QStringLiteral("Address (either IP or Name):"));
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(QString());
     if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(255);
     if (dialog.exec() != QDialog::Accepted) return false;
     address = dialog.textValue();

@@ -24,16 +24,12 @@ void TDramlet::Sockets1SessionAvailable(TSockets*, int) {
         return;
     }
     PeerSocket->AcceptSession();
-    PeerOpen = PeerSocket->DataSocket() >= 0;
-    if (!PeerOpen) return;
-    ResetPeerStream();
+    if (PeerSocket->DataSocket() < 0) return;
     ShowConnected();
     SendScores();
 }
 
 void TDramlet::Sockets1SessionConnected(TSockets*, int) {
-    PeerOpen = true;
-    ResetPeerStream();
     ShowConnected();
     SendScores();
 }
@@ -46,6 +42,8 @@ void TDramlet::Sockets1SessionClosed(TSockets*, int Socket) {
 
 void TDramlet::ShowConnected() {
     Connected = true;
+    PeerOpen = true;
+    ResetPeerStream();
     Edit4->setText(PeerSocket->IPAddr);
     SetStatusText(QStringLiteral("Connected to opponent."));
     SpeedButton4->setEnabled(true);
