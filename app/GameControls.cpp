@@ -38,6 +38,12 @@ void TDramlet::Button1Click() {
     IsHost = true;
     SetStatusText(QStringLiteral("Waiting for other player."));
     PeerSocket->StartListen();
+    if (PeerSocket->ListenSocket() < 0) {
+        // The error stays shown; Start and Join stay usable, so the player can
+        // remove the cause and try again.
+        if (!PeerSocket->StoppedBy().isEmpty()) SetStatusText(PeerSocket->StoppedBy());
+        return;
+    }
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
     FirstStart = false;
@@ -76,9 +82,21 @@ void TDramlet::Button2Click() {
         PeerSocket->IPAddr = address;
         PeerSocket->Port = QStringLiteral("5002");
     }
+    Session.Joining();
+    FConnectFailed = false;
+    FInsideConnect = true;
     PeerSocket->SConnect();
+    FInsideConnect = false;
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
+    if (FConnectFailed || PeerSocket->DataSocket() < 0) JoinFailed();
+}
+
+void TDramlet::JoinFailed() {
+    // A box that stopped the attempt ("Cannot convert host address") stays
+    // said in the status bar; a socket error already is.
+    if (!PeerSocket->StoppedBy().isEmpty()) SetStatusText(PeerSocket->StoppedBy());
+    ConnectionEnded(false);
 }
 
 void TDramlet::PassClick() {

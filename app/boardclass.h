@@ -5,6 +5,7 @@
 #include "game/Board.h"
 #include "game/Controls.h"
 #include "protocol/Messages.h"
+#include "protocol/PeerSession.h"
 
 #include <QMainWindow>
 
@@ -93,6 +94,8 @@ public:
     // The peer's connection is open (set when it comes up, cleared when it
     // closes or breaks); while it is, a further connector is turned away.
     bool PeerOpen = false;
+    // The connection to the opponent, or the attempt to make one.
+    TPeerSession Session;
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
@@ -146,6 +149,11 @@ private:
     void BuildControls();
     void ShowConnected();
     void SendScores();
+    // The connection (or the attempt to join) is over: it is closed for good,
+    // the player is told why, and a joining copy gets Join and Start back.
+    void ConnectionEnded(bool Orderly);
+    // A failed Join: the buttons come back so that the player can try again.
+    void JoinFailed();
     void ApplyMove(const TPeerMessage& Move);
     void ApplyRestart();
     // Switches both turn markers: the turn has changed hands.
@@ -161,6 +169,9 @@ private:
 
     TMessageSplitter FSplitter;
     bool FDestroyed = false;
+    // SConnect is running: an attempt that fails inside it is wound up once it returns.
+    bool FInsideConnect = false;
+    bool FConnectFailed = false;
 };
 
 extern TDramlet* Dramlet;

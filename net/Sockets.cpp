@@ -181,13 +181,31 @@ void TSockets::CancelBlockingCall() {
     CurrentCall->Loop.quit();
 }
 
+void TSockets::StopWith(const QString& Text) {
+    FStoppedBy = Text;
+    ShowSocketBox(WinSockCaption, Text);
+}
+
+void TSockets::Release(int Socket, bool Abort) {
+    if (Socket < 0 || !OwnSockets.count(Socket)) return;
+    Select.Select(Socket, 0);
+    if (Abort) {
+        shutdown(Socket, SHUT_RDWR);
+        const linger abort{1, 0};
+        setsockopt(Socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+    OwnSockets.erase(Socket);
+    close(Socket);
+}
+
 void TSockets::StartListen() {
+    FStoppedBy.clear();
     if (Port.isEmpty()) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("No Port Specified"));
+        StopWith(QStringLiteral("No Port Specified"));
         return;
     }
     if (Port.size() > 31) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("Port Too Long"));
+        StopWith(QStringLiteral("Port Too Long"));
         return;
     }
     SocketAddress = {};
@@ -195,8 +213,10 @@ void TSockets::StartListen() {
     SocketAddress.sin_addr.s_addr = htonl(INADDR_ANY);
     SocketAddress.sin_port = ResolvePort();
 
+    const int earlier = FListenSocket;
     FListenSocket = CreateSocket();
-    if (FListenSocket < 0) ReportError(-1, QStringLiteral("socket"), LastError);
+    bool failed = FListenSocket < 0;
+    if (failed) ReportError(-1, QStringLiteral("socket"), LastError);
 
     // Connections of an earlier game linger in TIME_WAIT on the game port for
     // a minute; without this, Start fails then with "Address already in use".
@@ -206,6 +226,7 @@ void TSockets::StartListen() {
     const bool bound = bind(FListenSocket, reinterpret_cast<const sockaddr*>(&SocketAddress),
                             sizeof SocketAddress) == 0;
     if (!bound) {
+        failed = true;
         Fail(errno);
         ReportError(FListenSocket, QStringLiteral("Bind"), LastError);
     }
@@ -213,17 +234,29 @@ void TSockets::StartListen() {
     // quietly bind it to a port of its own), and its failure is not reported
     // again as "Invalid argument", which would hide the cause from the player.
     if ((bound || FListenSocket < 0) && listen(FListenSocket, 5) != 0) {
+        failed = true;
         Fail(errno);
         ReportError(FListenSocket, QStringLiteral("Listen"), LastError);
     }
     if (NonBlocking()) {
         const int error = Select.Select(FListenSocket, ListenMask);
         if (error != 0) {
+            failed = true;
             LastError = error;
             ReportError(FListenSocket, QStringLiteral("WSAASyncSelect"), error);
         }
     }
     // In blocking mode the socket stays unregistered, which makes it a blocking one.
+
+    // A socket that does not listen is of no use and would only hold a
+    // descriptor: the component is left as before the call, and Start can be
+    // tried again once the cause is gone.
+    if (failed) {
+        Release(FListenSocket, false);
+        FListenSocket = earlier;
+    } else {
+        Release(earlier, false);
+    }
 }
 
 int TSockets::ListeningPort() const {
@@ -244,6 +277,10 @@ int TSockets::AcceptSession() {
                                SOCK_NONBLOCK | SOCK_CLOEXEC));
     };
     const bool registered = Select.IsRegistered(listener);
+    // One data connection at a time: the one it replaces is closed, not left
+    // to hold its descriptor and notifiers.
+    Release(FDataSocket, true);
+    FDataSocket = -1;
     int socket;
     if (registered) {
         socket = int(tryAccept());
@@ -273,20 +310,21 @@ void TSockets::RefuseSession() {
 }
 
 void TSockets::SConnect() {
+    FStoppedBy.clear();
     if (Port.isEmpty()) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("No Port Specified"));
+        StopWith(QStringLiteral("No Port Specified"));
         return;
     }
     if (IPAddr.isEmpty()) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("No IP Address Specified"));
+        StopWith(QStringLiteral("No IP Address Specified"));
         return;
     }
     if (Port.size() > 31) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("Port Too Long"));
+        StopWith(QStringLiteral("Port Too Long"));
         return;
     }
     if (IPAddr.size() > 256) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("IP Address Too Long"));
+        StopWith(QStringLiteral("IP Address Too Long"));
         return;
     }
     SocketAddress = {};
@@ -301,7 +339,7 @@ void TSockets::SConnect() {
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
         if (getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found) {
-            ShowSocketBox(WinSockCaption, QStringLiteral("Cannot convert host address"));
+            StopWith(QStringLiteral("Cannot convert host address"));
             return;
         }
         address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
@@ -309,6 +347,7 @@ void TSockets::SConnect() {
     }
     SocketAddress.sin_addr.s_addr = address;
 
+    Release(FDataSocket, true);
     FDataSocket = CreateSocket();
     if (FDataSocket < 0) ReportError(-1, QStringLiteral("SConnect (socket)"), LastError);
     SetNoDelay(FDataSocket);
@@ -356,11 +395,19 @@ void TSockets::SConnect() {
 }
 
 void TSockets::SetText(const QByteArray& Text) {
+    Send(Text, false);
+}
+
+bool TSockets::SetTextIfRoom(const QByteArray& Text) {
+    return Send(Text, true) == 0;
+}
+
+int TSockets::Send(const QByteArray& Text, bool Capped) {
     if (!NonBlocking()) StartTimeout();
     const int socket = FDataSocket;
     int error = 0;
     if (Select.IsRegistered(socket)) {
-        error = Select.Send(socket, Text.constData(), Text.size());
+        error = Select.Send(socket, Text.constData(), Text.size(), Capped);
     } else {
         qsizetype sent = 0;
         const auto trySend = [&]() -> ssize_t {
@@ -379,6 +426,7 @@ void TSockets::SetText(const QByteArray& Text) {
         LastError = error;
         ReportError(FDataSocket, QStringLiteral("SetText (Send)"), error);
     }
+    return error;
 }
 
 QByteArray TSockets::GetText() {

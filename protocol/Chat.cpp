@@ -19,8 +19,11 @@ void TDramlet::Memo1KeyPress(char16_t Key) {
     const QTextBlock block = Memo2->document()->findBlockByNumber(index);
     const QString line = block.isValid() ? block.text().left(MaxChatLine) : QString();
     if (!line.isEmpty()) {
-        if (PeerSocket) PeerSocket->SetText(MakeChatMessage(line));
-        Memo1->appendPlainText(QStringLiteral("<You> ") + line);
+        // Chat may be refused while much waits for a peer that reads slowly
+        // (game messages never are): the player sees which line did not go.
+        const bool sent = PeerSocket && PeerSocket->SetTextIfRoom(MakeChatMessage(line));
+        Memo1->appendPlainText(QStringLiteral("<You> ") + line +
+                               (sent ? QString() : QStringLiteral(" (not sent)")));
     }
     Memo2->clear();
 }

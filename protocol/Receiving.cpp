@@ -11,7 +11,21 @@ namespace {
 // The errors by which a peer's connection breaks; after one of them on the
 // data socket the peer is gone.
 bool BreaksConnection(int error) {
-    return error == 10053 || error == 10054 || error == 10058;
+    switch (error) {
+    case 10050: // network down
+    case 10051: // network unreachable
+    case 10052: // dropped on reset
+    case 10053: // aborted
+    case 10054: // reset by peer
+    case 10057: // not connected
+    case 10058: // shut down
+    case 10060: // timed out
+    case 10064: // host down
+    case 10065: // no route to host
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -36,14 +50,33 @@ void TDramlet::Sockets1SessionConnected(TSockets*, int) {
 
 void TDramlet::Sockets1SessionClosed(TSockets*, int Socket) {
     if (Socket != PeerSocket->DataSocket()) return;
+    // A peer whose stream has ended no longer plays, even if it still reads:
+    // its connection is closed before anyone else may connect.
+    ConnectionEnded(true);
+}
+
+void TDramlet::ConnectionEnded(bool Orderly) {
+    const bool joined = !IsHost;
+    const TPeerSession::TEnd end = Session.Ended(Orderly);
     PeerOpen = false;
-    SetStatusText(QStringLiteral("Opponent has left the game."));
+    if (PeerSocket->DataSocket() >= 0) PeerSocket->Disconnect();
+    if (const QString told = TPeerSession::Told(end); !told.isEmpty()) SetStatusText(told);
+    if (joined) {
+        SpeedButton1->setEnabled(true);
+        SpeedButton2->setEnabled(true);
+        SpeedButton4->setEnabled(false);
+    }
 }
 
 void TDramlet::ShowConnected() {
     Connected = true;
     PeerOpen = true;
+    Session.Opened();
     ResetPeerStream();
+    // Every opponent begins at the opening position, as the joining copy
+    // does: a game left unfinished by an earlier opponent counts for nobody.
+    ApplyRestart();
+    if (IsHost) SpeedButton1->setEnabled(false);
     Edit4->setText(PeerSocket->IPAddr);
     SetStatusText(QStringLiteral("Connected to opponent."));
     SpeedButton4->setEnabled(true);
@@ -85,9 +118,11 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
         case TMessageKind::Score:
             Label9->setText(OneLine(message.Wins));
             Label11->setText(OneLine(message.Losses));
+            Session.ScoresArrived();
             break;
         case TMessageKind::Leave:
             SetStatusText(QStringLiteral("Opponent has left the game."));
+            Session.LeaveArrived();
             break;
         case TMessageKind::Control:
             break;
@@ -136,5 +171,15 @@ void TDramlet::ApplyMove(const TPeerMessage& Move) {
 
 void TDramlet::Sockets1ErrorOccurred(TSockets*, int Socket, int Error, const QString& Msg) {
     SetStatusText(QStringLiteral("Error:") + QString::number(Error) + u' ' + Msg);
-    if (BreaksConnection(Error) && Socket == PeerSocket->DataSocket()) PeerOpen = false;
+    if (Session.Attempting()) {
+        // The join did not come up; SConnect's own reports are wound up once
+        // it has returned, never under its feet.
+        if (FInsideConnect)
+            FConnectFailed = true;
+        else if (Socket == PeerSocket->DataSocket())
+            JoinFailed();
+        return;
+    }
+    if (Session.Open() && BreaksConnection(Error) && Socket == PeerSocket->DataSocket())
+        ConnectionEnded(false);
 }
