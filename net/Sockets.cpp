@@ -302,9 +302,19 @@ int TSockets::AcceptSession() {
 
 void TSockets::RefuseSession() {
     const int listener = FListenSocket;
-    const int socket = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int socket = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     const int error = socket < 0 ? Fail(errno) : 0;
-    if (socket >= 0) close(socket);
+    if (socket >= 0) {
+        // An orderly end tells the connector it was turned away. Its end comes
+        // before anything else: what it already sent is read away unseen, so
+        // that the close does not turn into a reset that would look like a
+        // broken connection.
+        shutdown(socket, SHUT_WR);
+        char discard[4096];
+        for (int i = 0; i < 16 && recv(socket, discard, sizeof discard, 0) > 0; ++i) {
+        }
+        close(socket);
+    }
     Select.Accepted(listener, -1);
     if (socket < 0) ReportError(listener, QStringLiteral("Accept"), error);
 }
