@@ -127,8 +127,11 @@ TEST_F(HostilePeerTest, ConnectCloseFloodLeavesDescriptorsAndMemoryWhereTheyWere
             ASSERT_TRUE(cycle()) << "cycle " << i;
         WaitFor([] { return PeerSocket->DataSocket() < 0; }, 500);
         const qint64 took = clock.elapsed();
-        RecordProperty(afterOneLeft ? "descriptors_after_left" : "descriptors_no_opponent",
-                       OpenDescriptors());
+        const std::string when = afterOneLeft ? "after_left_" : "no_opponent_";
+        RecordProperty(
+            when + "descriptors",
+            QStringLiteral("%1 -> %2").arg(descriptors).arg(OpenDescriptors()).toStdString());
+        RecordProperty(when + "resident_growth", int(ResidentBytes() - resident));
         EXPECT_LT(took, 30000);
         EXPECT_EQ(OpenDescriptors(), descriptors)
             << "before " << descriptors << ", after " << OpenDescriptors();
@@ -147,4 +150,140 @@ TEST_F(HostilePeerTest, ConnectCloseFloodLeavesDescriptorsAndMemoryWhereTheyWere
         peer.socket.reset();
         sessions = 0;
     }
+}
+
+TEST_F(HostilePeerTest, HeldConnectionsAreAllRefusedAndTheGameGoesOn) {
+    constexpr int Held = 500, Batch = 5;
+    TDramlet& w = Host();
+    const QString opening = BoardState(w);
+    const int descriptors = OpenDescriptors();
+    std::vector<std::unique_ptr<TRawPeer>> held;
+    std::vector<QByteArray> got(Held);
+    QElapsedTimer clock;
+    clock.start();
+    for (int first = 0; first < Held; first += Batch) {
+        for (int i = first; i < first + Batch; ++i) {
+            held.push_back(std::make_unique<TRawPeer>());
+            ASSERT_TRUE(held.back()->Connect(false));
+        }
+        // Each is turned away: its stream ends without a byte, while it stays open here.
+        ASSERT_TRUE(WaitFor([&] {
+            bool allEnded = true;
+            for (int i = first; i < first + Batch; ++i)
+                allEnded = held[size_t(i)]->Drain(got[size_t(i)]) && allEnded;
+            return allEnded;
+        })) << "batch at "
+            << first;
+        if (first == Held / 2) StepAndExpect(2); // the game goes on meanwhile
+    }
+    const qint64 took = clock.elapsed();
+    EXPECT_LT(took, 20000);
+    for (int i = 0; i < Held; ++i)
+        EXPECT_EQ(got[size_t(i)], "") << "connection " << i;
+    // Only the held client ends are open: the window kept none of them.
+    EXPECT_EQ(OpenDescriptors(), descriptors + Held);
+    EXPECT_EQ(w.StatusText(), "Connected to opponent.");
+
+    peer.Send("2,1,3,2,00,N");
+    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
+    EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
+    StepAndExpect(0);
+    EXPECT_NE(BoardState(w), opening);
+    EXPECT_EQ(peer.Pending(), "");
+}
+
+// Fault: a peer that half-closed was shown as gone while its socket stayed in
+// CLOSE_WAIT, and the next connector took over its game.
+TEST_F(HostilePeerTest, HalfClosedPeerIsClosedAndTheNextConnectorBeginsANewGame) {
+    TDramlet& w = Host();
+    const QString opening = BoardState(w);
+    StepAndExpect(2);
+    peer.Send("2,1,3,2,00,N");
+    ASSERT_EQ(shutdown(int(peer.socket->socketDescriptor()), SHUT_WR), 0);
+    QElapsedTimer clock;
+    clock.start();
+    // Its move still counts; then its connection is closed from this side.
+    ASSERT_TRUE(peer.Closed(2000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
+    EXPECT_EQ(w.StatusText(), "Opponent has left the game.");
+    EXPECT_EQ(PeerSocket->DataSocket(), -1);
+
+    ScriptedPeer next;
+    ASSERT_TRUE(next.Connect());
+    EXPECT_TRUE(next.Expect(ScoreMessage(w)));
+    EXPECT_EQ(BoardState(w), opening);
+    Drag(BlackForce->Pieces[1], 4, 1);
+    EXPECT_TRUE(next.Expect("5,0,4,1,00,N"));
+    EXPECT_EQ(peer.buffer, "");
+}
+
+// Fault: with more than 1 MiB of chat waiting, a move was refused like a chat
+// line although the turn had already been handed over.
+TEST_F(HostilePeerTest, PeerThatStopsReadingGetsEveryMoveWhenItReadsAgain) {
+    TDramlet& w = Listening();
+    TRawPeer slow;
+    ASSERT_TRUE(slow.Connect(true, 4096));
+    ASSERT_TRUE(WaitFor([] { return PeerSocket->DataSocket() >= 0; }));
+    const int small = 4096;
+    setsockopt(PeerSocket->DataSocket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    const QString line(4096, u'x');
+    const auto chat = [&] {
+        w.Memo2->textCursor().insertText(line);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(w.Memo2, &press);
+        return !w.Memo1->document()->lastBlock().text().endsWith("(not sent)");
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray expected = ScoreMessage(w);
+    const QByteArray chatMessage = MakeChatMessage(line);
+    int refused = 0;
+    const auto chatPastTheCap = [&] {
+        for (int i = 0; i < 1000 && refused == 0; ++i) {
+            if (chat())
+                expected += chatMessage;
+            else
+                ++refused;
+        }
+    };
+    // Black steps, red answers (the peer still sends), black steps again, each
+    // time with the chat refused before the move.
+    const QByteArray moves[] = {"5,0,4,1,00,N", "5,2,4,3,00,N", "5,4,4,5,00,N"};
+    const QByteArray answers[] = {"2,1,3,2,00,N", "2,3,3,4,00,N"};
+    for (int n = 0; n < 3; ++n) {
+        refused = 0;
+        chatPastTheCap();
+        ASSERT_EQ(refused, 1);
+        EXPECT_GT(PeerSocket->DataSocket(), 0);
+        TPiece* piece = BlackForce->Pieces[1 + n];
+        Drag(piece, 4, piece->Col + 1);
+        ASSERT_EQ(piece->Row, 4);
+        expected += moves[n];
+        if (n < 2) {
+            ASSERT_EQ(send(slow.Fd, answers[n].constData(), 12, 0), 12);
+            ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
+        }
+    }
+    EXPECT_EQ(w.StatusText(), "Error:10055 No buffer space available");
+
+    // The peer reads again: everything that was taken arrives, in order.
+    QByteArray got;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            slow.Drain(got);
+            return got.size() >= expected.size();
+        },
+        10000));
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    for (const QByteArray& move : moves)
+        EXPECT_EQ(got.count(move), 1) << move.constData();
+    // Nothing waits any longer: chat goes out again.
+    EXPECT_TRUE(chat());
+    ASSERT_TRUE(WaitFor([&] {
+        slow.Drain(got);
+        return got.size() == expected.size() + chatMessage.size();
+    }));
 }

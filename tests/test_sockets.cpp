@@ -658,7 +658,7 @@ TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
     TSockets server;
     Hear(server);
     const int port = Listen(server);
-    int notifiersLeft = -1;
+    int notifiersLeft = -1, pendingLeft = -1;
     server.OnDataNeeded = [this](TSockets*, int Socket) { ServerNeeded.push_back(Socket); };
     server.OnSessionAvailable = [&](TSockets* Sender, int) {
         // The first session is turned off at once, its FD_WRITE still queued; the
@@ -666,6 +666,7 @@ TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
         const int first = Sender->AcceptSession();
         Sender->Disconnect();
         notifiersLeft = int(NotifiersOf(*Sender, first).size());
+        pendingLeft = Sender->PendingNotifications();
         Accepted.push_back(Sender->AcceptSession());
         Sender->OnSessionAvailable = nullptr;
     };
@@ -675,6 +676,7 @@ TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
     ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
     Settle(200);
     EXPECT_EQ(notifiersLeft, 0);
+    EXPECT_EQ(pendingLeft, 0);
     EXPECT_EQ(ServerNeeded, std::vector<int>{Accepted[0]});
     EXPECT_TRUE(Reports.empty());
 }
