@@ -16,6 +16,20 @@
 
 namespace {
 
+// AddressSanitizer holds freed memory back on purpose, so resident memory says
+// nothing there; its own leak check at exit stands in for the figure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ResidentMemoryTells = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ResidentMemoryTells = false;
+#else
+constexpr bool ResidentMemoryTells = true;
+#endif
+#else
+constexpr bool ResidentMemoryTells = true;
+#endif
+
 int OpenDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
 }
@@ -135,8 +149,10 @@ TEST_F(HostilePeerTest, ConnectCloseFloodLeavesDescriptorsAndMemoryWhereTheyWere
         EXPECT_LT(took, 30000);
         EXPECT_EQ(OpenDescriptors(), descriptors)
             << "before " << descriptors << ", after " << OpenDescriptors();
-        EXPECT_LT(ResidentBytes() - resident, 1 << 20)
-            << "resident grew by " << (ResidentBytes() - resident) << " bytes";
+        if (ResidentMemoryTells) {
+            EXPECT_LT(ResidentBytes() - resident, 1 << 20)
+                << "resident grew by " << (ResidentBytes() - resident) << " bytes";
+        }
 
         // The next connector is an opponent at the opening position.
         ScriptedPeer next;

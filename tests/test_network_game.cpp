@@ -451,6 +451,9 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
              WaitFor([&] { return w.StatusText() != "Looking for game."; });
          },
          "Error:10061 Connection refused", false},
+        // A multicast address fails in routing, before anything is sent.
+        {"Join to an address no connection can reach", [&](TDramlet& w) { joinTo(w, "224.0.0.1"); },
+         "Error:10051 Network is unreachable", false},
         {"Join to a name that does not resolve",
          [&](TDramlet& w) { joinTo(w, "no-such-host.invalid"); }, "Cannot convert host address",
          false},
