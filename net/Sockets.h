@@ -89,7 +89,8 @@ public:
     int ListenSocket() const { return FListenSocket; }
     // The port ListenSocket is bound to, or -1.
     int ListeningPort() const;
-    // Accepts the waiting connection and closes it at once; DataSocket stays as it is.
+    // Accepts the waiting connection and ends it at once, in order, so that the
+    // connector sees its stream end rather than a reset; DataSocket stays as it is.
     void RefuseSession();
     // Notifications raised and not yet handed to a handler.
     int PendingNotifications() const { return int(Select.Pending()); }
