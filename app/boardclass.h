@@ -146,7 +146,9 @@ private:
     void BuildControls();
     void ShowConnected();
     void SendScores();
-    void ApplyMove(const TPeerMessage& Move);
+    // Applies the opponent's move on its turn; false, with nothing changed,
+    // when the rules do not allow it.
+    bool ApplyMove(const TPeerMessage& Move);
     void ApplyRestart();
     // Switches both turn markers: the turn has changed hands.
     void HandTurnOver();
