@@ -6,6 +6,7 @@
 #include "net/Sockets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -318,6 +319,7 @@ void TDramlet::FormCreate() {
     Memo1->clear();
     FirstChatLine = true;
     FirstStart = true;
+    if (!ScoreStore->Writable()) ShowScoresUnsaved();
 }
 
 void TDramlet::FormActivate() {
@@ -348,8 +350,7 @@ void TDramlet::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
     if (PeerSocket) PeerSocket->SetText(LeaveMessage);
-    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), Wins);
-    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), Losses);
+    SaveScores();
     ScoreStore.reset();
     if (PeerSocket) {
         PeerSocket->Disconnect();
@@ -358,6 +359,18 @@ void TDramlet::FormDestroy() {
     }
     FreeGameState();
     BoardView = TBoardView();
+}
+
+bool TDramlet::SaveScores() {
+    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), Wins);
+    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), Losses);
+    return ScoreStore->Flush();
+}
+
+void TDramlet::ShowScoresUnsaved() {
+    Memo1->appendPlainText(
+        QStringLiteral("Your wins and losses cannot be saved: %1 cannot be written.")
+            .arg(QDir::toNativeSeparators(TScoreStore::Location())));
 }
 
 void TDramlet::Exit1Click() {

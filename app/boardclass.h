@@ -153,6 +153,10 @@ private:
     // Switches both turn markers: the turn has changed hands.
     void HandTurnOver();
     void CountResult(int32_t& Count, QLabel* Shown);
+    // Writes both counts to the store now; false when they could not be saved.
+    bool SaveScores();
+    // Tells the player, in the transcript, that the counts cannot be saved.
+    void ShowScoresUnsaved();
     void DrawAttention();
     int Memo1LineCount() const;
 
