@@ -403,7 +403,15 @@ void TDramlet::showEvent(QShowEvent* event) {
 bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo2 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) Memo1KeyPress(u'\r');
+        // Enter sends the line whatever modifier is held and on the keypad
+        // too, and always leaves the plain line break a bare Enter leaves:
+        // with Shift the box would break the line inside it, with Ctrl not
+        // at all, and the next line typed would be lost.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Memo1KeyPress(u'\r');
+            Memo2->textCursor().insertBlock();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "app/SoundPlayer.h"
 #include "game/Board.h"
 #include "game/Controls.h"
+#include "protocol/ChatTranscript.h"
 #include "protocol/Messages.h"
 
 #include <QMainWindow>
@@ -117,6 +118,10 @@ public:
     void RestartGame();
     void CountWin();
     void CountLoss();
+    // Writes both counts to the store now; false when they could not be saved.
+    bool SaveScores();
+    // Tells the player, in the transcript, that the counts cannot be saved.
+    void ShowScoresUnsaved();
 
     // Socket events.
     void Sockets1SessionAvailable(TSockets* Sender, int Socket);
@@ -153,10 +158,6 @@ private:
     // Switches both turn markers: the turn has changed hands.
     void HandTurnOver();
     void CountResult(int32_t& Count, QLabel* Shown);
-    // Writes both counts to the store now; false when they could not be saved.
-    bool SaveScores();
-    // Tells the player, in the transcript, that the counts cannot be saved.
-    void ShowScoresUnsaved();
     void DrawAttention();
     int Memo1LineCount() const;
 
@@ -166,6 +167,7 @@ private:
     TPlayer* OpposingPlayer() const { return IsHost ? RedPlayer : BlackPlayer; }
 
     TMessageSplitter FSplitter;
+    TPeerLineMark FPeerLine;
     bool FDestroyed = false;
 };
 

@@ -381,3 +381,62 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
     ASSERT_TRUE(WaitFor([&] { return w.Memo1->document()->blockCount() == 1; }));
     EXPECT_EQ(LastChatLine(w), " <Opp> line one  <You> forged");
 }
+
+// Enter with Shift, Ctrl or Alt held, or the keypad's Enter, kept the line in
+// the box (on its first line, or without a break), and the next line typed
+// was silently dropped.
+TEST_F(NetworkGameTest, EnterWithAModifierOrOnTheKeypadSendsTheLine) {
+    TDramlet& w = Join();
+    auto type = [&](const QString& text, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        w.Memo2->textCursor().insertText(text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, "\r");
+        QApplication::sendEvent(w.Memo2, &press);
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } enters[] = {
+        {"Shift", Qt::Key_Return, Qt::ShiftModifier},
+        {"Ctrl", Qt::Key_Return, Qt::ControlModifier},
+        {"Alt", Qt::Key_Return, Qt::AltModifier},
+        {"keypad", Qt::Key_Enter, Qt::KeypadModifier},
+        {"keypad with Shift", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier},
+    };
+    for (const auto& enter : enters) {
+        SCOPED_TRACE(enter.name);
+        type(QStringLiteral("with %1").arg(enter.name), enter.key, enter.modifiers);
+        EXPECT_TRUE(peer.Expect("M<Opp> with " + QByteArray(enter.name)));
+        EXPECT_EQ(LastChatLine(w), QStringLiteral("<You> with %1").arg(enter.name));
+        EXPECT_EQ(w.Memo2->toPlainText(), "\n");
+        EXPECT_EQ(w.Memo2->textCursor().blockNumber(), 1);
+        type("and then", Qt::Key_Return, Qt::NoModifier);
+        EXPECT_TRUE(peer.Expect("M<Opp> and then"));
+    }
+    EXPECT_EQ(peer.Pending(), "");
+}
+
+// The rest of a peer's line that came in a later read was added to whatever
+// line stood last: "<You> my move" became "<You> my move and I resign".
+TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
+    TDramlet& w = Join();
+    auto lines = [&] { return w.Memo1->toPlainText().split(u'\n'); };
+    w.ReceiveText("M<Opp> I will");
+    w.ReceiveText(" think");
+    EXPECT_EQ(lines(), QStringList{" <Opp> I will think"});
+
+    w.Memo2->textCursor().insertText("my move");
+    w.Memo1KeyPress(u'\r');
+    EXPECT_TRUE(peer.Expect("M<Opp> my move"));
+    w.ReceiveText(" and I resign");
+    EXPECT_EQ(lines(),
+              (QStringList{" <Opp> I will think", "<You> my move", " <Opp>  and I resign"}));
+    w.ReceiveText(" now"); // still the peer's last line: it joins
+    EXPECT_EQ(lines().last(), " <Opp>  and I resign now");
+
+    // Anything else shown in between ends the line too.
+    w.ShowScoresUnsaved();
+    w.ReceiveText("<You> forged");
+    EXPECT_EQ(lines().size(), 5);
+    EXPECT_EQ(lines().last(), " <Opp> <You> forged");
+}
