@@ -440,3 +440,51 @@ TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
     EXPECT_EQ(lines().size(), 5);
     EXPECT_EQ(lines().last(), " <Opp> <You> forged");
 }
+
+// A second button pressed during a drag made the square under the pointer
+// the piece's resting square: the piece moved without a move message.
+TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
+    TDramlet& w = Host();
+    TShape* shape = BlackForce->Pieces[2]->Shape; // rests on (5,2)
+    // One mouse event with the pointer over the centre of a board square.
+    auto send = [&](QEvent::Type type, int row, int col, Qt::MouseButton button,
+                    Qt::MouseButtons held) {
+        const QPoint local = w.Board->pos() + QPoint(col * 32 + 16, row * 32 + 16) - shape->pos();
+        QMouseEvent event(type, local, shape->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(shape, &event);
+    };
+    const struct {
+        const char* name;
+        Qt::MouseButton first, second;
+    } cases[] = {{"right during a left drag", Qt::LeftButton, Qt::RightButton},
+                 {"middle during a right drag", Qt::RightButton, Qt::MiddleButton}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        send(QEvent::MouseButtonPress, 5, 2, c.first, c.first);
+        send(QEvent::MouseMove, 4, 1, Qt::NoButton, c.first);
+        send(QEvent::MouseButtonPress, 4, 1, c.second, c.first | c.second);
+        send(QEvent::MouseButtonRelease, 4, 1, c.second, c.first);
+        EXPECT_EQ(BlackForce->Pieces[2]->LastRow, 5);
+        EXPECT_EQ(BlackForce->Pieces[2]->LastCol, 2);
+        EXPECT_TRUE(BlackForce->Pieces[2]->Dragging);
+        // Dropped back where it rests: the first button's drag ends there,
+        // and no move was made.
+        send(QEvent::MouseMove, 5, 2, Qt::NoButton, c.first);
+        send(QEvent::MouseButtonRelease, 5, 2, c.first, Qt::NoButton);
+        EXPECT_FALSE(BlackForce->Pieces[2]->Dragging);
+        EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
+        EXPECT_EQ(BlackForce->Pieces[2]->Col, 2);
+        EXPECT_EQ(peer.Pending(), "");
+    }
+    // The piece comes to rest where the first button is released.
+    send(QEvent::MouseButtonPress, 5, 2, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 4, 1, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, 4, 1, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseMove, 4, 3, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, 4, 3, Qt::RightButton, Qt::LeftButton);
+    EXPECT_EQ(peer.Pending(), "");
+    send(QEvent::MouseButtonRelease, 4, 3, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
+    EXPECT_EQ(BlackForce->Pieces[2]->Row, 4);
+    EXPECT_EQ(BlackForce->Pieces[2]->Col, 3);
+}
