@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -144,4 +145,27 @@ TEST_F(HelpAboutTest, TextAreaFollowsTheHelpWindowsSize) {
         EXPECT_EQ(area.top(), HelpBox->MainMenu1->geometry().bottom() + 1);
     }
     HelpBox->hide();
+}
+
+// Help and About opened centred on the main window instead of the screen.
+TEST(DialogPlacementTest, HelpAndAboutOpenCentredOnTheScreenOfTheMainWindow) {
+    QWidget main;
+    main.setGeometry(20, 30, 300, 200); // well away from the screen's middle
+    main.show();
+    THelpBox help(&main);
+    TAboutBox about(&main);
+    const QPoint middle = main.screen()->availableGeometry().center();
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&help, &about}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        for (int showing = 0; showing < 2; ++showing) {
+            QPoint centre;
+            ExecWhile(*dialog, [&] {
+                centre = dialog->frameGeometry().center();
+                dialog->accept();
+            });
+            EXPECT_LE((centre - middle).manhattanLength(), 2 * 30)
+                << centre.x() << "," << centre.y() << " vs " << middle.x() << "," << middle.y();
+            dialog->move(0, 0); // moved by the user: the next showing is centred again
+        }
+    }
 }
