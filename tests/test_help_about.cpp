@@ -169,3 +169,25 @@ TEST(DialogPlacementTest, HelpAndAboutOpenCentredOnTheScreenOfTheMainWindow) {
         }
     }
 }
+
+// The help said that a piece moves forward only, kings included, and that a
+// game "is not counted and cannot be restarted" in a sentence that read as if
+// it covered won games too.
+TEST_F(HelpAboutTest, HelpSaysHowKingsMoveAndWhichGamesAreCountedAndRestarted) {
+    const QString text = HelpBox->RichEdit1->toPlainText().simplified();
+    const struct {
+        const char* said;
+        bool present;
+    } sentences[] = {
+        {"A piece moves forward one square at a time", false},
+        {"a king moves one square at a time forwards or backwards", true},
+        {"Kings move and jump in any direction", true},
+        {"or when the game cannot possibly be won any more. Such a game is not counted", false},
+        {"A game is won, and counted, when one player has captured all the enemy pieces", true},
+        {"START cannot restart it, because only a won or lost game can be restarted", true},
+    };
+    for (const auto& s : sentences) {
+        SCOPED_TRACE(s.said);
+        EXPECT_EQ(text.contains(QLatin1String(s.said)), s.present);
+    }
+}
