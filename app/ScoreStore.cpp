@@ -66,10 +66,14 @@ bool TScoreStore::Flush() {
 #endif
     if (saved) {
         FPending.clear();
+        FFailureTold = false;
         return true;
     }
-    std::fprintf(stderr, "Dramlet: could not save the scores to %s\n",
-                 qUtf8Printable(QDir::toNativeSeparators(Location())));
+    // Said once for a run of failures: a retry at exit repeats nothing.
+    if (!FFailureTold)
+        std::fprintf(stderr, "Dramlet: could not save the scores to %s\n",
+                     qUtf8Printable(QDir::toNativeSeparators(Location())));
+    FFailureTold = true;
     return false;
 }
 

@@ -40,4 +40,5 @@ private:
     std::unique_ptr<QSettings> FSettings;
     QMap<QString, QString> FPending; // values changed since the last save that held
     bool FUnflushed = false;         // a value changed after the last Flush
+    bool FFailureTold = false;       // the last Flush failed and said so on stderr
 };

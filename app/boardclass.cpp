@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -368,9 +369,11 @@ bool TDramlet::SaveScores() {
 }
 
 void TDramlet::ShowScoresUnsaved() {
-    Memo1->appendPlainText(
-        QStringLiteral("Your wins and losses cannot be saved: %1 cannot be written.")
-            .arg(QDir::toNativeSeparators(TScoreStore::Location())));
+    // Two short lines, so the transcript shows the notice from its start.
+    Memo1->appendPlainText(QStringLiteral("Your wins and losses cannot be saved:"));
+    Memo1->appendPlainText(QDir::toNativeSeparators(TScoreStore::Location()) +
+                           QStringLiteral(" cannot be written."));
+    Memo1->horizontalScrollBar()->setValue(0);
 }
 
 void TDramlet::Exit1Click() {

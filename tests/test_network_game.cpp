@@ -437,7 +437,7 @@ TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
     // Anything else shown in between ends the line too.
     w.ShowScoresUnsaved();
     w.ReceiveText("<You> forged");
-    EXPECT_EQ(lines().size(), 5);
+    EXPECT_EQ(lines().size(), 6);
     EXPECT_EQ(lines().last(), " <Opp> <You> forged");
 }
 

@@ -64,7 +64,7 @@ TEST_F(ScoreStoreTest, SaveThatCannotBeWrittenIsReportedAsFailed) {
 
 TEST_F(ScoreStoreTest, WindowTellsThePlayerWhenTheCountsCannotBeSaved) {
     const QString notice =
-        QStringLiteral("Your wins and losses cannot be saved: %1 cannot be written.")
+        QStringLiteral("Your wins and losses cannot be saved:\n%1 cannot be written.")
             .arg(TScoreStore::Location());
     {
         TDramlet& w = Open();
@@ -76,8 +76,7 @@ TEST_F(ScoreStoreTest, WindowTellsThePlayerWhenTheCountsCannotBeSaved) {
     EXPECT_EQ(w.Memo1->toPlainText(), notice);
     // A result that cannot be saved when it is counted is told again.
     w.CountWin();
-    EXPECT_EQ(w.Memo1->document()->lastBlock().text(), notice);
-    EXPECT_EQ(w.Memo1->document()->blockCount(), 2);
+    EXPECT_EQ(w.Memo1->toPlainText(), notice + u'\n' + notice);
 }
 
 TEST_F(ScoreStoreTest, CountedResultIsSavedAtOnce) {
