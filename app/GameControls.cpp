@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 
 // Ends a pending jump sequence, so that a pass or a new game never leaves the
@@ -116,13 +118,15 @@ void TDramlet::CountLoss() {
     CountResult(Losses, Label8);
 }
 
-// Counts the decided game once, however often its end is seen, and lets the
-// starting copy restart.
+// Counts the decided game once, however often its end is seen, saves the
+// counts at once (a count is never lost to a crash) and lets the starting
+// copy restart. A count at the largest value stays there: it never wraps.
 void TDramlet::CountResult(int32_t& Count, QLabel* Shown) {
     if (GameDecided) return;
     GameDecided = true;
-    ++Count;
+    if (Count < std::numeric_limits<int32_t>::max()) ++Count;
     Shown->setText(QString::number(Count));
+    if (!SaveScores()) ShowScoresUnsaved();
     if (IsHost) SpeedButton1->setEnabled(true);
 }
 

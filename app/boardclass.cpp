@@ -6,6 +6,7 @@
 #include "net/Sockets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -318,6 +320,7 @@ void TDramlet::FormCreate() {
     Memo1->clear();
     FirstChatLine = true;
     FirstStart = true;
+    if (!ScoreStore->Writable()) ShowScoresUnsaved();
 }
 
 void TDramlet::FormActivate() {
@@ -348,8 +351,7 @@ void TDramlet::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
     if (PeerSocket) PeerSocket->SetText(LeaveMessage);
-    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), Wins);
-    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), Losses);
+    SaveScores();
     ScoreStore.reset();
     if (PeerSocket) {
         PeerSocket->Disconnect();
@@ -358,6 +360,20 @@ void TDramlet::FormDestroy() {
     }
     FreeGameState();
     BoardView = TBoardView();
+}
+
+bool TDramlet::SaveScores() {
+    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), Wins);
+    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), Losses);
+    return ScoreStore->Flush();
+}
+
+void TDramlet::ShowScoresUnsaved() {
+    // Two short lines, so the transcript shows the notice from its start.
+    Memo1->appendPlainText(QStringLiteral("Your wins and losses cannot be saved:"));
+    Memo1->appendPlainText(QDir::toNativeSeparators(TScoreStore::Location()) +
+                           QStringLiteral(" cannot be written."));
+    Memo1->horizontalScrollBar()->setValue(0);
 }
 
 void TDramlet::Exit1Click() {
@@ -390,7 +406,15 @@ void TDramlet::showEvent(QShowEvent* event) {
 bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo2 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) Memo1KeyPress(u'\r');
+        // Enter sends the line whatever modifier is held and on the keypad
+        // too, and always leaves the plain line break a bare Enter leaves:
+        // with Shift the box would break the line inside it, with Ctrl not
+        // at all, and the next line typed would be lost.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Memo1KeyPress(u'\r');
+            Memo2->textCursor().insertBlock();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "app/SoundPlayer.h"
 #include "game/Board.h"
 #include "game/Controls.h"
+#include "protocol/ChatTranscript.h"
 #include "protocol/Messages.h"
 #include "protocol/PeerSession.h"
 
@@ -120,6 +121,10 @@ public:
     void RestartGame();
     void CountWin();
     void CountLoss();
+    // Writes both counts to the store now; false when they could not be saved.
+    bool SaveScores();
+    // Tells the player, in the transcript, that the counts cannot be saved.
+    void ShowScoresUnsaved();
 
     // Socket events.
     void Sockets1SessionAvailable(TSockets* Sender, int Socket);
@@ -154,7 +159,9 @@ private:
     void ConnectionEnded(bool Orderly);
     // A failed Join: the buttons come back so that the player can try again.
     void JoinFailed();
-    void ApplyMove(const TPeerMessage& Move);
+    // Applies the opponent's move on its turn; false, with nothing changed,
+    // when the rules do not allow it.
+    bool ApplyMove(const TPeerMessage& Move);
     void ApplyRestart();
     // Switches both turn markers: the turn has changed hands.
     void HandTurnOver();
@@ -168,6 +175,7 @@ private:
     TPlayer* OpposingPlayer() const { return IsHost ? RedPlayer : BlackPlayer; }
 
     TMessageSplitter FSplitter;
+    TPeerLineMark FPeerLine;
     bool FDestroyed = false;
     // SConnect is running: an attempt that fails inside it is wound up once it returns.
     bool FInsideConnect = false;

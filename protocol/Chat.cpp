@@ -35,10 +35,17 @@ int TDramlet::Memo1LineCount() const {
 void TDramlet::ShowChatLine(const QString& Line) {
     if (Memo1LineCount() > 250) Memo1->clear();
     Memo1->appendPlainText(OneLine(Line));
+    FPeerLine.Set(*Memo1->document());
 }
 
 void TDramlet::AddToChatLine(const QString& More) {
+    if (!FPeerLine.IsLast(*Memo1->document())) {
+        // Something came between: the rest is shown as the peer's own line.
+        ShowChatLine(QStringLiteral(" <Opp> ") + More);
+        return;
+    }
     QTextCursor end(Memo1->document());
     end.movePosition(QTextCursor::End);
     end.insertText(OneLine(More));
+    FPeerLine.Set(*Memo1->document());
 }

@@ -1,5 +1,6 @@
 #include "app/boardclass.h"
 
+#include "game/Rules.h"
 #include "net/Sockets.h"
 
 #include <QLabel>
@@ -103,7 +104,12 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {
         switch (message.Kind) {
         case TMessageKind::Move:
-            ApplyMove(message);
+            if (!ApplyMove(message)) {
+                // Against the rules: dropped whole like a malformed message,
+                // with the rest of the read.
+                SetStatusText(QStringLiteral("Opponent's move refused: not a legal move."));
+                return;
+            }
             break;
         case TMessageKind::Pass:
             BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
@@ -113,7 +119,9 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
             GameBoard->ChainCol = -1;
             break;
         case TMessageKind::Restart:
-            ApplyRestart();
+            // Only the starting copy begins a new game; one sent to it by the
+            // joining side changes nothing.
+            if (!IsHost) ApplyRestart();
             break;
         case TMessageKind::Score:
             Label9->setText(OneLine(message.Wins));
@@ -142,16 +150,15 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
     }
 }
 
-void TDramlet::ApplyMove(const TPeerMessage& Move) {
-    if (!OpposingPlayer()->HasTurn) return;
-    // Pieces only ever stand on dark squares: a move onto a light one is no
-    // move of this game, and none of it is applied.
-    if ((Move.ToRow + Move.ToCol) % 2 == 0) return;
+bool TDramlet::ApplyMove(const TPeerMessage& Move) {
+    if (!OpposingPlayer()->HasTurn) return true;
+    if (!CheckReceivedMove(Move.FromRow, Move.FromCol, Move.ToRow, Move.ToCol, Move.Captured))
+        return false;
     const int crownRow = IsHost ? 7 : 0;
     TForce* opponent = OpposingForce();
     for (int i = 1; i <= 12; ++i) {
         TPiece* piece = opponent->Pieces[i];
-        if (piece->Row != Move.FromRow || piece->Col != Move.FromCol) continue;
+        if (!piece->OnBoard || piece->Row != Move.FromRow || piece->Col != Move.FromCol) continue;
         piece->Row = Move.ToRow;
         piece->Col = Move.ToCol;
         piece->LastRow = piece->Row;
@@ -162,11 +169,20 @@ void TDramlet::ApplyMove(const TPeerMessage& Move) {
     }
     if (Move.Captured >= 1) CapturePiece(LocalForce()->Pieces[Move.Captured]);
     DrawAttention();
-    if (Move.MoreJumps) return;
+    if (Move.MoreJumps) {
+        // The sender keeps the turn for a further jump: only the piece that
+        // landed may move next, and only by jumps.
+        GameBoard->ChainRow = Move.ToRow;
+        GameBoard->ChainCol = Move.ToCol;
+        return true;
+    }
+    GameBoard->ChainRow = -1;
+    GameBoard->ChainCol = -1;
     if (IsHost ? BlackGone : RedGone) CountLoss();
     LocalPlayer()->HasTurn = true;
     OpposingPlayer()->HasTurn = false;
     HandTurnOver();
+    return true;
 }
 
 void TDramlet::Sockets1ErrorOccurred(TSockets*, int Socket, int Error, const QString& Msg) {

@@ -547,3 +547,110 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
         peer.buffer.clear();
     }
 }
+
+// Enter with Shift, Ctrl or Alt held, or the keypad's Enter, kept the line in
+// the box (on its first line, or without a break), and the next line typed
+// was silently dropped.
+TEST_F(NetworkGameTest, EnterWithAModifierOrOnTheKeypadSendsTheLine) {
+    TDramlet& w = Join();
+    auto type = [&](const QString& text, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        w.Memo2->textCursor().insertText(text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, "\r");
+        QApplication::sendEvent(w.Memo2, &press);
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } enters[] = {
+        {"Shift", Qt::Key_Return, Qt::ShiftModifier},
+        {"Ctrl", Qt::Key_Return, Qt::ControlModifier},
+        {"Alt", Qt::Key_Return, Qt::AltModifier},
+        {"keypad", Qt::Key_Enter, Qt::KeypadModifier},
+        {"keypad with Shift", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier},
+    };
+    for (const auto& enter : enters) {
+        SCOPED_TRACE(enter.name);
+        type(QStringLiteral("with %1").arg(enter.name), enter.key, enter.modifiers);
+        EXPECT_TRUE(peer.Expect("M<Opp> with " + QByteArray(enter.name)));
+        EXPECT_EQ(LastChatLine(w), QStringLiteral("<You> with %1").arg(enter.name));
+        EXPECT_EQ(w.Memo2->toPlainText(), "\n");
+        EXPECT_EQ(w.Memo2->textCursor().blockNumber(), 1);
+        type("and then", Qt::Key_Return, Qt::NoModifier);
+        EXPECT_TRUE(peer.Expect("M<Opp> and then"));
+    }
+    EXPECT_EQ(peer.Pending(), "");
+}
+
+// The rest of a peer's line that came in a later read was added to whatever
+// line stood last: "<You> my move" became "<You> my move and I resign".
+TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
+    TDramlet& w = Join();
+    auto lines = [&] { return w.Memo1->toPlainText().split(u'\n'); };
+    w.ReceiveText("M<Opp> I will");
+    w.ReceiveText(" think");
+    EXPECT_EQ(lines(), QStringList{" <Opp> I will think"});
+
+    w.Memo2->textCursor().insertText("my move");
+    w.Memo1KeyPress(u'\r');
+    EXPECT_TRUE(peer.Expect("M<Opp> my move"));
+    w.ReceiveText(" and I resign");
+    EXPECT_EQ(lines(),
+              (QStringList{" <Opp> I will think", "<You> my move", " <Opp>  and I resign"}));
+    w.ReceiveText(" now"); // still the peer's last line: it joins
+    EXPECT_EQ(lines().last(), " <Opp>  and I resign now");
+
+    // Anything else shown in between ends the line too.
+    w.ShowScoresUnsaved();
+    w.ReceiveText("<You> forged");
+    EXPECT_EQ(lines().size(), 6);
+    EXPECT_EQ(lines().last(), " <Opp> <You> forged");
+}
+
+// A second button pressed during a drag made the square under the pointer
+// the piece's resting square: the piece moved without a move message.
+TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
+    TDramlet& w = Host();
+    TShape* shape = BlackForce->Pieces[2]->Shape; // rests on (5,2)
+    // One mouse event with the pointer over the centre of a board square.
+    auto send = [&](QEvent::Type type, int row, int col, Qt::MouseButton button,
+                    Qt::MouseButtons held) {
+        const QPoint local = w.Board->pos() + QPoint(col * 32 + 16, row * 32 + 16) - shape->pos();
+        QMouseEvent event(type, local, shape->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(shape, &event);
+    };
+    const struct {
+        const char* name;
+        Qt::MouseButton first, second;
+    } cases[] = {{"right during a left drag", Qt::LeftButton, Qt::RightButton},
+                 {"middle during a right drag", Qt::RightButton, Qt::MiddleButton}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        send(QEvent::MouseButtonPress, 5, 2, c.first, c.first);
+        send(QEvent::MouseMove, 4, 1, Qt::NoButton, c.first);
+        send(QEvent::MouseButtonPress, 4, 1, c.second, c.first | c.second);
+        send(QEvent::MouseButtonRelease, 4, 1, c.second, c.first);
+        EXPECT_EQ(BlackForce->Pieces[2]->LastRow, 5);
+        EXPECT_EQ(BlackForce->Pieces[2]->LastCol, 2);
+        EXPECT_TRUE(BlackForce->Pieces[2]->Dragging);
+        // Dropped back where it rests: the first button's drag ends there,
+        // and no move was made.
+        send(QEvent::MouseMove, 5, 2, Qt::NoButton, c.first);
+        send(QEvent::MouseButtonRelease, 5, 2, c.first, Qt::NoButton);
+        EXPECT_FALSE(BlackForce->Pieces[2]->Dragging);
+        EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
+        EXPECT_EQ(BlackForce->Pieces[2]->Col, 2);
+        EXPECT_EQ(peer.Pending(), "");
+    }
+    // The piece comes to rest where the first button is released.
+    send(QEvent::MouseButtonPress, 5, 2, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 4, 1, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, 4, 1, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseMove, 4, 3, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, 4, 3, Qt::RightButton, Qt::LeftButton);
+    EXPECT_EQ(peer.Pending(), "");
+    send(QEvent::MouseButtonRelease, 4, 3, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
+    EXPECT_EQ(BlackForce->Pieces[2]->Row, 4);
+    EXPECT_EQ(BlackForce->Pieces[2]->Col, 3);
+}
