@@ -124,7 +124,7 @@ TEST_F(FaultTest, PeerClosingInOrderIsToldAndChangesNothingElse) {
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
     EXPECT_EQ(GameState(w), before);
     EXPECT_TRUE(Connected);
-    EXPECT_TRUE(w.SpeedButton4->isEnabled());
+    EXPECT_FALSE(w.SpeedButton4->isEnabled()); // no one to pass to until the next opponent
 }
 
 TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {

@@ -654,3 +654,24 @@ TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
     EXPECT_EQ(BlackForce->Pieces[2]->Row, 4);
     EXPECT_EQ(BlackForce->Pieces[2]->Col, 3);
 }
+
+// Once the opponent had left, the starting copy's player could still move
+// pieces: the board changed and each move failed with "Error:10038".
+TEST_F(NetworkGameTest, NoPieceMovesAndPassIsGreyedOnceTheOpponentHasLeft) {
+    TDramlet& w = Host();
+    peer.socket->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
+    EXPECT_FALSE(w.SpeedButton4->isEnabled());
+    const QString before = BoardState(w);
+    Drag(BlackForce->Pieces[1], 4, 1);
+    w.PassClick();
+    EXPECT_EQ(BoardState(w), before);
+    EXPECT_EQ(w.StatusText(), "Opponent has left the game.");
+
+    // The next opponent plays as usual.
+    ASSERT_TRUE(peer.Connect());
+    ASSERT_TRUE(peer.Expect(ScoreMessage(w)));
+    EXPECT_TRUE(w.SpeedButton4->isEnabled());
+    Drag(BlackForce->Pieces[1], 4, 1);
+    EXPECT_TRUE(peer.Expect("5,0,4,1,00,N"));
+}
