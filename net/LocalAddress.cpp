@@ -99,7 +99,8 @@ struct TLocalAddressLookup::TShared {
 };
 
 TLocalAddressLookup::TLocalAddressLookup(TAddressSources Sources, QObject* Parent)
-    : QObject(Parent), FSources(std::move(Sources)), FShared(std::make_shared<TShared>()) {
+    : QObject(Parent), FSources(std::move(Sources)), FInterfaces(FSources.Interfaces),
+      FShared(std::make_shared<TShared>()) {
     FShared->Owner = this;
 }
 
@@ -112,23 +113,24 @@ void TLocalAddressLookup::Start(int BoundMs) {
     if (FStarted) return;
     FStarted = true;
     if (BoundMs <= 0) {
-        Answer(ChooseLocalAddress(FSources));
+        const TAddressSources sources = std::move(FSources);
+        Answer(ChooseLocalAddress(sources));
         return;
     }
     QTimer::singleShot(BoundMs, this, &TLocalAddressLookup::FinishNow);
-    std::thread([shared = FShared, sources = FSources] {
+    std::thread([shared = FShared, sources = std::move(FSources)] {
         const QString address = ChooseLocalAddress(sources);
         const std::lock_guard<std::mutex> guard(shared->Lock);
         if (TLocalAddressLookup* owner = shared->Owner)
-            QMetaObject::invokeMethod(owner, [owner, address] { owner->Answer(address); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [owner, address] { owner->Answer(address); }, Qt::QueuedConnection);
     }).detach();
 }
 
 void TLocalAddressLookup::FinishNow() {
     if (FFinished) return;
     TAddressSources interfacesOnly;
-    interfacesOnly.Interfaces = FSources.Interfaces;
+    interfacesOnly.Interfaces = FInterfaces;
     Answer(ChooseLocalAddress(interfacesOnly));
 }
 

@@ -62,7 +62,8 @@ private:
     struct TShared;
     void Answer(const QString& Address);
 
-    TAddressSources FSources;
+    TAddressSources FSources; // handed to the lookup thread at Start
+    std::function<std::vector<TInterfaceAddress>()> FInterfaces;
     std::shared_ptr<TShared> FShared;
     bool FStarted = false;
     bool FFinished = false;

@@ -1,3 +1,4 @@
+#include "support/address_sources.h"
 #include "support/game_fixture.h"
 
 #include <QLineEdit>
@@ -380,4 +381,24 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
     peer.Send("M<Opp> line one\r\n<You> forged");
     ASSERT_TRUE(WaitFor([&] { return w.Memo1->document()->blockCount() == 1; }));
     EXPECT_EQ(LastChatLine(w), " <Opp> line one  <You> forged");
+}
+
+TEST_F(NetworkGameTest, StartPressedWhileTheAddressIsLookedUpListensAtOnce) {
+    StalledResolver resolver;
+    TDramlet& w = Open();
+    w.AddressSources = resolver.Sources({Ip("192.0.2.7")}, {Up("198.51.100.2")});
+    w.AddressLookupBoundMs = 60000;
+    w.FormActivate();
+    ASSERT_TRUE(WaitFor([&] { return resolver.Asked() == 1; }));
+    w.SpeedButton1->click();
+    EXPECT_TRUE(ActivatedOnce);
+    EXPECT_EQ(w.Edit3->text(), "198.51.100.2");
+    EXPECT_EQ(w.StatusText(), "Waiting for other player.");
+    ASSERT_TRUE(peer.Connect());
+    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    resolver.Release();
+    ASSERT_TRUE(WaitFor([&] { return resolver.Finished(1); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Edit3->text(), "198.51.100.2");
+    EXPECT_EQ(w.StatusText(), "Connected to opponent.");
 }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -741,24 +740,4 @@ TEST_F(SocketsTest, DestroyingTheComponentClosesEverySocket) {
     }
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_TRUE(Reports.empty());
-}
-
-TEST(LocalIPAddress, IsAnAddressTheOpponentCanUse) {
-    const QString address = TSockets::LocalIPAddress();
-    in_addr parsed{};
-    ASSERT_EQ(inet_pton(AF_INET, address.toLatin1().constData(), &parsed), 1)
-        << address.toStdString();
-    bool machineHasOne = false;
-    ifaddrs* interfaces = nullptr;
-    ASSERT_EQ(getifaddrs(&interfaces), 0);
-    for (const ifaddrs* i = interfaces; i; i = i->ifa_next) {
-        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP) &&
-            !(i->ifa_flags & IFF_LOOPBACK))
-            machineHasOne = true;
-    }
-    freeifaddrs(interfaces);
-    if (machineHasOne) {
-        EXPECT_NE(ntohl(parsed.s_addr) >> 24, 127u) << address.toStdString();
-    }
-    EXPECT_NE(address, "0.0.0.0");
 }

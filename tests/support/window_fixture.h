@@ -4,8 +4,8 @@
 #include "app/boardclass.h"
 
 #include <QFile>
-#include <arpa/inet.h>
 #include <QSettings>
+#include <arpa/inet.h>
 
 #include <gtest/gtest.h>
 
