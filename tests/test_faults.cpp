@@ -293,7 +293,7 @@ TEST_F(FaultTest, MoveTrickledOneByteAReadIsAppliedOnceAsIfWhole) {
         EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
         EXPECT_TRUE(OwnMarker());
         EXPECT_EQ(GameState(w), whole);
-        EXPECT_EQ(peer.Pending(), "");
+        EXPECT_TRUE(NothingSent());
         window.reset();
         peer.socket.reset();
         peer.server.reset();

@@ -89,7 +89,7 @@ TEST_F(NetworkGameTest, LegalStepIsSentWithOneSoundAndHandsTheTurnOver) {
     // Now the opponent is to move: the own pieces do not move.
     Drag(BlackForce->Pieces[3], 4, 5);
     EXPECT_EQ(BlackForce->Pieces[3]->LastRow, 5);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(NetworkGameTest, RefusedDropSnapsBackAndSendsNothing) {
@@ -110,7 +110,7 @@ TEST_F(NetworkGameTest, RefusedDropSnapsBackAndSendsNothing) {
         EXPECT_TRUE(BlackPlayer->HasTurn);
     }
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     // An opponent's piece never moves.
     Drag(RedForce->Pieces[9], 3, 2);
     EXPECT_EQ(RedForce->Pieces[9]->Row, 2);
@@ -132,7 +132,7 @@ TEST_F(NetworkGameTest, JumpWithAFurtherJumpKeepsTheTurnUntilTheLastJump) {
     EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
     Drag(jumper, 2, 3);
     EXPECT_EQ(jumper->Row, 3);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     Drag(jumper, 1, 0);
     EXPECT_TRUE(peer.Expect("3,2,1,0,10,N"));
     EXPECT_EQ(GameBoard->ChainRow, -1);
@@ -155,13 +155,13 @@ TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
     TDramlet& w = Host();
     // A move while the local player has the turn is dropped.
     peer.Send("2,1,3,2,00,N");
-    peer.Pending();
+    ASSERT_TRUE(Synced());
     EXPECT_EQ(RedForce->Pieces[9]->Row, 2);
     w.PassClick();
     EXPECT_TRUE(peer.Expect("CPass"));
     EXPECT_TRUE(OpponentMarker());
     w.PassClick(); // not this player's turn: nothing happens
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     peer.Send("2,1,3,2,00,N");
     ASSERT_TRUE(WaitFor([] { return RedForce->Pieces[9]->Row == 3; }));
     EXPECT_EQ(RedForce->Pieces[9]->Shape->pos(), QPoint(11 + 2 * 32, 11 + 3 * 32));
@@ -206,7 +206,7 @@ TEST_F(NetworkGameTest, JoiningCopyRestartsOnTheRestartMessage) {
     EXPECT_TRUE(OpponentMarker());
     EXPECT_FALSE(w.SpeedButton1->isEnabled());
     EXPECT_FALSE(w.SpeedButton2->isEnabled());
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(NetworkGameTest, ChatLeaveAndErrorsAreShown) {
@@ -235,7 +235,7 @@ TEST_F(NetworkGameTest, WonGameCountsOnceAndStartRestartsBothCopies) {
     Drag(BlackForce->Pieces[2], 4, 3);
     EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
     w.PassClick();
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     EXPECT_EQ(w.Wins, 1);
 
     w.Button1Click();
@@ -368,8 +368,8 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
     // Text on the first line is not read once the first Enter has passed.
     w.Memo2->moveCursor(QTextCursor::Start);
     type("lost");
-    EXPECT_EQ(peer.Pending(), "");
     EXPECT_EQ(LastChatLine(w), "<You> how are you");
+    EXPECT_TRUE(NothingSent());
     type("caf\u00e9 \u20ac5");
     EXPECT_TRUE(peer.Expect("M<Opp> caf\xe9 \x80"
                             "5"));
