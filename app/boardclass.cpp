@@ -415,5 +415,9 @@ bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDramlet::DrawAttention() {
-    if (!isActiveWindow()) QApplication::alert(this);
+    if (isActiveWindow()) return;
+    if (Alert)
+        Alert();
+    else
+        QApplication::alert(this);
 }

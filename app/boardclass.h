@@ -151,6 +151,10 @@ public:
     TAddressSources AddressSources = SystemAddressSources();
     int AddressLookupBoundMs = 5000;
 
+    // Draws the user's attention to the window (its task bar entry flashes).
+    // Tests replace it.
+    std::function<void()> Alert;
+
     // Asks for the address to join; false when the user cancels. Tests replace it.
     std::function<bool(QString& Address)> AskAddress;
 

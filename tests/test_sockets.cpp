@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <net/if.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -739,5 +739,25 @@ TEST_F(SocketsTest, DestroyingTheComponentClosesEverySocket) {
         EXPECT_GT(OpenDescriptors(), before + 4);
     }
     EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(SocketsTest, EveryDataSocketSendsWithoutDelay) {
+    // Moves are a dozen bytes each: none may wait for more to fill a segment.
+    const auto noDelay = [](int socket) {
+        int on = 0;
+        socklen_t length = sizeof on;
+        return getsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, &length) == 0 && on != 0;
+    };
+    TSockets server, first, second;
+    Hear(server);
+    Hear(first);
+    Hear(second);
+    Connect(server, first);
+    EXPECT_TRUE(noDelay(server.DataSocket())) << "accepted";
+    EXPECT_TRUE(noDelay(first.DataSocket())) << "connected";
+    Connect(server, second);
+    EXPECT_TRUE(noDelay(server.DataSocket())) << "accepted later";
+    EXPECT_TRUE(noDelay(second.DataSocket())) << "connected later";
     EXPECT_TRUE(Reports.empty());
 }
