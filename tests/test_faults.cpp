@@ -309,6 +309,10 @@ TEST_F(FaultTest, MoveTrickledOneByteAReadIsAppliedOnceAsIfWhole) {
 // the copy waiting as before, and once descriptors are free again the waiting
 // opponent is taken in the ordinary way.
 TEST_F(FaultTest, FailedAcceptShowsNoConnectionAndSendsNoScores) {
+#ifdef DRAMLET_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime opens descriptors of its own while it checks, and "
+                    "there are none left here; the plain build runs this test";
+#endif
     TDramlet& w = Open();
     w.FormActivate();
     w.Button1Click();
