@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Lets the test framework show a QString, also inside a QStringList, as text.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 struct FallbackCase {
