@@ -348,6 +348,7 @@ void TDramlet::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
     if (PeerSocket) PeerSocket->SetText(LeaveMessage);
+    UpdateAnnouncement(); // withdrawn: this copy is going
     ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), Wins);
     ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), Losses);
     ScoreStore.reset();

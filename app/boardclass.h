@@ -18,6 +18,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QStatusBar;
 class QToolButton;
+class TDiscovery;
 class TSockets;
 
 // The state of this copy, one instance per run.
@@ -137,6 +138,14 @@ public:
     // Asks for the address to join; false when the user cancels. Tests replace it.
     std::function<bool(QString& Address)> AskAddress;
 
+    // Games on the local network: this copy's announcement and the Join
+    // dialog's list. Made on first use, gone with the window.
+    TDiscovery& LanGames();
+    // Announces this copy's game while it listens with no opponent (and the
+    // settings allow it), and withdraws it otherwise; called wherever one of
+    // those changes.
+    void UpdateAnnouncement();
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -161,6 +170,7 @@ private:
 
     TMessageSplitter FSplitter;
     bool FDestroyed = false;
+    TDiscovery* FLanGames = nullptr;
 };
 
 extern TDramlet* Dramlet;

@@ -38,11 +38,13 @@ void TDramlet::Sockets1SessionClosed(TSockets*, int Socket) {
     if (Socket != PeerSocket->DataSocket()) return;
     PeerOpen = false;
     SetStatusText(QStringLiteral("Opponent has left the game."));
+    UpdateAnnouncement();
 }
 
 void TDramlet::ShowConnected() {
     Connected = true;
     PeerOpen = true;
+    UpdateAnnouncement();
     ResetPeerStream();
     Edit4->setText(PeerSocket->IPAddr);
     SetStatusText(QStringLiteral("Connected to opponent."));
@@ -137,4 +139,5 @@ void TDramlet::ApplyMove(const TPeerMessage& Move) {
 void TDramlet::Sockets1ErrorOccurred(TSockets*, int Socket, int Error, const QString& Msg) {
     SetStatusText(QStringLiteral("Error:") + QString::number(Error) + u' ' + Msg);
     if (BreaksConnection(Error) && Socket == PeerSocket->DataSocket()) PeerOpen = false;
+    UpdateAnnouncement();
 }

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""An independent DNS-SD stack (python3-zeroconf, no daemon) for the tests.
+
+  zc_peer.py browse TYPE SECONDS
+      prints "add NAME|ADDRESS|PORT|k=v,k=v" and "remove NAME" lines as services
+      come and go, for at most SECONDS.
+  zc_peer.py publish NAME TYPE PORT ADDRESS SECONDS [k=v ...]
+      announces the service, prints "registered NAME", withdraws it after
+      SECONDS or when standard input closes, whichever comes first.
+"""
+import select
+import socket
+import sys
+import time
+
+from zeroconf import IPVersion, ServiceBrowser, ServiceInfo, Zeroconf
+
+
+def browse(zc, kind, seconds):
+    class Listener:
+        def add_service(self, z, t, name):
+            info = z.get_service_info(t, name, timeout=3000)
+            if not info:
+                print(f"add {name}|?|?|", flush=True)
+                return
+            txt = ",".join(f"{k.decode()}={(v or b'').decode()}" for k, v in
+                           sorted(info.properties.items()))
+            print(f"add {name}|{info.parsed_addresses()[0]}|{info.port}|{txt}", flush=True)
+
+        def remove_service(self, z, t, name):
+            print(f"remove {name}", flush=True)
+
+        def update_service(self, z, t, name):
+            pass
+
+    ServiceBrowser(zc, kind, Listener())
+    time.sleep(seconds)
+
+
+def publish(zc, name, kind, port, address, seconds, pairs):
+    info = ServiceInfo(kind, f"{name}.{kind}", port=port,
+                       properties=dict(p.split("=", 1) for p in pairs),
+                       addresses=[socket.inet_aton(address)],
+                       server="zc-" + address.replace(".", "-") + ".local.")
+    zc.register_service(info)
+    print(f"registered {info.name}", flush=True)
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        ready, _, _ = select.select([sys.stdin], [], [], max(0.0, end - time.monotonic()))
+        if ready and not sys.stdin.buffer.read1(64):
+            break
+    zc.unregister_service(info)
+
+
+def main():
+    zc = Zeroconf(ip_version=IPVersion.V4Only)
+    try:
+        if sys.argv[1] == "browse":
+            browse(zc, sys.argv[2], float(sys.argv[3]))
+        else:
+            publish(zc, sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5],
+                    float(sys.argv[6]), sys.argv[7:])
+    finally:
+        zc.close()
+
+
+if __name__ == "__main__":
+    main()
