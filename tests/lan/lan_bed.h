@@ -79,6 +79,20 @@ public:
         return found;
     }
 
+    // Waits until at least count lines of output match.
+    bool WaitCount(const QString& pattern, int count, int timeoutMs = 10000) {
+        const QRegularExpression match(pattern);
+        return WaitFor(
+            [&] {
+                output += QString::fromUtf8(process.readAll());
+                int seen = 0;
+                for (const QString& line : output.split(u'\n'))
+                    seen += match.match(line).hasMatch();
+                return seen >= count;
+            },
+            timeoutMs);
+    }
+
     QProcess process;
     QString output;
 };
@@ -114,6 +128,12 @@ inline std::unique_ptr<Peer> AvahiGame(const QString& host, const QString& name,
     EXPECT_FALSE(peer->WaitLine(QStringLiteral("Established")).isEmpty())
         << peer->output.toStdString();
     return peer;
+}
+
+// The pattern of the zeroconf browser's lines about the service called name.
+inline QString BrowserLine(const QString& what, const QString& name) {
+    return QStringLiteral("^%1 %2\\._dramlet\\._tcp\\.local\\.")
+        .arg(what, QRegularExpression::escape(name));
 }
 
 // Every line the zeroconf browser printed about the service called name.

@@ -7,6 +7,10 @@
   zc_peer.py publish NAME TYPE PORT ADDRESS SECONDS [k=v ...]
       announces the service, prints "registered NAME", withdraws it after
       SECONDS or when standard input closes, whichever comes first.
+  zc_peer.py host PORT SECONDS TEXT...
+      a starting copy played by the test: listens on PORT, accepts one
+      connection, prints "connected ADDRESS" and each read as "got REPR", and
+      after the first read sends each TEXT, a moment apart.
 """
 import select
 import socket
@@ -52,7 +56,38 @@ def publish(zc, name, kind, port, address, seconds, pairs):
     zc.unregister_service(info)
 
 
+def host(port, seconds, texts):
+    server = socket.socket()
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind(("0.0.0.0", port))
+    server.listen(1)
+    print("listening", flush=True)
+    server.settimeout(seconds)
+    peer, address = server.accept()
+    print(f"connected {address[0]}", flush=True)
+    peer.settimeout(seconds)
+    end = time.monotonic() + seconds
+    sent = False
+    while time.monotonic() < end:
+        try:
+            data = peer.recv(8192)
+        except socket.timeout:
+            break
+        if not data:
+            break
+        print(f"got {data!r}", flush=True)
+        if not sent:
+            sent = True
+            for text in texts:
+                time.sleep(0.2)
+                peer.sendall(text.encode("latin-1"))
+    peer.close()
+
+
 def main():
+    if sys.argv[1] == "host":
+        host(int(sys.argv[2]), float(sys.argv[3]), sys.argv[4:])
+        return
     zc = Zeroconf(ip_version=IPVersion.V4Only)
     try:
         if sys.argv[1] == "browse":
