@@ -7,6 +7,9 @@
   zc_peer.py publish NAME TYPE PORT ADDRESS SECONDS [k=v ...]
       announces the service, prints "registered NAME", withdraws it after
       SECONDS or when standard input closes, whichever comes first.
+  zc_peer.py serve TYPE PORT ADDRESS
+      reads "+NAME" and "-NAME" lines: announces or withdraws NAME, printing
+      "registered NAME" or "unregistered NAME" when done.
   zc_peer.py host PORT SECONDS TEXT...
       a starting copy played by the test: listens on PORT, accepts one
       connection, prints "connected ADDRESS" and each read as "got REPR", and
@@ -42,10 +45,7 @@ def browse(zc, kind, seconds):
 
 
 def publish(zc, name, kind, port, address, seconds, pairs):
-    info = ServiceInfo(kind, f"{name}.{kind}", port=port,
-                       properties=dict(p.split("=", 1) for p in pairs),
-                       addresses=[socket.inet_aton(address)],
-                       server="zc-" + address.replace(".", "-") + ".local.")
+    info = make_info(name, kind, port, address, pairs)
     zc.register_service(info)
     print(f"registered {info.name}", flush=True)
     end = time.monotonic() + seconds
@@ -54,6 +54,28 @@ def publish(zc, name, kind, port, address, seconds, pairs):
         if ready and not sys.stdin.buffer.read1(64):
             break
     zc.unregister_service(info)
+
+
+def make_info(name, kind, port, address, pairs):
+    return ServiceInfo(kind, f"{name}.{kind}", port=port,
+                       properties=dict(p.split("=", 1) for p in pairs),
+                       addresses=[socket.inet_aton(address)],
+                       server="zc-" + address.replace(".", "-") + ".local.")
+
+
+def serve(zc, kind, port, address):
+    live = {}
+    for line in sys.stdin:
+        name = line[1:].strip()
+        if line.startswith("+") and name not in live:
+            live[name] = make_info(name, kind, port, address, ["proto=1"])
+            zc.register_service(live[name])
+            print(f"registered {name}", flush=True)
+        elif line.startswith("-") and name in live:
+            zc.unregister_service(live.pop(name))
+            print(f"unregistered {name}", flush=True)
+    for info in live.values():
+        zc.unregister_service(info)
 
 
 def host(port, seconds, texts):
@@ -92,6 +114,8 @@ def main():
     try:
         if sys.argv[1] == "browse":
             browse(zc, sys.argv[2], float(sys.argv[3]))
+        elif sys.argv[1] == "serve":
+            serve(zc, sys.argv[2], int(sys.argv[3]), sys.argv[4])
         else:
             publish(zc, sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5],
                     float(sys.argv[6]), sys.argv[7:])
