@@ -13,6 +13,9 @@ namespace {
 
 // How long to wait before asking again for a system bus that was not there.
 constexpr int BusRetryMs = 5000;
+// How long to wait before a new client after the daemon has gone: a client
+// that keeps failing must not spin the event loop.
+constexpr int ReconnectMs = 250;
 // A service name is one DNS label: at most 63 bytes.
 constexpr int MaxNameBytes = 63;
 // The most services kept at once: a network that announces more is not
@@ -45,15 +48,21 @@ TDiscovery::~TDiscovery() {
 }
 
 QString TDiscovery::PlayerName() {
-    QString name;
+    QString gecos, login;
     if (const passwd* account = getpwuid(geteuid())) {
-        if (account->pw_gecos) name = QString::fromUtf8(account->pw_gecos).section(u',', 0, 0);
-        if (name.trimmed().isEmpty() && account->pw_name)
-            name = QString::fromUtf8(account->pw_name);
+        if (account->pw_gecos) gecos = QString::fromUtf8(account->pw_gecos);
+        if (account->pw_name) login = QString::fromUtf8(account->pw_name);
     }
-    if (name.trimmed().isEmpty()) name = qEnvironmentVariable("USER");
-    if (name.trimmed().isEmpty()) name = QStringLiteral("Dramlet");
-    return FitLabel(name);
+    if (login.isEmpty()) login = qEnvironmentVariable("USER");
+    return NameFor(gecos, login);
+}
+
+QString TDiscovery::NameFor(const QString& Gecos, const QString& Login) {
+    for (const QString& name : {Gecos.section(u',', 0, 0), Login}) {
+        const QString fitted = FitLabel(name);
+        if (!fitted.isEmpty()) return fitted;
+    }
+    return QStringLiteral("Dramlet");
 }
 
 void TDiscovery::Connect() {
@@ -72,11 +81,6 @@ void TDiscovery::Connect() {
         Publish();
         Browse();
     }
-}
-
-void TDiscovery::Reconnect() {
-    DropClient();
-    Connect();
 }
 
 void TDiscovery::DropClient() {
@@ -121,7 +125,9 @@ void TDiscovery::ClientEvent(AvahiClient* Client, AvahiClientState State, void* 
         // that waits for it, once the library has left this callback.
         self->FRunning = false;
         QTimer::singleShot(0, self, [self, Client] {
-            if (self->FClient == Client) self->Reconnect();
+            if (self->FClient != Client) return;
+            self->DropClient();
+            self->FRetry.start(ReconnectMs);
         });
         break;
     }

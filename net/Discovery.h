@@ -58,6 +58,9 @@ public:
     // The account's full name, else its login name: what a player's game is
     // called on the network (at most 63 bytes as UTF-8).
     static QString PlayerName();
+    // The same from an account's GECOS field and login name: the full name is
+    // the field's first comma-separated part.
+    static QString NameFor(const QString& Gecos, const QString& Login);
 
 signals:
     void GameFound(const TFoundGame& Game);
@@ -85,7 +88,6 @@ private:
                               AvahiLookupResultFlags Flags, void* Self);
 
     void Connect();
-    void Reconnect();
     void DropClient();
     void Publish();
     void Rename();

@@ -84,16 +84,44 @@ TEST_F(DiscoveryTest, AnnouncementReachesAnIndependentStackWithPortAndTxtAndIsWi
         << browser->output.toStdString();
 }
 
-TEST_F(DiscoveryTest, NameTakenOnTheNetworkGetsTheNextNumber) {
-    auto other = AvahiGame(QStringLiteral("b"), QStringLiteral("Clash Player"));
-    auto browser = ZeroconfBrowser();
-    TDiscovery d;
-    d.Announce(QStringLiteral("Clash Player"), 5002, {QStringLiteral("proto=1")});
-    EXPECT_TRUE(WaitFor([&] { return d.PublishedName() == "Clash Player #2"; }, 15000))
-        << d.PublishedName().toStdString();
-    EXPECT_TRUE(BrowserSaw(*browser, QStringLiteral("add"), QStringLiteral("Clash Player #2"))
-                    .contains("|192.168.77.11|5002|"))
-        << browser->output.toStdString();
+TEST_F(DiscoveryTest, NameTakenGetsTheNextNumberWhetherHeldNearOrFar) {
+    // Held by another host's daemon (found by probing the network), or by
+    // another program on our own daemon (refused at once).
+    for (const char* holder : {"b", "a"}) {
+        SCOPED_TRACE(holder);
+        const QString name = QStringLiteral("Clash Player %1").arg(QLatin1String(holder));
+        auto other = AvahiGame(QLatin1String(holder), name);
+        auto browser = ZeroconfBrowser();
+        TDiscovery d;
+        // (Records identical to the holder's would be one service to mDNS.)
+        d.Announce(name, 5002, {QStringLiteral("version=1.20"), QStringLiteral("proto=1")});
+        EXPECT_TRUE(WaitFor([&] { return d.PublishedName() == name + " #2"; }, 15000))
+            << d.PublishedName().toStdString();
+        EXPECT_TRUE(BrowserSaw(*browser, QStringLiteral("add"), name + " #2")
+                        .contains("|192.168.77.11|5002|"))
+            << browser->output.toStdString();
+    }
+}
+
+TEST(DiscoveryName, IsTheFullNameElseTheLoginNameInOneLabel) {
+    const QString e40 = QString(40, QChar(0xE9));                             // 80 bytes as UTF-8
+    const QString faces = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(20); // 4 bytes each
+    const struct {
+        QString gecos, login, expected;
+    } cases[] = {
+        {"Alice Smith,Room 4,555-0100,", "alice", "Alice Smith"},
+        {"  Bob  ", "bob", "Bob"},
+        {"", "carol", "carol"},
+        {" ,Office", "dave", "dave"},
+        {"", "", "Dramlet"},
+        {e40, "erin", QString(31, QChar(0xE9))}, // cut to 63 bytes, never inside a letter
+        {faces, "fay", QString::fromUtf8("\xF0\x9F\x98\x80").repeated(15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gecos.toStdString());
+        EXPECT_EQ(TDiscovery::NameFor(c.gecos, c.login), c.expected);
+        EXPECT_LE(TDiscovery::NameFor(c.gecos, c.login).toUtf8().size(), 63);
+    }
 }
 
 TEST_F(DiscoveryTest, ListsAnIndependentStacksGameLiveAndDropsItWhenWithdrawn) {
