@@ -1,10 +1,9 @@
 #include "app/boardclass.h"
 
+#include "dialogs/JoinDialog.h"
 #include "net/Sockets.h"
 
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QToolButton>
 
 #include <limits>
@@ -18,14 +17,10 @@ void EndJumpSequence() {
     GameBoard->ChainCol = -1;
 }
 
-bool AskAddressInDialog(QWidget* parent, QString& address) {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Computer to connect to"));
-    dialog.setLabelText(QStringLiteral("Address (either IP or Name):"));
-    dialog.setInputMode(QInputDialog::TextInput);
-    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(255);
+bool AskAddressInDialog(TDramlet* window, QString& address) {
+    TJoinDialog dialog(window, &window->LanGames());
     if (dialog.exec() != QDialog::Accepted) return false;
-    address = dialog.textValue();
+    address = dialog.Address();
     return true;
 }
 
@@ -46,6 +41,7 @@ void TDramlet::Button1Click() {
         if (!PeerSocket->StoppedBy().isEmpty()) SetStatusText(PeerSocket->StoppedBy());
         return;
     }
+    UpdateAnnouncement();
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
     FirstStart = false;

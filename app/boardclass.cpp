@@ -370,6 +370,7 @@ void TDramlet::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
     if (PeerSocket) PeerSocket->SetText(LeaveMessage);
+    UpdateAnnouncement(); // withdrawn: this copy is going
     SaveScores();
     ScoreStore.reset();
     if (PeerSocket) {

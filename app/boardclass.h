@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QStatusBar;
 class QToolButton;
 class TLocalAddressLookup;
+class TDiscovery;
 class TSockets;
 
 // The state of this copy, one instance per run.
@@ -166,6 +167,14 @@ public:
     // Asks for the address to join; false when the user cancels. Tests replace it.
     std::function<bool(QString& Address)> AskAddress;
 
+    // Games on the local network: this copy's announcement and the Join
+    // dialog's list. Made on first use, gone with the window.
+    TDiscovery& LanGames();
+    // Announces this copy's game while it listens with no opponent (and the
+    // settings allow it), and withdraws it otherwise; called wherever one of
+    // those changes.
+    void UpdateAnnouncement();
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -202,6 +211,7 @@ private:
     // SConnect is running: an attempt that fails inside it is wound up once it returns.
     bool FInsideConnect = false;
     bool FConnectFailed = false;
+    TDiscovery* FLanGames = nullptr;
 };
 
 extern TDramlet* Dramlet;

@@ -67,12 +67,14 @@ void TDramlet::ConnectionEnded(bool Orderly) {
         SpeedButton1->setEnabled(true);
         SpeedButton2->setEnabled(true);
     }
+    UpdateAnnouncement();
 }
 
 void TDramlet::ShowConnected() {
     Connected = true;
     PeerOpen = true;
     Session.Opened();
+    UpdateAnnouncement();
     ResetPeerStream();
     // Every opponent begins at the opening position, as the joining copy
     // does: a game left unfinished by an earlier opponent counts for nobody.

@@ -214,8 +214,11 @@ class Copy:
         runtime = os.path.join(root, "runtime")
         for folder in (self.config, home, runtime):
             os.makedirs(folder, mode=0o700)
+        # No desktop daemon: the copies never announce a game on the machine's
+        # network, and Join works by typing alone.
         self.env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=self.config, HOME=home,
-                        XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+                        XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+                        DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/dramlet-e2e-bus")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.output = open(os.path.join(root, "output.txt"), "w+b")
         self.proc = subprocess.Popen([program], env=self.env, stdout=self.output,

@@ -9,6 +9,10 @@
 // so no test ever reads or writes the real user's store.
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A test that presses Start must not announce its game on the machine's
+    // real network: only the namespaces of tests/lan have a daemon to talk to.
+    if (!std::getenv("LANBED_DIR"))
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/dramlet-test-bus", 1);
     QTemporaryDir config;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false\nqt.qpa.*=false"));

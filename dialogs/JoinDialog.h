@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class TDiscovery;
+struct TFoundGame;
+
+// The Join dialog, "Computer to connect to": one address box of at most 255
+// characters that is also a list of the games found on the local network,
+// each shown as "name (host)" and kept up to date while the dialog is open.
+// Choosing a game puts its address in the box; typing works as in a plain
+// box. Without a list of games (or without a daemon) it is just that box.
+class TJoinDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Games may be null. Only games on GamePort are listed: Join connects there.
+    explicit TJoinDialog(QWidget* Parent, TDiscovery* Games = nullptr, quint16 GamePort = 5002);
+    ~TJoinDialog() override;
+
+    // What to connect to: the address of the game chosen, else the text typed.
+    QString Address() const;
+
+    QLabel* Prompt = nullptr;
+    QComboBox* AddressBox = nullptr;
+
+private:
+    void AddGame(const TFoundGame& Game);
+    void RemoveGame(const QString& Name);
+    int IndexOf(const QString& Name) const;
+    // Runs a change of the list without touching what the box shows or where
+    // its cursor stands.
+    template <class Change> void KeepingTyped(Change&& Apply);
+
+    TDiscovery* FGames = nullptr;
+    quint16 FGamePort = 5002;
+};
