@@ -1,5 +1,6 @@
 #include "app/boardclass.h"
 
+#include "app/BandedScrollBar.h"
 #include "app/Glyphs.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
@@ -228,6 +229,8 @@ void TDramlet::BuildControls() {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setVerticalScrollBar(new TBandedScrollBar(Qt::Vertical, Memo1));
+    Memo1->setHorizontalScrollBar(new TBandedScrollBar(Qt::Horizontal, Memo1));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
