@@ -10,7 +10,6 @@ TBandedScrollBar::TBandedScrollBar(Qt::Orientation orientation, QWidget* parent)
 void TBandedScrollBar::paintEvent(QPaintEvent* event) {
     // While the pointer is on the bar or drags it, the style needs the part
     // under the pointer, which only the base class knows.
-
     if (underMouse() || isSliderDown()) {
         QScrollBar::paintEvent(event);
         return;

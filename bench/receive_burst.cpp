@@ -8,8 +8,6 @@
 //             connection to the game port
 #include "ReceivingPeer.h"
 
-#include <QLoggingCategory>
-
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -131,7 +129,8 @@ int main(int argc, char** argv) {
     const QByteArray mode = argv[1];
     const int count = std::atoi(argv[2]);
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.*=false"));
+    // The figures are for receiving: the move sound is counted, not played.
+    TSoundPlayer::SetOutputFactory(nullptr);
     auto window = bench::OpenStartingWindow();
     const long peakBefore = bench::StatusKiB("VmHWM");
     TOutcome outcome;

@@ -12,6 +12,8 @@ set(_dramlet_res "${PROJECT_SOURCE_DIR}/resources")
 # no run path of its own (Qt's project set-up would add $ORIGIN/../lib).
 set_target_properties(dramlet PROPERTIES INSTALL_RPATH "")
 install(TARGETS dramlet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The audio module the program loads on its first sound (see app/CMakeLists.txt).
+install(TARGETS dramlet_audio LIBRARY DESTINATION ${DRAMLET_AUDIO_MODULE_INSTALL_DIR})
 
 install(FILES "${_dramlet_res}/${DRAMLET_APP_ID}.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
