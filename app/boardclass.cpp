@@ -1,6 +1,7 @@
 #include "app/boardclass.h"
 
 #include "app/BandedScrollBar.h"
+#include "app/CaretRest.h"
 #include "app/Glyphs.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
@@ -247,6 +248,9 @@ void TDramlet::BuildControls() {
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo2->document()->setDocumentMargin(2);
     Memo2->installEventFilter(this);
+    // The chat input has the focus from the start: its caret stops blinking
+    // while the user gives no input.
+    new TCaretRest(this);
     input->addWidget(Memo2);
 
     StatusBar1 = new QStatusBar(this);
