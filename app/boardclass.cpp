@@ -1,6 +1,6 @@
 #include "app/boardclass.h"
 
-#include "app/BandedScrollBar.h"
+#include "app/CachedScrollBar.h"
 #include "app/CaretRest.h"
 #include "app/Glyphs.h"
 #include "dialogs/SimpleRichHelp.h"
@@ -164,6 +164,10 @@ void TDramlet::BuildControls() {
     Panel8 = MakePanel(Panel7, "Panel8");
     strips->addWidget(Panel6);
     strips->addWidget(Panel8, 1);
+    // The strips paint their own background, so a turn marker that comes or
+    // goes repaints only its strip, not the panels and the window behind it.
+    Panel6->setAutoFillBackground(true);
+    Panel8->setAutoFillBackground(true);
 
     SpeedButton6 = MakeGlyphButton(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
                                    QRect(1, 0, 19, 31), QString());
@@ -230,8 +234,8 @@ void TDramlet::BuildControls() {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setVerticalScrollBar(new TBandedScrollBar(Qt::Vertical, Memo1));
-    Memo1->setHorizontalScrollBar(new TBandedScrollBar(Qt::Horizontal, Memo1));
+    Memo1->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical, Memo1));
+    Memo1->setHorizontalScrollBar(new TCachedScrollBar(Qt::Horizontal, Memo1));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -43,7 +43,9 @@ private:
 };
 
 // An image control with a drawing surface: what is drawn on Canvas stays there
-// and is shown at the control's top left.
+// and is shown at the control's top left. Once DrawImage has grown the canvas
+// to the control's size the control paints itself whole (it is opaque), so
+// the panels behind it are not repainted for what moves over it.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -54,4 +56,5 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
