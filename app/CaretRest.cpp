@@ -26,6 +26,15 @@ bool TCaretRest::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
         Wake();
         break;
+    case QEvent::FocusOut:
+        // With nothing focused no caret blinks: there is nothing to stop later.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!QApplication::focusWidget()) FQuiet.stop();
+            },
+            Qt::QueuedConnection);
+        break;
     default:
         break;
     }

@@ -7,7 +7,8 @@
 // as desktops do (a blinking caret wakes the program twice a second, for
 // ever). After RestMs without a key, click, wheel or focus change anywhere in
 // the program, the carets stay lit without blinking; the next input brings
-// the blinking back. Only one should exist at a time: it sets the
+// the blinking back. While nothing has the focus it waits for nothing (no
+// wake-up of its own either). Only one should exist at a time: it sets the
 // application-wide caret flash time.
 class TCaretRest : public QObject {
     Q_OBJECT

@@ -376,7 +376,8 @@ void TDramlet::Exit1Click() {
 }
 
 void TDramlet::Contents1Click() {
-    if (HelpBox) HelpBox->exec();
+    if (!HelpBox) HelpBox = new THelpBox(this);
+    HelpBox->exec();
 }
 
 void TDramlet::About1Click() {

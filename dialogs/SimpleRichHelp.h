@@ -24,5 +24,5 @@ public:
     void Exit1Click();
 };
 
-// Created at program start right after the main window; lives until the program ends.
+// Created when Help > Contents is first chosen; lives until the program ends.
 extern THelpBox* HelpBox;

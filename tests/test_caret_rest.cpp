@@ -120,3 +120,12 @@ TEST_F(CaretRestTest, FocusEndsTheRestAndTheBlinkPeriodComesBackWhenItGoes) {
     }
     EXPECT_EQ(QApplication::cursorFlashTime(), 40) << "a rest ended with its owner";
 }
+
+TEST_F(CaretRestTest, WaitsForNothingWhileNothingHasTheFocus) {
+    TCaretRest rest(nullptr, 150);
+    Input.clearFocus();
+    RunFor(400);
+    EXPECT_FALSE(rest.Resting()) << "no caret blinks, so no timer of its own fires either";
+    Input.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return rest.Resting(); }, 2000)) << "focus arms the rest again";
+}
