@@ -6,6 +6,7 @@
 // only what every revision of the window offers.
 // Usage: window_shots OUTPUT_FOLDER
 #include "app/boardclass.h"
+#include "game/Board.h"
 #include "protocol/Messages.h"
 
 #include <QApplication>
@@ -59,14 +60,18 @@ int main(int argc, char** argv) {
     window.SetStatusText(QStringLiteral("Connected to opponent."));
     bool ok = Shoot(window, out.filePath(QStringLiteral("opening.png")));
 
-    // Red (the peer) jumps two of its pieces onto black's back row, taking
-    // the black pieces there: both are crowned. Then the peer chats.
-    QByteArray peer;
-    peer += PassMessage;
-    peer += MakeMoveMessage(2, 1, 7, 0, 9, false);
-    window.ReceiveText(peer);
-    window.ReceiveText(PassMessage);
-    window.ReceiveText(MakeMoveMessage(2, 3, 7, 2, 10, false));
+    // Two red pieces on black's back row, crowned, where two black pieces were
+    // taken; then the peer chats. The position is set on the game state
+    // itself, so that the shot does not depend on what the peer may send.
+    const int taken[2] = {9, 10}, crowned[2] = {2, 3};
+    for (int i = 0; i < 2; ++i) {
+        CapturePiece(BlackForce->Pieces[taken[i]]);
+        TPiece* king = RedForce->Pieces[crowned[i]];
+        king->Row = king->LastRow = 7;
+        king->Col = king->LastCol = 2 * i;
+        CrownPiece(king);
+        PlacePiece(king);
+    }
     for (int line = 1; line <= 30; ++line)
         window.ReceiveText(MakeChatMessage(
             QStringLiteral("line %1 of the peer's chat, a long one to scroll").arg(line)));
