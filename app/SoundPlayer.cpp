@@ -1,8 +1,11 @@
 #include "app/SoundPlayer.h"
 
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+#include "app/audio/AudioModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
 #include <QtEndian>
 
 namespace {
@@ -14,14 +17,27 @@ quint16 Le16(const char* p) {
     return qFromLittleEndian<quint16>(p);
 }
 
-QtMessageHandler HandlerBeforeProbe = nullptr;
-
-// Drops the one line the PulseAudio backend prints when no sound server runs (it has no
-// logging category of its own to switch off); everything else goes on as before.
-void QuietProbeHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.startsWith(QLatin1String("PulseAudioService:"))) return;
-    HandlerBeforeProbe(type, context, text);
+TSoundPlayer::TOutputFactory& DefaultFactory() {
+    static TSoundPlayer::TOutputFactory factory = [] { return LoadAudioModule(); };
+    return factory;
 }
+
+// The output behind the module's C entry points; the library stays loaded for
+// the rest of the run, as the module's Qt objects may outlive any one player.
+class TModuleOutput : public TAudioOutput {
+public:
+    TModuleOutput(const TDramletAudioModule* module, void* handle)
+        : FModule(module), FHandle(handle) {}
+    ~TModuleOutput() override { FModule->Close(FHandle); }
+    void Play(const QByteArray& samples, const TWaveInfo& format) override {
+        FModule->Play(FHandle, samples.constData(), size_t(samples.size()), format.SampleRate,
+                      format.Channels, format.BitsPerSample);
+    }
+
+private:
+    const TDramletAudioModule* FModule;
+    void* FHandle;
+};
 
 } // namespace
 
@@ -59,54 +75,46 @@ bool ParseWave(const QByteArray& wave, TWaveInfo& info) {
     return false;
 }
 
-TSoundPlayer::TSoundPlayer(QObject* parent) : QObject(parent) {}
+QStringList AudioModuleFolders() {
+    return {QCoreApplication::applicationDirPath(), QStringLiteral(DRAMLET_AUDIO_MODULE_DIR)};
+}
 
-TSoundPlayer::~TSoundPlayer() {
-    if (Sink) Sink->stop();
+std::unique_ptr<TAudioOutput> LoadAudioModule(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(QStringLiteral(DRAMLET_AUDIO_MODULE_FILE));
+        if (!QFile::exists(path)) continue;
+        QLibrary library(path);
+        const auto entry =
+            reinterpret_cast<TDramletAudioEntry>(library.resolve(DRAMLET_AUDIO_ENTRY_NAME));
+        if (!entry) continue;
+        const TDramletAudioModule* module = entry();
+        if (!module || module->Version != DRAMLET_AUDIO_MODULE_VERSION) continue;
+        void* handle = module->Open();
+        if (!handle) return nullptr; // the module loaded, but there is no audio device
+        return std::make_unique<TModuleOutput>(module, handle);
+    }
+    return nullptr;
+}
+
+TSoundPlayer::TSoundPlayer(QObject* parent) : QObject(parent), Factory(DefaultFactory()) {}
+
+TSoundPlayer::~TSoundPlayer() = default;
+
+void TSoundPlayer::SetOutputFactory(TOutputFactory factory) {
+    DefaultFactory() = std::move(factory);
 }
 
 int TSoundPlayer::PlayCount() const {
     return Count;
 }
 
-void TSoundPlayer::OpenOutput() {
-    OutputProbed = true;
-    HandlerBeforeProbe = qInstallMessageHandler(QuietProbeHandler);
-    Device = QMediaDevices::defaultAudioOutput();
-    qInstallMessageHandler(HandlerBeforeProbe);
-    Samples = new QBuffer(this);
-}
-
 void TSoundPlayer::Play(const QByteArray& wave) {
     ++Count;
     TWaveInfo info;
     if (!ParseWave(wave, info)) return;
-    if (!OutputProbed) OpenOutput();
-    if (Device.isNull()) return;
-
-    QAudioFormat format;
-    format.setSampleRate(info.SampleRate);
-    format.setChannelCount(info.Channels);
-    format.setSampleFormat(info.BitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-    if (!Device.isFormatSupported(format)) return;
-
-    if (Sink) Sink->stop();
-    if (!Sink || SinkFormat != format) {
-        delete Sink;
-        Sink = new QAudioSink(Device, format, this);
-        SinkFormat = format;
-        connect(Sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-            if (state == QAudio::IdleState)
-                QMetaObject::invokeMethod(this, &TSoundPlayer::StopWhenIdle, Qt::QueuedConnection);
-        });
+    if (!OutputMade) {
+        OutputMade = true;
+        if (Factory) Output = Factory();
     }
-    Samples->close();
-    Samples->setData(wave.mid(info.DataOffset, info.DataSize));
-    Samples->open(QIODevice::ReadOnly);
-    Sink->start(Samples);
-}
-
-// Releases the output stream once a sound has played out, unless a new one has begun since.
-void TSoundPlayer::StopWhenIdle() {
-    if (Sink && Sink->state() == QAudio::IdleState) Sink->stop();
+    if (Output) Output->Play(wave.mid(info.DataOffset, info.DataSize), info);
 }

@@ -54,7 +54,8 @@ TProgram::~TProgram() {
 void TProgram::Start() {
     QCoreApplication::setApplicationName(QStringLiteral("Dramlet"));
     FWindow = std::make_unique<TDramlet>();
-    HelpBox = new THelpBox(FWindow.get());
+    // The Help window is made when it is first asked for: its document is the
+    // largest thing the program lays out, and most runs never open it.
     AboutBox = new TAboutBox(FWindow.get());
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) == 0) {
         FSignals = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, FWindow.get());

@@ -1,5 +1,7 @@
 #include "app/boardclass.h"
 
+#include "app/CachedScrollBar.h"
+#include "app/CaretRest.h"
 #include "app/Glyphs.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
@@ -170,6 +172,10 @@ void TDramlet::BuildControls() {
     Panel8 = MakePanel(Panel7, "Panel8");
     strips->addWidget(Panel6);
     strips->addWidget(Panel8, 1);
+    // The strips paint their own background, so a turn marker that comes or
+    // goes repaints only its strip, not the panels and the window behind it.
+    Panel6->setAutoFillBackground(true);
+    Panel8->setAutoFillBackground(true);
 
     SpeedButton6 = MakeGlyphButton(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
                                    QRect(1, 0, 19, 31), QString());
@@ -236,6 +242,8 @@ void TDramlet::BuildControls() {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical, Memo1));
+    Memo1->setHorizontalScrollBar(new TCachedScrollBar(Qt::Horizontal, Memo1));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -252,6 +260,9 @@ void TDramlet::BuildControls() {
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo2->document()->setDocumentMargin(2);
     Memo2->installEventFilter(this);
+    // The chat input has the focus from the start: its caret stops blinking
+    // while the user gives no input.
+    new TCaretRest(this);
     input->addWidget(Memo2);
 
     StatusBar1 = new QStatusBar(this);
@@ -401,7 +412,8 @@ void TDramlet::Exit1Click() {
 }
 
 void TDramlet::Contents1Click() {
-    if (HelpBox) HelpBox->exec();
+    if (!HelpBox) HelpBox = new THelpBox(this);
+    HelpBox->exec();
 }
 
 void TDramlet::About1Click() {

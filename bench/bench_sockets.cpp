@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     const auto bare = reporter.Times.find("RoundTripBareNotifier");
     if (raw != reporter.Times.end() && component != reporter.Times.end() && raw->second > 0) {
         std::printf("round trip (median): raw poll() %.2f us, TSockets %.2f us, ratio %.3f "
-                    "(goal <= 1.25)\n",
+                    "(goal <= 1.20)\n",
                     raw->second / 1000.0, component->second / 1000.0,
                     component->second / raw->second);
         if (bare != reporter.Times.end())

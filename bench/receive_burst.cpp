@@ -6,9 +6,12 @@
 //   reads     8,192-byte reads of passes and moves, each closed by a chat line
 //   socket    passes and moves in turn from a peer over a real loopback
 //             connection to the game port
+//   floor     the reads of "messages", each split into messages and followed
+//             by a turn of the event loop, with an empty main window shown:
+//             the floor the "messages" rate is measured against
 #include "ReceivingPeer.h"
 
-#include <QLoggingCategory>
+#include <QMainWindow>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -121,6 +124,28 @@ TOutcome OverSocket(TDramlet& window, int Count) {
     return outcome;
 }
 
+// The same reads as OneReadPerMessage through the message splitter only, one
+// turn of the event loop after each, with an empty main window on screen.
+void FloorRate(int Count) {
+    QMainWindow empty;
+    empty.resize(574, 384);
+    empty.show();
+    for (int i = 0; i < 50; ++i)
+        QApplication::processEvents();
+    TMessageSplitter splitter;
+    bench::TBurst burst(bench::TBurst::OneReadPerMessage, Count);
+    QByteArray read;
+    size_t seen = 0;
+    const auto start = Clock::now();
+    while (burst.Next(read)) {
+        seen += splitter.Feed(read).size();
+        QApplication::processEvents();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("receiving floor    %7d messages in %6.3f s: %9.0f messages/s  (%zu split)\n",
+                Count, seconds, Count / seconds, seen);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,7 +156,12 @@ int main(int argc, char** argv) {
     const QByteArray mode = argv[1];
     const int count = std::atoi(argv[2]);
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.*=false"));
+    if (mode == "floor") {
+        FloorRate(count);
+        return 0;
+    }
+    // The figures are for receiving: the move sound is counted, not played.
+    TSoundPlayer::SetOutputFactory(nullptr);
     auto window = bench::OpenStartingWindow();
     const long peakBefore = bench::StatusKiB("VmHWM");
     TOutcome outcome;

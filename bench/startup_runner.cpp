@@ -91,9 +91,12 @@ int main(int argc, char** argv) {
     }
     const double t = Median(programTime), tf = Median(floorTime);
     const double m = Median(programPeak), mf = Median(floorPeak);
-    std::printf("start-up %-10s Dramlet %7.1f ms  floor %7.1f ms  ratio %.2f  (goal <= 1.30, %s)"
+    // Offscreen the start-up is the program's own work; under an X server the
+    // server's round trips add the same to both, so the goal there is closer.
+    const double goal = label == "offscreen" ? 1.25 : 1.10;
+    std::printf("start-up %-10s Dramlet %7.1f ms  floor %7.1f ms  ratio %.2f  (goal <= %.2f, %s)"
                 "  [median of %d, min %.1f / %.1f ms]\n",
-                label.c_str(), t, tf, t / tf, Verdict(t / tf, 1.30), runs,
+                label.c_str(), t, tf, t / tf, goal, Verdict(t / tf, goal), runs,
                 *std::min_element(programTime.begin(), programTime.end()),
                 *std::min_element(floorTime.begin(), floorTime.end()));
     std::printf("peak RSS %-10s Dramlet %7.1f MiB floor %7.1f MiB ratio %.2f  (goal <= 1.25, %s)\n",

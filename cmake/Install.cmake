@@ -14,12 +14,15 @@ set(_dramlet_res "${PROJECT_SOURCE_DIR}/resources")
 set_target_properties(dramlet PROPERTIES INSTALL_RPATH "")
 set(DRAMLET_INSTALL_GAMESDIR "games" CACHE STRING "Where the executable goes, below the prefix")
 install(TARGETS dramlet RUNTIME DESTINATION ${DRAMLET_INSTALL_GAMESDIR})
+# The audio module the program loads on its first sound (see app/CMakeLists.txt).
+install(TARGETS dramlet_audio LIBRARY DESTINATION ${DRAMLET_AUDIO_MODULE_INSTALL_DIR})
 # A stripped install (cpack, cmake --install --strip) also drops the sections
 # that only say which compiler made the file, as Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_INSTALL_GAMESDIR}/dramlet\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_AUDIO_MODULE_INSTALL_DIR}/${DRAMLET_AUDIO_MODULE_FILE}\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 

@@ -28,5 +28,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// Created at program start right after HelpBox; lives until the program ends.
+// Created at program start right after the main window; lives until the program ends.
 extern TAboutBox* AboutBox;

@@ -1,6 +1,7 @@
 #include "game/Controls.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 TShape::TShape(QWidget* parent) : QWidget(parent) {
@@ -69,10 +70,19 @@ void TImage::DrawImage(int x, int y, const QImage& picture) {
         Canvas = grown;
     }
     QPainter(&Canvas).drawImage(x, y, picture);
-    update();
+    // An opaque canvas as large as the control covers it: nothing behind the
+    // control needs painting when a piece moves over it.
+    setAttribute(Qt::WA_OpaquePaintEvent, !Canvas.hasAlphaChannel());
+    update(x, y, picture.width(), picture.height());
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::resizeEvent(QResizeEvent*) {
+    if (Canvas.width() < width() || Canvas.height() < height())
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(0, 0, Canvas);
+    const QRect dirty = event->rect();
+    painter.drawImage(dirty.topLeft(), Canvas, dirty);
 }

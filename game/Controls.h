@@ -45,7 +45,9 @@ private:
 };
 
 // An image control with a drawing surface: what is drawn on Canvas stays there
-// and is shown at the control's top left.
+// and is shown at the control's top left. Once DrawImage has grown the canvas
+// to the control's size the control paints itself whole (it is opaque), so
+// the panels behind it are not repainted for what moves over it.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -56,4 +58,5 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };

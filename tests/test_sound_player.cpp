@@ -1,8 +1,12 @@
 #include "app/SoundPlayer.h"
+#include "app/audio/AudioModule.h"
 
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QLibrary>
+#include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -95,37 +99,119 @@ TEST(ParseWave, RefusesMalformedWaves) {
     }
 }
 
-TEST(SoundPlayer, CountsEveryPlayAndNeverMakesTheCallerWait) {
+// An output that keeps what reached it, and a factory that counts the outputs it made.
+struct TPlayed {
+    int OutputsMade = 0;
+    QList<QByteArray> Samples;
+    QList<TWaveInfo> Formats;
+};
+
+class TRecordingOutput : public TAudioOutput {
+public:
+    explicit TRecordingOutput(TPlayed& played) : FPlayed(played) {}
+    void Play(const QByteArray& samples, const TWaveInfo& format) override {
+        FPlayed.Samples << samples;
+        FPlayed.Formats << format;
+    }
+
+private:
+    TPlayed& FPlayed;
+};
+
+// Players made inside it use a recording output; the tests' silent default comes back after.
+class SoundPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TSoundPlayer::SetOutputFactory([this]() -> std::unique_ptr<TAudioOutput> {
+            ++Played.OutputsMade;
+            return std::make_unique<TRecordingOutput>(Played);
+        });
+    }
+    void TearDown() override { TSoundPlayer::SetOutputFactory(nullptr); }
+    TPlayed Played;
+};
+
+TEST_F(SoundPlayerTest, MakesItsOutputOnTheFirstSoundAndPlaysTheSamplesInTheirFormat) {
+    TSoundPlayer player;
+    EXPECT_EQ(Played.OutputsMade, 0) << "a player that never plays loads no audio output";
+
+    const QByteArray stereo = Riff(Format(1, 2, 44100, 16) + Chunk("data", Samples));
+    player.Play(GoodWave());
+    player.Play(stereo);
+    player.Play(GoodWave());
+
+    EXPECT_EQ(player.PlayCount(), 3);
+    EXPECT_EQ(Played.OutputsMade, 1);
+    ASSERT_EQ(Played.Samples.size(), 3);
+    for (const QByteArray& samples : Played.Samples)
+        EXPECT_EQ(samples, Samples);
+    EXPECT_EQ(Played.Formats[0].SampleRate, 22050);
+    EXPECT_EQ(Played.Formats[0].Channels, 1);
+    EXPECT_EQ(Played.Formats[0].BitsPerSample, 8);
+    EXPECT_EQ(Played.Formats[1].SampleRate, 44100);
+    EXPECT_EQ(Played.Formats[1].Channels, 2);
+    EXPECT_EQ(Played.Formats[1].BitsPerSample, 16);
+
+    // The sound the program plays is one the player accepts.
     QFile resource(QStringLiteral(":/CHKSND"));
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
-    const QByteArray wave = resource.readAll();
-
-    Printed.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(Collect);
-    TSoundPlayer player;
-    EXPECT_EQ(player.PlayCount(), 0);
-    QElapsedTimer timer;
-    qint64 slowest = 0;
-    for (int i = 0; i < 200; ++i) {
-        timer.start();
-        player.Play(wave);
-        slowest = std::max(slowest, timer.elapsed());
-    }
-    qInstallMessageHandler(previous);
-
-    EXPECT_EQ(player.PlayCount(), 200);
-    // The first call opens the output; none of them waits for a sound to finish (0.28 s).
-    EXPECT_LT(slowest, 150);
-    EXPECT_TRUE(Printed.isEmpty()) << Printed.join('\n').toStdString();
+    player.Play(resource.readAll());
+    EXPECT_EQ(Played.Samples.size(), 4);
 }
 
-TEST(SoundPlayer, RefusesMalformedWavesQuietlyAndStillCounts) {
+TEST_F(SoundPlayerTest, RefusesMalformedWavesQuietlyAndStillCounts) {
+    Printed.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(Collect);
     TSoundPlayer player;
     QByteArray truncated = GoodWave();
     truncated.chop(10);
     for (const QByteArray& bad :
          {QByteArray(), QByteArray("RIFF"), truncated, QByteArray(5000, '\xff')})
         player.Play(bad);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(player.PlayCount(), 4);
+    EXPECT_EQ(Played.OutputsMade, 0) << "a malformed wave opens no output";
+    EXPECT_TRUE(Played.Samples.isEmpty());
+    EXPECT_TRUE(Printed.isEmpty()) << Printed.join('\n').toStdString();
+
     player.Play(GoodWave());
     EXPECT_EQ(player.PlayCount(), 5);
+    EXPECT_EQ(Played.Samples.size(), 1);
+}
+
+TEST(SoundPlayer, StaysSilentWithoutAnOutput) {
+    TSoundPlayer::SetOutputFactory([]() -> std::unique_ptr<TAudioOutput> { return nullptr; });
+    TSoundPlayer player;
+    player.Play(GoodWave());
+    player.Play(GoodWave());
+    TSoundPlayer::SetOutputFactory(nullptr);
+    EXPECT_EQ(player.PlayCount(), 2);
+}
+
+TEST(AudioModule, FolderWithoutAUsableModuleGivesNoOutput) {
+    QTemporaryDir empty, bogus;
+    QFile notALibrary(QDir(bogus.path()).filePath(QStringLiteral(DRAMLET_AUDIO_MODULE_FILE)));
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not a shared library");
+    notALibrary.close();
+    EXPECT_EQ(LoadAudioModule({}), nullptr);
+    EXPECT_EQ(LoadAudioModule({empty.path()}), nullptr);
+    EXPECT_EQ(LoadAudioModule({bogus.path(), empty.path()}), nullptr);
+}
+
+// The module the build makes has the entry point and version the program
+// looks for (its output is not opened: no test uses the audio system).
+TEST(AudioModule, BuiltModuleOffersTheEntryThePlayerLooksFor) {
+    QLibrary module(QStringLiteral(DRAMLET_AUDIO_MODULE_BUILT));
+    ASSERT_TRUE(module.load()) << module.errorString().toStdString();
+    const auto entry =
+        reinterpret_cast<TDramletAudioEntry>(module.resolve(DRAMLET_AUDIO_ENTRY_NAME));
+    ASSERT_NE(entry, nullptr);
+    const TDramletAudioModule* face = entry();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->Version, DRAMLET_AUDIO_MODULE_VERSION);
+    EXPECT_NE(face->Open, nullptr);
+    EXPECT_NE(face->Play, nullptr);
+    EXPECT_NE(face->Close, nullptr);
 }

@@ -1,3 +1,5 @@
+#include "app/SoundPlayer.h"
+
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -6,7 +8,9 @@
 #include <cstdlib>
 
 // Every test process runs headless and keeps its scores in a folder of its own,
-// so no test ever reads or writes the real user's store.
+// so no test ever reads or writes the real user's store. No test plays through
+// the audio system: the players made in tests have no output unless a test
+// gives them one of its own.
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // A test that presses Start must not announce its game on the machine's
@@ -17,6 +21,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false\nqt.qpa.*=false"));
     QApplication app(argc, argv);
+    TSoundPlayer::SetOutputFactory(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,84 @@
+#include "app/CachedScrollBar.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBarState {
+    const char* what;
+    Qt::Orientation orientation;
+    int maximum, page, value;
+    bool enabled;
+};
+
+// Shows a plain scroll bar and a cached one side by side in the same state
+// and returns what each looks like.
+void Render(const TBarState& state, QImage& plain, QImage& cached) {
+    QWidget window;
+    QScrollBar reference(state.orientation, &window);
+    auto* bar = new TCachedScrollBar(state.orientation, &window);
+    const QSize size = state.orientation == Qt::Vertical ? QSize(16, 224) : QSize(224, 16);
+    for (QScrollBar* b : {&reference, static_cast<QScrollBar*>(bar)}) {
+        b->resize(size);
+        b->setRange(0, state.maximum);
+        b->setPageStep(state.page);
+        b->setValue(state.value);
+        b->setEnabled(state.enabled);
+    }
+    bar->move(40, 0);
+    window.resize(300, 300);
+    window.show();
+    plain = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    cached = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A second look at the same state comes from the kept picture.
+    cached = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(CachedScrollBar, LooksExactlyAsTheStyleDrawsABar) {
+    const TBarState states[] = {
+        {"vertical, empty range", Qt::Vertical, 0, 10, 0, true},
+        {"vertical, top", Qt::Vertical, 100, 14, 0, true},
+        {"vertical, middle", Qt::Vertical, 100, 14, 50, true},
+        {"vertical, bottom", Qt::Vertical, 236, 14, 236, true},
+        {"vertical, disabled", Qt::Vertical, 100, 14, 30, false},
+        {"horizontal, empty range", Qt::Horizontal, 0, 10, 0, true},
+        {"horizontal, scrolled", Qt::Horizontal, 400, 200, 120, true},
+    };
+    for (const TBarState& state : states) {
+        QImage plain, cached;
+        Render(state, plain, cached);
+        ASSERT_FALSE(plain.isNull()) << state.what;
+        EXPECT_EQ(plain, cached) << state.what;
+    }
+}
+
+TEST(CachedScrollBar, KeepsOneLookPerStateAndNeverMoreThanItsLimit) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new TCachedScrollBar(Qt::Vertical);
+    layout->addWidget(bar);
+    window.resize(40, 240);
+    window.show();
+    bar->setRange(0, 10);
+    bar->grab();
+    bar->grab();
+    EXPECT_EQ(bar->LooksKept(), 1) << "the same state again draws from the kept look";
+
+    const QImage before = bar->grab().toImage();
+    bar->setValue(5);
+    const QImage after = bar->grab().toImage();
+    EXPECT_NE(before, after) << "a new state is drawn anew, not taken from an old look";
+    EXPECT_EQ(bar->LooksKept(), 2);
+
+    for (int maximum = 11; maximum < 11 + 2 * TCachedScrollBar::MaxLooks; ++maximum) {
+        bar->setRange(0, maximum);
+        bar->grab();
+        ASSERT_LE(bar->LooksKept(), TCachedScrollBar::MaxLooks);
+    }
+}
