@@ -1,5 +1,7 @@
 #include "app/boardclass.h"
 
+#include "app/NetworkSettings.h"
+#include "net/PortMapper.h"
 #include "net/Sockets.h"
 
 #include <QInputDialog>
@@ -38,6 +40,14 @@ void TDramlet::Button1Click() {
     IsHost = true;
     SetStatusText(QStringLiteral("Waiting for other player."));
     PeerSocket->StartListen();
+    if (PeerSocket->ListenSocket() >= 0 && CurrentNetworkSettings().PortMapping) {
+        if (!PortMapper) {
+            PortMapper = new TPortMapper(this);
+            connect(PortMapper, &TPortMapper::MappingChanged, this, &TDramlet::ShowOwnAddress);
+        }
+        PortMapper->Start(quint16(PeerSocket->ListeningPort()));
+    }
+    ShowOwnAddress();
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
     FirstStart = false;

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QStatusBar;
 class QToolButton;
 class TSockets;
+class TPortMapper;
 
 // The state of this copy, one instance per run.
 extern TSockets* PeerSocket; // the one connection to the peer, made at first activation
@@ -93,9 +94,16 @@ public:
     // The peer's connection is open (set when it comes up, cleared when it
     // closes or breaks); while it is, a further connector is turned away.
     bool PeerOpen = false;
+    // Asks the router to forward the game port while this copy listens; made
+    // at the first Start when port mapping is on.
+    TPortMapper* PortMapper = nullptr;
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
+    // Puts the address the opponent should type into Edit3, every address with
+    // its use into Edit3's tooltip, and whether the port is forwarded into
+    // status panel 1.
+    void ShowOwnAddress();
 
     // Window events.
     void FormCreate();

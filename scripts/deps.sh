@@ -1,9 +1,9 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages that
 # are missing, through apt-get as root or sudo otherwise.
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
-  libbenchmark-dev python3)
+  libbenchmark-dev python3 pkg-config libnatpmp-dev libminiupnpc-dev)
 dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick
-  desktop-file-utils appstream dpkg-dev)
+  desktop-file-utils appstream dpkg-dev miniupnpd-nftables nftables iproute2)
 
 ensure_packages() {
   local missing=()

@@ -1,3 +1,5 @@
+#include "app/NetworkSettings.h"
+
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false\nqt.qpa.*=false"));
     QApplication app(argc, argv);
+    // No test asks a real router by accident; the port mapping tests turn it
+    // on inside network namespaces of their own.
+    CurrentNetworkSettings().PortMapping = false;
+    CurrentNetworkSettings().Announce = false;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
