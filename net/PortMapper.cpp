@@ -13,6 +13,7 @@
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
+#define ENABLE_STRNATPMPERR
 #include <natpmp.h>
 
 namespace {
@@ -105,8 +106,9 @@ struct TPortMapper::TWorker {
         if (r >= 0) r = NatPmpAnswer(session, answer, Deadline, Job);
         if (r < 0 || answer.type != NATPMP_RESPTYPE_PUBLICADDRESS) {
             closenatpmp(&session);
-            Why = r == NATPMP_TRYAGAIN ? QStringLiteral("NAT-PMP: no answer")
-                                       : QStringLiteral("NAT-PMP: refused (%1)").arg(r);
+            Why = r == NATPMP_TRYAGAIN
+                      ? QStringLiteral("NAT-PMP: no answer")
+                      : QStringLiteral("NAT-PMP: %1").arg(QString::fromLatin1(strnatpmperr(r)));
             return false;
         }
         char external[INET_ADDRSTRLEN] = {};
@@ -126,8 +128,9 @@ struct TPortMapper::TWorker {
         }
         closenatpmp(&session);
         if (!granted) {
-            Why = r == NATPMP_TRYAGAIN ? QStringLiteral("NAT-PMP: no answer")
-                                       : QStringLiteral("NAT-PMP: refused (%1)").arg(r);
+            Why = r == NATPMP_TRYAGAIN
+                      ? QStringLiteral("NAT-PMP: no answer")
+                      : QStringLiteral("NAT-PMP: %1").arg(QString::fromLatin1(strnatpmperr(r)));
             return false;
         }
         Held = TMappingMethod::NatPmp;
@@ -161,8 +164,17 @@ struct TPortMapper::TWorker {
                  QString& Why) {
         DropUrls();
         int error = 0;
-        const int delay = std::max(100, std::min(Settings.UpnpDelayMs, MsLeft(Deadline) / 4));
-        UPNPDev* devices = upnpDiscover(delay, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+        // All gateway types in one search: upnpDiscover asks for them one
+        // after the other, waiting a second or more each when none answers.
+        static const char* const types[] = {"urn:schemas-upnp-org:device:InternetGatewayDevice:1",
+                                            "urn:schemas-upnp-org:device:InternetGatewayDevice:2",
+                                            "urn:schemas-upnp-org:service:WANIPConnection:1",
+                                            "urn:schemas-upnp-org:service:WANIPConnection:2",
+                                            "urn:schemas-upnp-org:service:WANPPPConnection:1",
+                                            nullptr};
+        const int delay = std::max(100, std::min(Settings.UpnpDelayMs, MsLeft(Deadline)));
+        UPNPDev* devices = upnpDiscoverDevices(types, delay, nullptr, nullptr, UPNP_LOCAL_PORT_ANY,
+                                               0, 2, &error, 1);
         if (!devices) {
             Why = QStringLiteral("UPnP: no router answered");
             return false;

@@ -52,8 +52,9 @@ public:
         bool UseUpnp = true;
         // NAT-PMP's share of an attempt; the library alone would retry ~128 s.
         int NatPmpMs = 1500;
-        // upnpDiscover's delay; it waits about four times this when no router answers.
-        int UpnpDelayMs = 500;
+        // How long UPnP discovery waits for a gateway (the library waits a
+        // second at least).
+        int UpnpDelayMs = 1000;
         // The bound of one whole attempt (both methods).
         int AttemptMs = 4000;
         // How long one removal may wait for the router.
