@@ -11,7 +11,9 @@
 #include <functional>
 #include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <vector>
 
 // An integer product that does not fit in 32 bits (the timeout in milliseconds).
 class EIntOverflow : public EDramletError {
@@ -24,6 +26,8 @@ public:
 // On... events (asynchronous mode) or calls that wait with the event loop
 // running, guarded by a timeout (blocking mode). Every failure of a socket call
 // goes to ReportError; impossible settings are answered by a "WINSOCK ERROR" box.
+class TConnectRace;
+
 class TSockets : public QObject {
     Q_OBJECT
 public:
@@ -46,14 +50,18 @@ public:
         OnSessionConnected;
     TErrorOccurred OnErrorOccurred;
 
-    // Listens on Port at every local address. A bad Port throws EConvertError or
+    // Listens on Port at every local address, IPv6 and IPv4 on one socket
+    // (IPv4 alone where the system has no IPv6). A bad Port throws EConvertError or
     // ERangeError before any socket is made.
     void StartListen();
     // Accepts the waiting connection into DataSocket (the earlier one is kept open,
     // not closed) and gives DataSocket.
     int AcceptSession();
     // Makes DataSocket and connects it to IPAddr:Port; in asynchronous mode the
-    // outcome comes as OnSessionConnected or an "FD_CONNECT" report.
+    // outcome comes as OnSessionConnected or an "FD_CONNECT" report. IPAddr may
+    // be an IPv6 literal (brackets allowed); a name with several addresses is
+    // raced IPv6 first, IPv4 shortly after, all within Timeout seconds, and the
+    // first that opens becomes DataSocket.
     void SConnect();
     // Sends the bytes on DataSocket. In asynchronous mode what the system does not
     // take at once goes out later, in order; with more than 1 MiB waiting the text
@@ -95,11 +103,16 @@ private:
 
     void SocketNotification(const TSocketNotification& Notification);
     quint16 ResolvePort() const;
-    int CreateSocket();
+    int CreateSocket(int Family = AF_INET);
+    void CloseOwnSocket(int Socket);
+    void RaceTo(const std::vector<sockaddr_storage>& Addresses);
+    void RaceFinished(int Socket, int Errno);
     int Fail(int PosixError);
     template <class Attempt> ssize_t BlockingCall(int Socket, bool ForReading, Attempt&& Try);
 
-    sockaddr_in SocketAddress{};
+    sockaddr_storage SocketAddress{};
+    TConnectRace* Race = nullptr;
+    bool* RaceSettled = nullptr; // set while a blocking SConnect waits for a race
     int FDataSocket = -1;
     int FListenSocket = -1;
     quint32 NonBlockingWord = 1;
