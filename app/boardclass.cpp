@@ -293,11 +293,13 @@ void TDramlet::SetStatusText(const QString& text) {
 }
 
 void TDramlet::ShowOwnAddress() {
+    // Called at activation and while this copy listens, when IPAddr still
+    // holds the local address found at activation.
     if (!PeerSocket) return;
     const bool listening = PeerSocket->ListenSocket() >= 0;
-    const TOwnAddress own = DescribeOwnAddress(
-        TSockets::LocalIPAddress(), PortMapper ? PortMapper->Mapping() : TPortMapping(),
-        GlobalIPv6Addresses(), CurrentNetworkSettings().PortMapping, listening);
+    const TOwnAddress own =
+        DescribeOwnAddress(PeerSocket->IPAddr, PortMapper ? PortMapper->Mapping() : TPortMapping(),
+                           GlobalIPv6Addresses(), CurrentNetworkSettings().PortMapping, listening);
     Edit3->setText(own.Shown);
     Edit3->setToolTip(own.ToolTip);
     StatusPanels[1]->setText(own.Word);
