@@ -107,8 +107,16 @@ void StartToListening(benchmark::State& State, bool Mapping) {
         if (mapper) mapper->Start(5002);
         benchmark::DoNotOptimize(sockets->ListenSocket());
         State.PauseTiming();
-        if (mapper)
-            WaitUntil([&] { return mapper->Mapping().State != TPortMapping::Asking; }, 8000);
+        // Both cases let the event loop run alike between rounds (an attempt
+        // takes ~15 ms), so that neither starts its next round colder.
+        QElapsedTimer idle;
+        idle.start();
+        WaitUntil(
+            [&] {
+                return idle.elapsed() >= 20 &&
+                       (!mapper || mapper->Mapping().State != TPortMapping::Asking);
+            },
+            8000);
         sockets.reset();
         State.ResumeTiming();
     }

@@ -313,12 +313,19 @@ TPortMapper::~TPortMapper() {
 void TPortMapper::Start(quint16 Port) {
     RenewTimer.stop();
     FPort = Port;
-    Generation.fetch_add(1);
+    const unsigned generation = Generation.fetch_add(1) + 1;
     {
         std::lock_guard guard(Lock);
         Jobs.clear();
     }
-    Post(TJobKind::Map, Port);
+    // The worker is woken from the event loop, once the caller's handler (the
+    // one that started listening) has finished.
+    QMetaObject::invokeMethod(
+        this,
+        [this, Port, generation] {
+            if (Generation.load() == generation) Post(TJobKind::Map, Port);
+        },
+        Qt::QueuedConnection);
     FMapping = TPortMapping();
     FMapping.State = TPortMapping::Asking;
     FMapping.Port = Port;
