@@ -6,8 +6,11 @@ TOwnAddress DescribeOwnAddress(const QString& LanAddress, const TPortMapping& Ma
     const bool mapped = Listening && Mapping.InPlace() && !Mapping.ExternalAddress.isEmpty();
     own.Shown = mapped ? Mapping.ExternalAddress : LanAddress;
 
+    // Loopback or "0.0.0.0": this machine has no address another one can use.
+    const bool lanUsable =
+        !LanAddress.startsWith(QLatin1String("127.")) && LanAddress != QLatin1String("0.0.0.0");
     QStringList lines;
-    lines << QStringLiteral("On the same home network: %1").arg(LanAddress);
+    if (lanUsable) lines << QStringLiteral("On the same home network: %1").arg(LanAddress);
     if (mapped) {
         lines << QStringLiteral("Over the internet, through the router (%1): %2")
                      .arg(MappingMethodName(Mapping.Method), Mapping.ExternalAddress);
@@ -16,7 +19,7 @@ TOwnAddress DescribeOwnAddress(const QString& LanAddress, const TPortMapping& Ma
                                     "NAT: this address may not be reachable from outside.");
     } else if (Listening && MappingOn && Mapping.State == TPortMapping::Asking) {
         lines << QStringLiteral("Over the internet: asking the router to open port 5002...");
-    } else if (Listening) {
+    } else if (Listening && lanUsable) {
         lines << QStringLiteral("Over the internet: the router did not open port 5002; forward "
                                 "TCP port 5002 to %1 on the router by hand.")
                      .arg(LanAddress);

@@ -14,7 +14,7 @@ TEST(HostAddressesTest, OnlyGlobalIPv6AddressesAreOffered) {
         const char* Address;
         bool Global;
     } cases[] = {
-        {"2001:db8:1::2", true}, {"2a00:1450:4001::1", true}, {"::1", false},
+        {"2001:db8:1::2", true}, {"3fff:1::1", true}, {"::1", false},
         {"::", false},           {"fe80::1", false},          {"febf::1", false},
         {"fec0::1", false},      {"fd12:3456::1", false},     {"fc00::1", false},
         {"ff02::1", false},      {"::ffff:192.0.2.1", false}, {"::192.0.2.1", false},

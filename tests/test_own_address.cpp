@@ -90,6 +90,18 @@ TEST(OwnAddressTest, ShowsTheAddressToGiveAndWhetherThePortIsForwarded) {
          {},
          {"203.0.113.1"}},
     };
+    // Without a usable IPv4 address, nothing is offered for the home network
+    // or for forwarding; the IPv6 address still is.
+    for (const char* lan : {"127.0.0.1", "0.0.0.0"}) {
+        SCOPED_TRACE(lan);
+        const TOwnAddress own =
+            DescribeOwnAddress(QString::fromLatin1(lan), Mapping(TPortMapping::Failed),
+                               {QStringLiteral("2001:db8:1::2")}, true, true);
+        EXPECT_EQ(own.Shown, QString::fromLatin1(lan));
+        EXPECT_FALSE(own.ToolTip.contains(QString::fromLatin1(lan))) << own.ToolTip.toStdString();
+        EXPECT_TRUE(own.ToolTip.contains("2001:db8:1::2"));
+        EXPECT_EQ(own.Word, "Closed");
+    }
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const TOwnAddress own =
