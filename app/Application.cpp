@@ -3,6 +3,7 @@
 #include "app/Errors.h"
 
 TDramletApplication::TDramletApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    TDisplayGuard::Release();
     setApplicationName(QStringLiteral("Dramlet"));
     setApplicationVersion(QStringLiteral("1.20"));
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/DisplayCheck.h"
+
 #include <QApplication>
 
 #include <functional>
 
 // The application object: an error that escapes any event handler is shown in
-// the error box, and the program goes on with the next event.
-class TDramletApplication : public QApplication {
+// the error box, and the program goes on with the next event. Without a
+// display it ends the program with one line saying so (the guard, a base
+// class, is in place before the window system starts).
+class TDramletApplication : private TDisplayGuard, public QApplication {
 public:
     TDramletApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 
 // Ends a pending jump sequence, so that a pass or a new game never leaves the
@@ -40,7 +42,13 @@ void TDramlet::Button1Click() {
     IsHost = true;
     SetStatusText(QStringLiteral("Waiting for other player."));
     PeerSocket->StartListen();
-    if (PeerSocket->ListenSocket() >= 0 && CurrentNetworkSettings().PortMapping) {
+    if (PeerSocket->ListenSocket() < 0) {
+        // The error stays shown; Start and Join stay usable, so the player can
+        // remove the cause and try again.
+        if (!PeerSocket->StoppedBy().isEmpty()) SetStatusText(PeerSocket->StoppedBy());
+        return;
+    }
+    if (CurrentNetworkSettings().PortMapping) {
         if (!PortMapper) {
             PortMapper = new TPortMapper(this);
             connect(PortMapper, &TPortMapper::MappingChanged, this, &TDramlet::ShowOwnAddress);
@@ -86,9 +94,21 @@ void TDramlet::Button2Click() {
         PeerSocket->IPAddr = address;
         PeerSocket->Port = QStringLiteral("5002");
     }
+    Session.Joining();
+    FConnectFailed = false;
+    FInsideConnect = true;
     PeerSocket->SConnect();
+    FInsideConnect = false;
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
+    if (FConnectFailed || PeerSocket->DataSocket() < 0) JoinFailed();
+}
+
+void TDramlet::JoinFailed() {
+    // A box that stopped the attempt ("Cannot convert host address") stays
+    // said in the status bar; a socket error already is.
+    if (!PeerSocket->StoppedBy().isEmpty()) SetStatusText(PeerSocket->StoppedBy());
+    ConnectionEnded(false);
 }
 
 void TDramlet::PassClick() {
@@ -108,13 +128,15 @@ void TDramlet::CountLoss() {
     CountResult(Losses, Label8);
 }
 
-// Counts the decided game once, however often its end is seen, and lets the
-// starting copy restart.
+// Counts the decided game once, however often its end is seen, saves the
+// counts at once (a count is never lost to a crash) and lets the starting
+// copy restart. A count at the largest value stays there: it never wraps.
 void TDramlet::CountResult(int32_t& Count, QLabel* Shown) {
     if (GameDecided) return;
     GameDecided = true;
-    ++Count;
+    if (Count < std::numeric_limits<int32_t>::max()) ++Count;
     Shown->setText(QString::number(Count));
+    if (!SaveScores()) ShowScoresUnsaved();
     if (IsHost) SpeedButton1->setEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QSettings>
 #include <QString>
 
@@ -19,12 +20,25 @@ public:
     // range.
     int ReadInteger(const QString& Section, const QString& Name, int Default) const;
     void WriteInteger(const QString& Section, const QString& Name, int Value);
-    // Writes what was changed to disk; false (with the reason on stderr) when
-    // the store could not be written.
+    // Writes what was changed to disk; false (with the reason on stderr) only
+    // when the store on disk does not hold the counts afterwards. (What the
+    // settings layer reports cannot tell: it keeps the status a damaged file
+    // left at reading, even after it has rewritten that file.)
     bool Flush();
+    // Whether the store could be written now: its folder exists or can be
+    // made, a file can be created in it, and the store, if there, is a
+    // writable file. Lets the program warn at start instead of losing the
+    // counts silently at exit.
+    bool Writable() const;
 
     static QString Location();
 
 private:
+    // Whether the file on disk, read on its own, holds every value in FPending.
+    bool PendingOnDisk() const;
+
     std::unique_ptr<QSettings> FSettings;
+    QMap<QString, QString> FPending; // values changed since the last save that held
+    bool FUnflushed = false;         // a value changed after the last Flush
+    bool FFailureTold = false;       // the last Flush failed and said so on stderr
 };

@@ -4,7 +4,8 @@
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -15,6 +16,7 @@
 namespace {
 
 int SignalPipe[2] = {-1, -1};
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void OnSignal(int) {
     const char byte = 1;
@@ -29,6 +31,19 @@ TProgram::TProgram() {
 }
 
 TProgram::~TProgram() {
+    if (FSignals) {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        for (int sig : TerminationSignals)
+            sigaction(sig, &action, nullptr);
+        delete FSignals;
+        FSignals = nullptr;
+        for (int& end : SignalPipe) {
+            close(end);
+            end = -1;
+        }
+    }
     delete AboutBox;
     AboutBox = nullptr;
     delete HelpBox;
@@ -46,14 +61,29 @@ void TProgram::Start() {
         QObject::connect(FSignals, &QSocketNotifier::activated, FWindow.get(), [this] {
             char byte;
             [[maybe_unused]] const ssize_t n = read(SignalPipe[0], &byte, 1);
-            FWindow->close();
+            EndOnSignal();
         });
         struct sigaction action = {};
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        for (int sig : TerminationSignals)
             sigaction(sig, &action, nullptr);
     }
     FWindow->show();
+}
+
+void TProgram::EndOnSignal() {
+    FWindow->SaveScores();
+    // A modal window (a message box, the address dialog, Help) runs an event
+    // loop of its own that would hold the program until it is dismissed.
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->hide();
+    }
+    FWindow->close();
 }

@@ -10,6 +10,7 @@
 #include "net/Sockets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -336,6 +338,7 @@ void TDramlet::FormCreate() {
     Memo1->clear();
     FirstChatLine = true;
     FirstStart = true;
+    if (!ScoreStore->Writable()) ShowScoresUnsaved();
 }
 
 void TDramlet::FormActivate() {
@@ -366,8 +369,7 @@ void TDramlet::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
     if (PeerSocket) PeerSocket->SetText(LeaveMessage);
-    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), Wins);
-    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), Losses);
+    SaveScores();
     ScoreStore.reset();
     if (PeerSocket) {
         PeerSocket->Disconnect();
@@ -378,6 +380,20 @@ void TDramlet::FormDestroy() {
     PortMapper = nullptr;
     FreeGameState();
     BoardView = TBoardView();
+}
+
+bool TDramlet::SaveScores() {
+    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), Wins);
+    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), Losses);
+    return ScoreStore->Flush();
+}
+
+void TDramlet::ShowScoresUnsaved() {
+    // Two short lines, so the transcript shows the notice from its start.
+    Memo1->appendPlainText(QStringLiteral("Your wins and losses cannot be saved:"));
+    Memo1->appendPlainText(QDir::toNativeSeparators(TScoreStore::Location()) +
+                           QStringLiteral(" cannot be written."));
+    Memo1->horizontalScrollBar()->setValue(0);
 }
 
 void TDramlet::Exit1Click() {
@@ -410,7 +426,15 @@ void TDramlet::showEvent(QShowEvent* event) {
 bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo2 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) Memo1KeyPress(u'\r');
+        // Enter sends the line whatever modifier is held and on the keypad
+        // too, and always leaves the plain line break a bare Enter leaves:
+        // with Shift the box would break the line inside it, with Ctrl not
+        // at all, and the next line typed would be lost.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Memo1KeyPress(u'\r');
+            Memo2->textCursor().insertBlock();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

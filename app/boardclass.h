@@ -4,7 +4,9 @@
 #include "app/SoundPlayer.h"
 #include "game/Board.h"
 #include "game/Controls.h"
+#include "protocol/ChatTranscript.h"
 #include "protocol/Messages.h"
+#include "protocol/PeerSession.h"
 
 #include <QMainWindow>
 
@@ -97,6 +99,8 @@ public:
     // Asks the router to forward the game port while this copy listens; made
     // at the first Start when port mapping is on.
     TPortMapper* PortMapper = nullptr;
+    // The connection to the opponent, or the attempt to make one.
+    TPeerSession Session;
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
@@ -125,6 +129,10 @@ public:
     void RestartGame();
     void CountWin();
     void CountLoss();
+    // Writes both counts to the store now; false when they could not be saved.
+    bool SaveScores();
+    // Tells the player, in the transcript, that the counts cannot be saved.
+    void ShowScoresUnsaved();
 
     // Socket events.
     void Sockets1SessionAvailable(TSockets* Sender, int Socket);
@@ -154,7 +162,14 @@ private:
     void BuildControls();
     void ShowConnected();
     void SendScores();
-    void ApplyMove(const TPeerMessage& Move);
+    // The connection (or the attempt to join) is over: it is closed for good,
+    // the player is told why, and a joining copy gets Join and Start back.
+    void ConnectionEnded(bool Orderly);
+    // A failed Join: the buttons come back so that the player can try again.
+    void JoinFailed();
+    // Applies the opponent's move on its turn; false, with nothing changed,
+    // when the rules do not allow it.
+    bool ApplyMove(const TPeerMessage& Move);
     void ApplyRestart();
     // Switches both turn markers: the turn has changed hands.
     void HandTurnOver();
@@ -168,7 +183,11 @@ private:
     TPlayer* OpposingPlayer() const { return IsHost ? RedPlayer : BlackPlayer; }
 
     TMessageSplitter FSplitter;
+    TPeerLineMark FPeerLine;
     bool FDestroyed = false;
+    // SConnect is running: an attempt that fails inside it is wound up once it returns.
+    bool FInsideConnect = false;
+    bool FConnectFailed = false;
 };
 
 extern TDramlet* Dramlet;

@@ -20,8 +20,9 @@
 namespace bench {
 
 // The peer's moves: each of its four front pieces steps forward and back
-// again. A copy applies the peer's moves as sent (only the mover judges
-// them), so the position stays the opening one for a burst of any length.
+// again. The receiver judges every move by the rules, so those four pieces
+// are kings (OpenStartingWindow crowns them) and every step is legal; the
+// position stays the same for a burst of any length.
 inline QByteArray PeerMove(int n) {
     static const int moves[8][4] = {{2, 1, 3, 0}, {3, 0, 2, 1}, {2, 3, 3, 4}, {3, 4, 2, 3},
                                     {2, 5, 3, 6}, {3, 6, 2, 5}, {2, 7, 3, 6}, {3, 6, 2, 7}};
@@ -101,7 +102,8 @@ inline QByteArray PassMoveStream(int Count) {
 }
 
 // A shown main window after its first activation, on which Start has been
-// pressed: it listens on the game port, plays black and has the turn.
+// pressed: it listens on the game port, plays black and has the turn; the
+// peer's four front pieces are kings.
 inline std::unique_ptr<TDramlet> OpenStartingWindow() {
     auto window = std::make_unique<TDramlet>();
     window->show();
@@ -111,6 +113,8 @@ inline std::unique_ptr<TDramlet> OpenStartingWindow() {
         QApplication::processEvents();
     window->Button1Click();
     QApplication::processEvents();
+    for (int n = 9; n <= 12; ++n)
+        CrownPiece(RedForce->Pieces[n]);
     return window;
 }
 

@@ -1,5 +1,7 @@
 #include "dialogs/SimpleRichHelp.h"
 
+#include "dialogs/Placement.h"
+
 #include <QFile>
 #include <QMenuBar>
 #include <QTextEdit>
@@ -65,4 +67,9 @@ void THelpBox::FormCreate() {
 
 void THelpBox::Exit1Click() {
     close();
+}
+
+void THelpBox::showEvent(QShowEvent* event) {
+    CentreOnScreenOf(this, parentWidget());
+    QDialog::showEvent(event);
 }

@@ -22,6 +22,10 @@ public:
 
     void FormCreate();
     void Exit1Click();
+
+protected:
+    // Every showing opens centred on the screen that shows the main window.
+    void showEvent(QShowEvent* event) override;
 };
 
 // Created at program start right after the main window; lives until the program ends.

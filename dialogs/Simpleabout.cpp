@@ -1,5 +1,7 @@
 #include "dialogs/Simpleabout.h"
 
+#include "dialogs/Placement.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -87,4 +89,6 @@ void TAboutBox::FormShow() {
 void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
+    // Every showing opens centred on the screen that shows the main window.
+    CentreOnScreenOf(this, parentWidget());
 }

@@ -39,6 +39,10 @@ void TShape::paintEvent(QPaintEvent*) {
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {
+    // A further button pressed while one is held is not reported: the drag
+    // goes on with the first button.
+    if (event->buttons() != event->button()) return;
+    FButton = event->button();
     const QPoint p = event->position().toPoint();
     if (OnMouseDown) OnMouseDown(this, p.x(), p.y());
 }
@@ -49,6 +53,8 @@ void TShape::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TShape::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != FButton) return;
+    FButton = Qt::NoButton;
     const QPoint p = event->position().toPoint();
     if (OnMouseUp) OnMouseUp(this, p.x(), p.y());
 }

@@ -12,7 +12,8 @@ class QMouseEvent;
 // A filled circle with an outline, the control the pieces and colour swatches
 // are made of. Mouse events are reported with the pointer relative to the
 // control; after a button-down the control keeps the mouse, so the movements
-// and the button-up reach it even outside its bounds.
+// and the button-up reach it even outside its bounds. Only one button at a
+// time is reported: the down of the first button held and its own up.
 class TShape : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ protected:
 private:
     QColor FBrush = Qt::white;
     QPen FPen{Qt::black, 1};
+    Qt::MouseButton FButton = Qt::NoButton; // the button whose down was reported
 };
 
 // An image control with a drawing surface: what is drawn on Canvas stays there

@@ -83,3 +83,21 @@ bool CheckMove(int32_t FromRow, int32_t FromCol, int32_t ToRow, int32_t ToCol, b
     FurtherJump = FurtherJumpOpen(ToRow, ToCol, IsKing);
     return true;
 }
+
+bool CheckReceivedMove(int32_t FromRow, int32_t FromCol, int32_t ToRow, int32_t ToCol,
+                       int Captured) {
+    if (GameBoard->ChainRow >= 0 &&
+        (FromRow != GameBoard->ChainRow || FromCol != GameBoard->ChainCol))
+        return false;
+    const TForce* mover = RedToMove() ? RedForce : BlackForce;
+    const TPiece* piece = nullptr;
+    for (int n = 1; n <= 12 && !piece; ++n) {
+        const TPiece* p = mover->Pieces[n];
+        if (p->OnBoard && p->LastRow == FromRow && p->LastCol == FromCol) piece = p;
+    }
+    if (!piece) return false;
+    int captured = 0;
+    bool further = false;
+    if (!CheckMove(FromRow, FromCol, ToRow, ToCol, piece->IsKing, captured, further)) return false;
+    return captured == Captured;
+}

@@ -21,3 +21,11 @@ bool FurtherJumpOpen(int32_t Row, int32_t Col, bool IsKing);
 // for an illegal move and for a step.
 bool CheckMove(int32_t FromRow, int32_t FromCol, int32_t ToRow, int32_t ToCol, bool IsKing,
                int& CapturedIndex, bool& FurtherJump);
+// Whether a move received from the peer is one the rules let the side to move
+// make, judged as its own drop would be: a piece of the mover's force in play
+// rests on the from square, CheckMove accepts the move for that piece, the
+// captured number is the piece the jump takes (0 for a step), and while a jump
+// sequence is under way (ChainRow not negative) only the piece on the chain
+// square moves. A copy that follows the rules never sends a move that fails.
+bool CheckReceivedMove(int32_t FromRow, int32_t FromCol, int32_t ToRow, int32_t ToCol,
+                       int Captured);

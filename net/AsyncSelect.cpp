@@ -104,7 +104,11 @@ TAsyncSelect::TRegistration& TAsyncSelect::Add(int Socket, int Mask, int Kind) {
 
 int TAsyncSelect::Select(int Socket, int Mask) {
     if (Mask == 0) {
-        Registrations.erase(Socket);
+        if (const TRegistration* reg = Find(Socket)) {
+            const quint64 serial = reg->Serial;
+            std::erase_if(Queue, [serial](const TQueued& q) { return q.Serial == serial; });
+            Registrations.erase(Socket);
+        }
         return 0;
     }
     int type = 0;
@@ -301,12 +305,12 @@ int TAsyncSelect::Flush(TRegistration& Reg) {
     return 0;
 }
 
-int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length) {
+int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length, bool Capped) {
     TRegistration* reg = Find(Socket);
     if (!reg) return WSAENOTSOCK;
     if (reg->Kind == Idle || reg->Kind == Connecting || reg->Kind == Listening) return WSAENOTCONN;
     if (reg->Waiting() > 0) {
-        if (reg->Waiting() > MaxQueued) return WSAENOBUFS;
+        if (Capped && reg->Waiting() > MaxQueued) return WSAENOBUFS;
         reg->Out.append(Data, Length);
         return 0;
     }

@@ -51,8 +51,9 @@ public:
     static QEvent::Type NotificationEvent();
 
     // Registers a socket for the events in Mask and makes it non-blocking; Mask 0
-    // cancels the registration, drops its waiting output and any notification still
-    // queued for it. Gives 0 or a WinSock error (10038 for something not a socket).
+    // cancels the registration, drops its waiting output and every notification
+    // still queued for it. Gives 0 or a WinSock error (10038 for something not a
+    // socket).
     int Select(int Socket, int Mask);
     bool IsRegistered(int Socket) const;
     // Forgets every registration (the sockets stay open).
@@ -72,10 +73,12 @@ public:
     void Accepted(int ListenSocket, int AcceptedSocket);
     // Sends on a registered socket without blocking: what the system does not take
     // at once waits, in order, and goes out as the socket drains. Gives 0, or a
-    // WinSock error; 10055 when more than MaxQueued bytes already wait (the new
-    // text is then refused whole).
-    int Send(int Socket, const char* Data, qsizetype Length);
+    // WinSock error; when Capped, 10055 if more than MaxQueued bytes already wait
+    // (the new text is then refused whole).
+    int Send(int Socket, const char* Data, qsizetype Length, bool Capped = true);
     qsizetype QueuedBytes(int Socket) const;
+    // Notifications queued and not yet delivered.
+    qsizetype Pending() const { return qsizetype(Queue.size()); }
     // Bytes already taken in from a registered socket and not yet handed out.
     qsizetype UnreadBytes(int Socket) const;
 

@@ -139,11 +139,6 @@ int TSockets::CreateSocket(int Family) {
     return socket;
 }
 
-void TSockets::CloseOwnSocket(int Socket) {
-    if (!OwnSockets.erase(Socket)) return;
-    close(Socket);
-}
-
 // Sockets without a registration behave as blocking ones: Try runs again after
 // each readiness of Socket until it stops saying "would block". Gives Try's
 // result; on failure LastError holds the WinSock error (10004 when cancelled,
@@ -189,17 +184,36 @@ void TSockets::CancelBlockingCall() {
     CurrentCall->Loop.quit();
 }
 
+void TSockets::StopWith(const QString& Text) {
+    FStoppedBy = Text;
+    ShowSocketBox(WinSockCaption, Text);
+}
+
+void TSockets::Release(int Socket, bool Abort) {
+    if (Socket < 0 || !OwnSockets.count(Socket)) return;
+    Select.Select(Socket, 0);
+    if (Abort) {
+        shutdown(Socket, SHUT_RDWR);
+        const linger abort{1, 0};
+        setsockopt(Socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+    OwnSockets.erase(Socket);
+    close(Socket);
+}
+
 void TSockets::StartListen() {
+    FStoppedBy.clear();
     if (Port.isEmpty()) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("No Port Specified"));
+        StopWith(QStringLiteral("No Port Specified"));
         return;
     }
     if (Port.size() > 31) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("Port Too Long"));
+        StopWith(QStringLiteral("Port Too Long"));
         return;
     }
     const quint16 port = ResolvePort();
     SocketAddress = {};
+    const int earlier = FListenSocket;
     socklen_t addressLength = sizeof(sockaddr_in6);
     // One socket for both families; IPv4 alone where the system has no IPv6.
     FListenSocket = CreateSocket(AF_INET6);
@@ -218,7 +232,8 @@ void TSockets::StartListen() {
         any->sin_port = port;
         addressLength = sizeof(sockaddr_in);
     }
-    if (FListenSocket < 0) ReportError(-1, QStringLiteral("socket"), LastError);
+    bool failed = FListenSocket < 0;
+    if (failed) ReportError(-1, QStringLiteral("socket"), LastError);
 
     // Connections of an earlier game linger in TIME_WAIT on the game port for
     // a minute; without this, Start fails then with "Address already in use".
@@ -228,6 +243,7 @@ void TSockets::StartListen() {
     const bool bound =
         bind(FListenSocket, reinterpret_cast<const sockaddr*>(&SocketAddress), addressLength) == 0;
     if (!bound) {
+        failed = true;
         Fail(errno);
         ReportError(FListenSocket, QStringLiteral("Bind"), LastError);
     }
@@ -235,17 +251,29 @@ void TSockets::StartListen() {
     // quietly bind it to a port of its own), and its failure is not reported
     // again as "Invalid argument", which would hide the cause from the player.
     if ((bound || FListenSocket < 0) && listen(FListenSocket, 5) != 0) {
+        failed = true;
         Fail(errno);
         ReportError(FListenSocket, QStringLiteral("Listen"), LastError);
     }
     if (NonBlocking()) {
         const int error = Select.Select(FListenSocket, ListenMask);
         if (error != 0) {
+            failed = true;
             LastError = error;
             ReportError(FListenSocket, QStringLiteral("WSAASyncSelect"), error);
         }
     }
     // In blocking mode the socket stays unregistered, which makes it a blocking one.
+
+    // A socket that does not listen is of no use and would only hold a
+    // descriptor: the component is left as before the call, and Start can be
+    // tried again once the cause is gone.
+    if (failed) {
+        Release(FListenSocket, false);
+        FListenSocket = earlier;
+    } else {
+        Release(earlier, false);
+    }
 }
 
 int TSockets::ListeningPort() const {
@@ -267,6 +295,10 @@ int TSockets::AcceptSession() {
                                SOCK_NONBLOCK | SOCK_CLOEXEC));
     };
     const bool registered = Select.IsRegistered(listener);
+    // One data connection at a time: the one it replaces is closed, not left
+    // to hold its descriptor and notifiers.
+    Release(FDataSocket, true);
+    FDataSocket = -1;
     int socket;
     if (registered) {
         socket = int(tryAccept());
@@ -288,33 +320,44 @@ int TSockets::AcceptSession() {
 
 void TSockets::RefuseSession() {
     const int listener = FListenSocket;
-    const int socket = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int socket = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     const int error = socket < 0 ? Fail(errno) : 0;
-    if (socket >= 0) close(socket);
+    if (socket >= 0) {
+        // An orderly end tells the connector it was turned away. Its end comes
+        // before anything else: what it already sent is read away unseen, so
+        // that the close does not turn into a reset that would look like a
+        // broken connection.
+        shutdown(socket, SHUT_WR);
+        char discard[4096];
+        for (int i = 0; i < 16 && recv(socket, discard, sizeof discard, 0) > 0; ++i) {
+        }
+        close(socket);
+    }
     Select.Accepted(listener, -1);
     if (socket < 0) ReportError(listener, QStringLiteral("Accept"), error);
 }
 
 void TSockets::SConnect() {
+    FStoppedBy.clear();
     if (Port.isEmpty()) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("No Port Specified"));
+        StopWith(QStringLiteral("No Port Specified"));
         return;
     }
     if (IPAddr.isEmpty()) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("No IP Address Specified"));
+        StopWith(QStringLiteral("No IP Address Specified"));
         return;
     }
     if (Port.size() > 31) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("Port Too Long"));
+        StopWith(QStringLiteral("Port Too Long"));
         return;
     }
     if (IPAddr.size() > 256) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("IP Address Too Long"));
+        StopWith(QStringLiteral("IP Address Too Long"));
         return;
     }
     const std::vector<sockaddr_storage> addresses = JoinAddresses(IPAddr, ResolvePort());
     if (addresses.empty()) {
-        ShowSocketBox(WinSockCaption, QStringLiteral("Cannot convert host address"));
+        StopWith(QStringLiteral("Cannot convert host address"));
         return;
     }
     if (addresses.size() > 1) {
@@ -323,6 +366,7 @@ void TSockets::SConnect() {
     }
     SocketAddress = addresses.front();
 
+    Release(FDataSocket, true);
     FDataSocket = CreateSocket(SocketAddress.ss_family);
     if (FDataSocket < 0) ReportError(-1, QStringLiteral("SConnect (socket)"), LastError);
     SetNoDelay(FDataSocket);
@@ -376,11 +420,12 @@ void TSockets::SConnect() {
 void TSockets::RaceTo(const std::vector<sockaddr_storage>& Addresses) {
     delete Race;
     Race = nullptr;
+    Release(FDataSocket, true);
     FDataSocket = -1;
     const int timeoutMs = Timeout > 0 ? int(std::min<qint64>(qint64(Timeout) * 1000, INT_MAX)) : 0;
     Race = new TConnectRace(
         Addresses, 250, timeoutMs, [this](int Family) { return CreateSocket(Family); },
-        [this](int Socket) { CloseOwnSocket(Socket); },
+        [this](int Socket) { Release(Socket, false); },
         [this](int Socket, int Errno) { RaceFinished(Socket, Errno); }, this);
     if (NonBlocking()) {
         Race->Begin();
@@ -437,11 +482,19 @@ void TSockets::RaceFinished(int Socket, int Errno) {
 }
 
 void TSockets::SetText(const QByteArray& Text) {
+    Send(Text, false);
+}
+
+bool TSockets::SetTextIfRoom(const QByteArray& Text) {
+    return Send(Text, true) == 0;
+}
+
+int TSockets::Send(const QByteArray& Text, bool Capped) {
     if (!NonBlocking()) StartTimeout();
     const int socket = FDataSocket;
     int error = 0;
     if (Select.IsRegistered(socket)) {
-        error = Select.Send(socket, Text.constData(), Text.size());
+        error = Select.Send(socket, Text.constData(), Text.size(), Capped);
     } else {
         qsizetype sent = 0;
         const auto trySend = [&]() -> ssize_t {
@@ -460,6 +513,7 @@ void TSockets::SetText(const QByteArray& Text) {
         LastError = error;
         ReportError(FDataSocket, QStringLiteral("SetText (Send)"), error);
     }
+    return error;
 }
 
 QByteArray TSockets::GetText() {

@@ -52,26 +52,36 @@ public:
 
     // Listens on Port at every local address, IPv6 and IPv4 on one socket
     // (IPv4 alone where the system has no IPv6). A bad Port throws EConvertError or
-    // ERangeError before any socket is made.
+    // ERangeError before any socket is made. A listen that fails (after its
+    // report) leaves no socket behind and ListenSocket as it was; one that works
+    // closes any earlier listening socket: the component listens once at most.
     void StartListen();
-    // Accepts the waiting connection into DataSocket (the earlier one is kept open,
-    // not closed) and gives DataSocket.
+    // Accepts the waiting connection into DataSocket and gives DataSocket; an
+    // earlier data connection is closed first, so only one is ever held.
     int AcceptSession();
-    // Makes DataSocket and connects it to IPAddr:Port; in asynchronous mode the
-    // outcome comes as OnSessionConnected or an "FD_CONNECT" report. IPAddr may
-    // be an IPv6 literal (brackets allowed); a name with several addresses is
-    // raced IPv6 first, IPv4 shortly after, all within Timeout seconds, and the
-    // first that opens becomes DataSocket.
+    // Makes DataSocket and connects it to IPAddr:Port, closing an earlier data
+    // connection first; in asynchronous mode the outcome comes as
+    // OnSessionConnected or an "FD_CONNECT" report. IPAddr may be an IPv6
+    // literal (brackets allowed); a name with several addresses is raced IPv6
+    // first, IPv4 shortly after, all within Timeout seconds, and the first that
+    // opens becomes DataSocket.
     void SConnect();
     // Sends the bytes on DataSocket. In asynchronous mode what the system does not
-    // take at once goes out later, in order; with more than 1 MiB waiting the text
-    // is refused whole and 10055 reported.
+    // take at once goes out later, in order, however much already waits: a game
+    // message is never lost to a peer that reads slowly.
     void SetText(const QByteArray& Text);
+    // SetText for what may be dropped (chat): with more than 1 MiB already
+    // waiting the text is refused whole and 10055 reported. Gives whether the
+    // text was taken.
+    bool SetTextIfRoom(const QByteArray& Text);
     // What has arrived on DataSocket, at most MaximumReceiveLength bytes, cut at the
     // first zero byte; empty without a connection, at end of stream or on failure.
     QByteArray GetText();
     // Closes DataSocket at once (unsent data is dropped) and sets it to -1.
     void Disconnect();
+    // The text of the "WINSOCK ERROR" box with which the last StartListen or
+    // SConnect stopped before making a socket, or empty.
+    QString StoppedBy() const { return FStoppedBy; }
     // An address of this machine the opponent can use, "0.0.0.0" when there is none.
     static QString LocalIPAddress();
     // Tells OnErrorOccurred, or without a handler shows the "WINSOCK ERROR" box and
@@ -87,8 +97,11 @@ public:
     int ListenSocket() const { return FListenSocket; }
     // The port ListenSocket is bound to, or -1.
     int ListeningPort() const;
-    // Accepts the waiting connection and closes it at once; DataSocket stays as it is.
+    // Accepts the waiting connection and ends it at once, in order, so that the
+    // connector sees its stream end rather than a reset; DataSocket stays as it is.
     void RefuseSession();
+    // Notifications raised and not yet handed to a handler.
+    int PendingNotifications() const { return int(Select.Pending()); }
 
     // Whether a blocking call is waiting, and giving it up (it then fails with 10004).
     bool IsBlocking() const { return CurrentCall != nullptr; }
@@ -104,10 +117,14 @@ private:
     void SocketNotification(const TSocketNotification& Notification);
     quint16 ResolvePort() const;
     int CreateSocket(int Family = AF_INET);
-    void CloseOwnSocket(int Socket);
     void RaceTo(const std::vector<sockaddr_storage>& Addresses);
     void RaceFinished(int Socket, int Errno);
     int Fail(int PosixError);
+    void StopWith(const QString& Text);
+    int Send(const QByteArray& Text, bool Capped);
+    // Closes a socket of this component without a report: its registration,
+    // output and queued notifications go with it.
+    void Release(int Socket, bool Abort);
     template <class Attempt> ssize_t BlockingCall(int Socket, bool ForReading, Attempt&& Try);
 
     sockaddr_storage SocketAddress{};
@@ -121,6 +138,7 @@ private:
     QBasicTimer TimeoutTimer;
     TBlockingCall* CurrentCall = nullptr;
     std::set<int> OwnSockets;
+    QString FStoppedBy;
 };
 
 // Where the component's message boxes ("WINSOCK ERROR", "WINSOCK CALL CANCELED")

@@ -1,5 +1,6 @@
 #include "app/boardclass.h"
 
+#include "game/Rules.h"
 #include "net/Sockets.h"
 
 #include <QLabel>
@@ -11,7 +12,21 @@ namespace {
 // The errors by which a peer's connection breaks; after one of them on the
 // data socket the peer is gone.
 bool BreaksConnection(int error) {
-    return error == 10053 || error == 10054 || error == 10058;
+    switch (error) {
+    case 10050: // network down
+    case 10051: // network unreachable
+    case 10052: // dropped on reset
+    case 10053: // aborted
+    case 10054: // reset by peer
+    case 10057: // not connected
+    case 10058: // shut down
+    case 10060: // timed out
+    case 10064: // host down
+    case 10065: // no route to host
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -36,14 +51,33 @@ void TDramlet::Sockets1SessionConnected(TSockets*, int) {
 
 void TDramlet::Sockets1SessionClosed(TSockets*, int Socket) {
     if (Socket != PeerSocket->DataSocket()) return;
+    // A peer whose stream has ended no longer plays, even if it still reads:
+    // its connection is closed before anyone else may connect.
+    ConnectionEnded(true);
+}
+
+void TDramlet::ConnectionEnded(bool Orderly) {
+    const bool joined = !IsHost;
+    const TPeerSession::TEnd end = Session.Ended(Orderly);
     PeerOpen = false;
-    SetStatusText(QStringLiteral("Opponent has left the game."));
+    if (PeerSocket->DataSocket() >= 0) PeerSocket->Disconnect();
+    if (const QString told = TPeerSession::Told(end); !told.isEmpty()) SetStatusText(told);
+    if (joined) {
+        SpeedButton1->setEnabled(true);
+        SpeedButton2->setEnabled(true);
+        SpeedButton4->setEnabled(false);
+    }
 }
 
 void TDramlet::ShowConnected() {
     Connected = true;
     PeerOpen = true;
+    Session.Opened();
     ResetPeerStream();
+    // Every opponent begins at the opening position, as the joining copy
+    // does: a game left unfinished by an earlier opponent counts for nobody.
+    ApplyRestart();
+    if (IsHost) SpeedButton1->setEnabled(false);
     Edit4->setText(PeerSocket->IPAddr);
     SetStatusText(QStringLiteral("Connected to opponent."));
     SpeedButton4->setEnabled(true);
@@ -70,7 +104,12 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {
         switch (message.Kind) {
         case TMessageKind::Move:
-            ApplyMove(message);
+            if (!ApplyMove(message)) {
+                // Against the rules: dropped whole like a malformed message,
+                // with the rest of the read.
+                SetStatusText(QStringLiteral("Opponent's move refused: not a legal move."));
+                return;
+            }
             break;
         case TMessageKind::Pass:
             BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
@@ -80,14 +119,18 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
             GameBoard->ChainCol = -1;
             break;
         case TMessageKind::Restart:
-            ApplyRestart();
+            // Only the starting copy begins a new game; one sent to it by the
+            // joining side changes nothing.
+            if (!IsHost) ApplyRestart();
             break;
         case TMessageKind::Score:
             Label9->setText(OneLine(message.Wins));
             Label11->setText(OneLine(message.Losses));
+            Session.ScoresArrived();
             break;
         case TMessageKind::Leave:
             SetStatusText(QStringLiteral("Opponent has left the game."));
+            Session.LeaveArrived();
             break;
         case TMessageKind::Control:
             break;
@@ -107,16 +150,15 @@ void TDramlet::ReceiveText(const QByteArray& Text) {
     }
 }
 
-void TDramlet::ApplyMove(const TPeerMessage& Move) {
-    if (!OpposingPlayer()->HasTurn) return;
-    // Pieces only ever stand on dark squares: a move onto a light one is no
-    // move of this game, and none of it is applied.
-    if ((Move.ToRow + Move.ToCol) % 2 == 0) return;
+bool TDramlet::ApplyMove(const TPeerMessage& Move) {
+    if (!OpposingPlayer()->HasTurn) return true;
+    if (!CheckReceivedMove(Move.FromRow, Move.FromCol, Move.ToRow, Move.ToCol, Move.Captured))
+        return false;
     const int crownRow = IsHost ? 7 : 0;
     TForce* opponent = OpposingForce();
     for (int i = 1; i <= 12; ++i) {
         TPiece* piece = opponent->Pieces[i];
-        if (piece->Row != Move.FromRow || piece->Col != Move.FromCol) continue;
+        if (!piece->OnBoard || piece->Row != Move.FromRow || piece->Col != Move.FromCol) continue;
         piece->Row = Move.ToRow;
         piece->Col = Move.ToCol;
         piece->LastRow = piece->Row;
@@ -127,14 +169,33 @@ void TDramlet::ApplyMove(const TPeerMessage& Move) {
     }
     if (Move.Captured >= 1) CapturePiece(LocalForce()->Pieces[Move.Captured]);
     DrawAttention();
-    if (Move.MoreJumps) return;
+    if (Move.MoreJumps) {
+        // The sender keeps the turn for a further jump: only the piece that
+        // landed may move next, and only by jumps.
+        GameBoard->ChainRow = Move.ToRow;
+        GameBoard->ChainCol = Move.ToCol;
+        return true;
+    }
+    GameBoard->ChainRow = -1;
+    GameBoard->ChainCol = -1;
     if (IsHost ? BlackGone : RedGone) CountLoss();
     LocalPlayer()->HasTurn = true;
     OpposingPlayer()->HasTurn = false;
     HandTurnOver();
+    return true;
 }
 
 void TDramlet::Sockets1ErrorOccurred(TSockets*, int Socket, int Error, const QString& Msg) {
     SetStatusText(QStringLiteral("Error:") + QString::number(Error) + u' ' + Msg);
-    if (BreaksConnection(Error) && Socket == PeerSocket->DataSocket()) PeerOpen = false;
+    if (Session.Attempting()) {
+        // The join did not come up; SConnect's own reports are wound up once
+        // it has returned, never under its feet.
+        if (FInsideConnect)
+            FConnectFailed = true;
+        else if (Socket == PeerSocket->DataSocket())
+            JoinFailed();
+        return;
+    }
+    if (Session.Open() && BreaksConnection(Error) && Socket == PeerSocket->DataSocket())
+        ConnectionEnded(false);
 }

@@ -63,6 +63,7 @@ protected:
     // The host has moved and the peer has answered: a game under way.
     TDramlet& HostMidGame() {
         TDramlet& w = Host();
+        opening = BoardState(w);
         Drag(BlackForce->Pieces[2], 4, 3);
         EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
         peer.Send("2,1,3,2,00,N");
@@ -87,6 +88,7 @@ protected:
         return reads;
     }
     int reads = 0;
+    QString opening;         // the starting copy's board when its opponent connected
     std::vector<int> errors; // every error the component reported, in order
     QStringList boxes;       // every box the component showed, "caption|text"
 };
@@ -106,12 +108,13 @@ TEST_F(FaultTest, PeerResetMidGameIsReportedAndTheNextPeerIsTaken) {
     EXPECT_EQ(BoardState(w), before);
     EXPECT_TRUE(Connected);
 
-    // The broken connection no longer holds the game: a new opponent may join.
+    // The broken connection no longer holds the game: a new opponent may join,
+    // and begins at the opening position as its own copy does.
     ScriptedPeer next;
     ASSERT_TRUE(next.Connect());
     EXPECT_TRUE(next.Expect(ScoreMessage(w)));
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
-    EXPECT_EQ(BoardState(w), before);
+    EXPECT_EQ(BoardState(w), opening);
 }
 
 TEST_F(FaultTest, PeerClosingInOrderIsToldAndChangesNothingElse) {
@@ -131,27 +134,28 @@ TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
         ~DefaultSigpipe() { std::signal(SIGPIPE, previous); }
     } sigpipe;
     TDramlet& w = HostMidGame();
-    peer.socket->disconnectFromHost();
-    ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
-
-    // The first send still leaves; the peer's system answers it with a reset.
+    // The peer vanishes with a reset the window has not taken in yet.
+    const linger abort{1, 0};
+    ASSERT_EQ(setsockopt(int(peer.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abort,
+                         sizeof abort),
+              0);
+    peer.socket->abort();
     w.PassClick();
+    EXPECT_EQ(w.StatusText(), "Error:10054 Connection reset by peer");
     EXPECT_TRUE(RedPlayer->HasTurn);
+    EXPECT_FALSE(w.PeerOpen);
+    EXPECT_EQ(PeerSocket->DataSocket(), -1);
     WaitFor([] { return false; }, 100);
-    EXPECT_EQ(w.StatusText(), "Opponent has left the game.");
     const QString before = BoardState(w);
     const QString transcript = w.Memo1->toPlainText();
 
+    // Later sends fail quietly; a chat line says it was not sent.
     Chat(w, "anyone there?");
-    ASSERT_TRUE(WaitFor([&] { return w.StatusText().startsWith("Error:"); }));
-    EXPECT_EQ(w.StatusText(), "Error:10054 Connection reset by peer");
-    EXPECT_EQ(BoardState(w), before);
-    EXPECT_EQ(w.Memo1->document()->lastBlock().text(), "<You> anyone there?");
-    EXPECT_TRUE(w.Memo1->toPlainText().startsWith(transcript));
-    // Further sends fail the same way, quietly.
-    Chat(w, "hello?");
     EXPECT_EQ(w.StatusText().left(6), "Error:");
     EXPECT_EQ(BoardState(w), before);
+    EXPECT_EQ(w.Memo1->document()->lastBlock().text(), "<You> anyone there? (not sent)");
+    EXPECT_TRUE(w.Memo1->toPlainText().startsWith(transcript));
+    EXPECT_TRUE(WaitFor([] { return PeerSocket->ListeningPort() == ScriptedPeer::GamePort; }));
 }
 
 TEST_F(FaultTest, JoinWhereNothingListensIsRefused) {
@@ -190,7 +194,8 @@ TEST_F(FaultTest, JoinToANameThatDoesNotResolveShowsTheBoxAndMakesNoSocket) {
     EXPECT_EQ(PeerSocket->DataSocket(), -1);
     EXPECT_EQ(OpenDescriptors(), descriptors);
     WaitFor([] { return false; }, 100);
-    EXPECT_EQ(w.StatusText(), "Looking for game.");
+    // The box's words stay in the status bar once the box is gone.
+    EXPECT_EQ(w.StatusText(), "Cannot convert host address");
     EXPECT_FALSE(Connected);
     EXPECT_EQ(GameState(w), before);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -144,4 +145,49 @@ TEST_F(HelpAboutTest, TextAreaFollowsTheHelpWindowsSize) {
         EXPECT_EQ(area.top(), HelpBox->MainMenu1->geometry().bottom() + 1);
     }
     HelpBox->hide();
+}
+
+// Help and About opened centred on the main window instead of the screen.
+TEST(DialogPlacementTest, HelpAndAboutOpenCentredOnTheScreenOfTheMainWindow) {
+    QWidget main;
+    main.setGeometry(20, 30, 300, 200); // well away from the screen's middle
+    main.show();
+    THelpBox help(&main);
+    TAboutBox about(&main);
+    const QPoint middle = main.screen()->availableGeometry().center();
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&help, &about}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        for (int showing = 0; showing < 2; ++showing) {
+            QPoint centre;
+            ExecWhile(*dialog, [&] {
+                centre = dialog->frameGeometry().center();
+                dialog->accept();
+            });
+            EXPECT_LE((centre - middle).manhattanLength(), 2 * 30)
+                << centre.x() << "," << centre.y() << " vs " << middle.x() << "," << middle.y();
+            dialog->move(0, 0); // moved by the user: the next showing is centred again
+        }
+    }
+}
+
+// The help said that a piece moves forward only, kings included, and that a
+// game "is not counted and cannot be restarted" in a sentence that read as if
+// it covered won games too.
+TEST_F(HelpAboutTest, HelpSaysHowKingsMoveAndWhichGamesAreCountedAndRestarted) {
+    const QString text = HelpBox->RichEdit1->toPlainText().simplified();
+    const struct {
+        const char* said;
+        bool present;
+    } sentences[] = {
+        {"A piece moves forward one square at a time", false},
+        {"a king moves one square at a time forwards or backwards", true},
+        {"Kings move and jump in any direction", true},
+        {"or when the game cannot possibly be won any more. Such a game is not counted", false},
+        {"A game is won, and counted, when one player has captured all the enemy pieces", true},
+        {"START cannot restart it, because only a won or lost game can be restarted", true},
+    };
+    for (const auto& s : sentences) {
+        SCOPED_TRACE(s.said);
+        EXPECT_EQ(text.contains(QLatin1String(s.said)), s.present);
+    }
 }

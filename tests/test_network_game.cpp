@@ -1,7 +1,9 @@
 #include "support/game_fixture.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSocketNotifier>
 #include <QTextBlock>
 
 namespace {
@@ -320,6 +322,7 @@ TEST_F(NetworkGameTest, PeerMoveOntoALightSquareChangesNothing) {
 
 TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {
     TDramlet& w = Host();
+    const QString opening = BoardState(w);
     ScriptedPeer intruder;
     ASSERT_TRUE(intruder.Connect());
     EXPECT_TRUE(intruder.Closed());
@@ -330,14 +333,21 @@ TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {
     ASSERT_TRUE(WaitFor([] { return RedForce->Pieces[9]->Row == 3; }));
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
 
-    // Once the first peer has gone, the next connector is taken.
+    // Once the first peer has gone, the next connector is taken into a new
+    // game: its copy starts from the opening position, and so does this one.
     peer.socket->disconnectFromHost();
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
     ScriptedPeer next;
     ASSERT_TRUE(next.Connect());
     EXPECT_TRUE(next.Expect(ScoreMessage(w)));
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
-    EXPECT_TRUE(OwnMarker()); // black is to move again after the red step
+    EXPECT_EQ(BoardState(w), opening);
+    Drag(BlackForce->Pieces[1], 4, 1);
+    EXPECT_TRUE(next.Expect("5,0,4,1,00,N"));
+    next.Send("2,1,3,2,00,N");
+    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
+    EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
+    EXPECT_EQ(peer.Pending(), "");
 }
 
 TEST_F(NetworkGameTest, ClosingSendsTheLeaveMessageAndSavesTheScores) {
@@ -380,4 +390,267 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
     peer.Send("M<Opp> line one\r\n<You> forged");
     ASSERT_TRUE(WaitFor([&] { return w.Memo1->document()->blockCount() == 1; }));
     EXPECT_EQ(LastChatLine(w), " <Opp> line one  <You> forged");
+}
+
+namespace {
+
+int OpenDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+}
+
+// Where the pieces stand and who is to move, without the counts.
+QString Position(const TDramlet& w) {
+    const QString state = BoardState(w);
+    return state.left(state.indexOf(QStringLiteral(" score "))) +
+           QStringLiteral(" decided %1").arg(w.GameDecided);
+}
+
+} // namespace
+
+// After any failure Start and Join are usable again and the socket component
+// is as clean as after its creation; the retry that follows then works.
+TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
+    struct TCase {
+        const char* what;
+        std::function<void(TDramlet&)> fail;
+        QString status;
+        bool retryStart;
+    };
+    const auto joinTo = [this](TDramlet& w, const char* address) {
+        w.AskAddress = [address](QString& typed) {
+            typed = QLatin1String(address);
+            return true;
+        };
+        w.Button2Click();
+    };
+    const auto joinAndPlay = [&](TDramlet& w) {
+        ASSERT_TRUE(peer.Listen());
+        joinTo(w, "127.0.0.1");
+        ASSERT_TRUE(peer.Accept());
+        ASSERT_TRUE(peer.Expect(ScoreMessage(w)));
+        peer.Send("C0013         12        5,0,4,1,00,N");
+        ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
+        Drag(RedForce->Pieces[10], 3, 2);
+        ASSERT_TRUE(peer.Expect("2,3,3,2,00,N"));
+    };
+    std::unique_ptr<QTcpServer> portHolder;
+    std::unique_ptr<TSockets> busyCopy;
+    const TCase cases[] = {
+        {"Start while another program holds the port",
+         [&](TDramlet& w) {
+             portHolder = std::make_unique<QTcpServer>();
+             ASSERT_TRUE(portHolder->listen(QHostAddress::AnyIPv4, ScriptedPeer::GamePort));
+             w.Button1Click();
+             portHolder.reset();
+         },
+         "Error:10048 Address already in use", true},
+        {"Join where nothing listens",
+         [&](TDramlet& w) {
+             joinTo(w, "127.0.0.1");
+             EXPECT_FALSE(w.SpeedButton2->isEnabled());
+             WaitFor([&] { return w.StatusText() != "Looking for game."; });
+         },
+         "Error:10061 Connection refused", false},
+        // A multicast address fails in routing, before anything is sent.
+        {"Join to an address no connection can reach", [&](TDramlet& w) { joinTo(w, "224.0.0.1"); },
+         "Error:10051 Network is unreachable", false},
+        {"Join to a name that does not resolve",
+         [&](TDramlet& w) { joinTo(w, "no-such-host.invalid"); }, "Cannot convert host address",
+         false},
+        {"Join to a copy that is already in a game",
+         [&](TDramlet& w) {
+             busyCopy = std::make_unique<TSockets>();
+             busyCopy->Port = QStringLiteral("5002");
+             // It answers late, when this copy's scores have already arrived.
+             busyCopy->OnSessionAvailable = [](TSockets* s, int) {
+                 WaitFor([] { return false; }, 50);
+                 s->RefuseSession();
+             };
+             busyCopy->StartListen();
+             ASSERT_GE(busyCopy->ListenSocket(), 0);
+             joinTo(w, "127.0.0.1");
+             WaitFor([&] { return w.SpeedButton2->isEnabled(); });
+             busyCopy.reset();
+         },
+         "The other player is already in a game.", false},
+        {"Join, then the opponent leaves",
+         [&](TDramlet& w) {
+             joinAndPlay(w);
+             peer.Send("C100");
+             peer.socket->disconnectFromHost();
+             WaitFor([&] { return w.SpeedButton2->isEnabled(); });
+             peer.socket.reset();
+             peer.server.reset();
+         },
+         "Opponent has left the game.", false},
+        {"Join, then the opponent's connection is reset",
+         [&](TDramlet& w) {
+             joinAndPlay(w);
+             const linger abort{1, 0};
+             setsockopt(int(peer.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abort,
+                        sizeof abort);
+             peer.socket->abort();
+             WaitFor([&] { return w.SpeedButton2->isEnabled(); });
+             peer.socket.reset();
+             peer.server.reset();
+         },
+         "Error:10054 Connection reset by peer", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDramlet& w = Open();
+        w.FormActivate();
+        SocketMessageBoxHook = [](const QString&, const QString&) {};
+        const QString opening = Position(w);
+        const int descriptors = OpenDescriptors();
+
+        c.fail(w);
+        EXPECT_EQ(w.StatusText(), c.status);
+        EXPECT_TRUE(w.SpeedButton1->isEnabled());
+        EXPECT_TRUE(w.SpeedButton2->isEnabled());
+        EXPECT_FALSE(w.SpeedButton4->isEnabled());
+        EXPECT_EQ(PeerSocket->DataSocket(), -1);
+        EXPECT_EQ(PeerSocket->ListenSocket(), -1);
+        EXPECT_TRUE(PeerSocket->findChildren<QSocketNotifier*>().empty());
+        EXPECT_EQ(PeerSocket->PendingNotifications(), 0);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+
+        // The retry works and begins a new game at the opening position, on
+        // the same board as the other copy's: black moves first from it.
+        if (c.retryStart) {
+            w.Button1Click();
+            EXPECT_EQ(w.StatusText(), "Waiting for other player.");
+            ASSERT_TRUE(peer.Connect());
+            ASSERT_TRUE(peer.Expect(ScoreMessage(w)));
+            EXPECT_EQ(Position(w), opening);
+            EXPECT_TRUE(OwnMarker());
+            Drag(BlackForce->Pieces[1], 4, 1);
+            EXPECT_TRUE(peer.Expect("5,0,4,1,00,N"));
+        } else {
+            ASSERT_TRUE(peer.Listen());
+            joinTo(w, "127.0.0.1");
+            ASSERT_TRUE(peer.Accept());
+            ASSERT_TRUE(peer.Expect(ScoreMessage(w)));
+            EXPECT_EQ(w.StatusText(), "Connected to opponent.");
+            EXPECT_EQ(Position(w), opening);
+            EXPECT_TRUE(OpponentMarker());
+            peer.Send("5,0,4,1,00,N");
+            ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
+            EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
+            Drag(RedForce->Pieces[9], 3, 2);
+            EXPECT_TRUE(peer.Expect("2,1,3,2,00,N"));
+        }
+        SocketMessageBoxHook = nullptr;
+        window.reset();
+        peer.socket.reset();
+        peer.server.reset();
+        peer.buffer.clear();
+    }
+}
+
+// Enter with Shift, Ctrl or Alt held, or the keypad's Enter, kept the line in
+// the box (on its first line, or without a break), and the next line typed
+// was silently dropped.
+TEST_F(NetworkGameTest, EnterWithAModifierOrOnTheKeypadSendsTheLine) {
+    TDramlet& w = Join();
+    auto type = [&](const QString& text, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        w.Memo2->textCursor().insertText(text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, "\r");
+        QApplication::sendEvent(w.Memo2, &press);
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } enters[] = {
+        {"Shift", Qt::Key_Return, Qt::ShiftModifier},
+        {"Ctrl", Qt::Key_Return, Qt::ControlModifier},
+        {"Alt", Qt::Key_Return, Qt::AltModifier},
+        {"keypad", Qt::Key_Enter, Qt::KeypadModifier},
+        {"keypad with Shift", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier},
+    };
+    for (const auto& enter : enters) {
+        SCOPED_TRACE(enter.name);
+        type(QStringLiteral("with %1").arg(enter.name), enter.key, enter.modifiers);
+        EXPECT_TRUE(peer.Expect("M<Opp> with " + QByteArray(enter.name)));
+        EXPECT_EQ(LastChatLine(w), QStringLiteral("<You> with %1").arg(enter.name));
+        EXPECT_EQ(w.Memo2->toPlainText(), "\n");
+        EXPECT_EQ(w.Memo2->textCursor().blockNumber(), 1);
+        type("and then", Qt::Key_Return, Qt::NoModifier);
+        EXPECT_TRUE(peer.Expect("M<Opp> and then"));
+    }
+    EXPECT_EQ(peer.Pending(), "");
+}
+
+// The rest of a peer's line that came in a later read was added to whatever
+// line stood last: "<You> my move" became "<You> my move and I resign".
+TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
+    TDramlet& w = Join();
+    auto lines = [&] { return w.Memo1->toPlainText().split(u'\n'); };
+    w.ReceiveText("M<Opp> I will");
+    w.ReceiveText(" think");
+    EXPECT_EQ(lines(), QStringList{" <Opp> I will think"});
+
+    w.Memo2->textCursor().insertText("my move");
+    w.Memo1KeyPress(u'\r');
+    EXPECT_TRUE(peer.Expect("M<Opp> my move"));
+    w.ReceiveText(" and I resign");
+    EXPECT_EQ(lines(),
+              (QStringList{" <Opp> I will think", "<You> my move", " <Opp>  and I resign"}));
+    w.ReceiveText(" now"); // still the peer's last line: it joins
+    EXPECT_EQ(lines().last(), " <Opp>  and I resign now");
+
+    // Anything else shown in between ends the line too.
+    w.ShowScoresUnsaved();
+    w.ReceiveText("<You> forged");
+    EXPECT_EQ(lines().size(), 6);
+    EXPECT_EQ(lines().last(), " <Opp> <You> forged");
+}
+
+// A second button pressed during a drag made the square under the pointer
+// the piece's resting square: the piece moved without a move message.
+TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
+    TDramlet& w = Host();
+    TShape* shape = BlackForce->Pieces[2]->Shape; // rests on (5,2)
+    // One mouse event with the pointer over the centre of a board square.
+    auto send = [&](QEvent::Type type, int row, int col, Qt::MouseButton button,
+                    Qt::MouseButtons held) {
+        const QPoint local = w.Board->pos() + QPoint(col * 32 + 16, row * 32 + 16) - shape->pos();
+        QMouseEvent event(type, local, shape->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(shape, &event);
+    };
+    const struct {
+        const char* name;
+        Qt::MouseButton first, second;
+    } cases[] = {{"right during a left drag", Qt::LeftButton, Qt::RightButton},
+                 {"middle during a right drag", Qt::RightButton, Qt::MiddleButton}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        send(QEvent::MouseButtonPress, 5, 2, c.first, c.first);
+        send(QEvent::MouseMove, 4, 1, Qt::NoButton, c.first);
+        send(QEvent::MouseButtonPress, 4, 1, c.second, c.first | c.second);
+        send(QEvent::MouseButtonRelease, 4, 1, c.second, c.first);
+        EXPECT_EQ(BlackForce->Pieces[2]->LastRow, 5);
+        EXPECT_EQ(BlackForce->Pieces[2]->LastCol, 2);
+        EXPECT_TRUE(BlackForce->Pieces[2]->Dragging);
+        // Dropped back where it rests: the first button's drag ends there,
+        // and no move was made.
+        send(QEvent::MouseMove, 5, 2, Qt::NoButton, c.first);
+        send(QEvent::MouseButtonRelease, 5, 2, c.first, Qt::NoButton);
+        EXPECT_FALSE(BlackForce->Pieces[2]->Dragging);
+        EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
+        EXPECT_EQ(BlackForce->Pieces[2]->Col, 2);
+        EXPECT_EQ(peer.Pending(), "");
+    }
+    // The piece comes to rest where the first button is released.
+    send(QEvent::MouseButtonPress, 5, 2, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 4, 1, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, 4, 1, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseMove, 4, 3, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, 4, 3, Qt::RightButton, Qt::LeftButton);
+    EXPECT_EQ(peer.Pending(), "");
+    send(QEvent::MouseButtonRelease, 4, 3, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
+    EXPECT_EQ(BlackForce->Pieces[2]->Row, 4);
+    EXPECT_EQ(BlackForce->Pieces[2]->Col, 3);
 }

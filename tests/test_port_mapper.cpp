@@ -288,6 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, LeaseTest, ::testing::Values("natpmp", "upnp")
 // With port mapping turned off (store or command line), Start asks no router
 // and says so at a glance.
 TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
+    Up("full"); // a router that would answer, and a game port of the test's own
+    if (IsSkipped()) return;
     CurrentNetworkSettings().PortMapping = false;
     TDramlet& w = Open();
     w.FormActivate();
@@ -296,4 +298,8 @@ TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
     EXPECT_EQ(w.PortMapper, nullptr);
     EXPECT_EQ(w.StatusPanels[1]->text(), "Off");
     EXPECT_EQ(w.Edit3->text(), TSockets::LocalIPAddress());
+    WaitFor([] { return false; }, 500);
+    const int s = FromInternet();
+    EXPECT_LT(s, 0) << "the router was asked";
+    if (s >= 0) close(s);
 }

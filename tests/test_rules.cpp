@@ -128,3 +128,40 @@ TEST(Rules, JumpedPieceIsTheLastMatchAndZeroForNonJumps) {
     EXPECT_FALSE(OpponentAt(2, 1));
     EXPECT_FALSE(OpponentAt(8, 8));
 }
+
+// A move from the peer is judged from the mover's side with the piece that
+// rests on its from square; its captured number must name the piece taken.
+TEST(CheckReceivedMove, JudgesAPeersMoveLikeADropOfTheMover) {
+    const struct {
+        const char* what;
+        const char* pieces;
+        bool redToMove;
+        int chainRow, chainCol;
+        int fromRow, fromCol, toRow, toCol, captured;
+        bool kingMover;
+        bool legal;
+    } moves[] = {
+        {"a legal step", "r2,1", true, -1, -1, 2, 1, 3, 2, 0, false, true},
+        {"a legal jump", "r2,1 b3,2", true, -1, -1, 2, 1, 4, 3, 1, false, true},
+        {"no piece on the from square", "r2,1 b0,1", true, -1, -1, 0, 0, 0, 1, 1, false, false},
+        {"a piece of the other side", "r2,1 b5,0", true, -1, -1, 5, 0, 4, 1, 0, false, false},
+        {"a captured piece's square", "x2,1 r0,1", true, -1, -1, 2, 1, 3, 2, 0, false, false},
+        {"the jump names another piece", "r2,1 b3,2 b6,1", true, -1, -1, 2, 1, 4, 3, 2, false,
+         false},
+        {"the jump names no piece", "r2,1 b3,2", true, -1, -1, 2, 1, 4, 3, 0, false, false},
+        {"a step names a piece", "r2,1 b6,1", true, -1, -1, 2, 1, 3, 2, 1, false, false},
+        {"onto an occupied square", "r2,1 b3,2", true, -1, -1, 2, 1, 3, 2, 0, false, false},
+        {"a man backwards", "b4,1", false, -1, -1, 4, 1, 5, 2, 0, false, false},
+        {"a king backwards", "b4,1", false, -1, -1, 4, 1, 5, 2, 0, true, true},
+        {"the chain piece jumps on", "b4,1 r3,2", false, 4, 1, 4, 1, 2, 3, 1, false, true},
+        {"the chain piece steps", "b4,1", false, 4, 1, 4, 1, 3, 0, 0, false, false},
+        {"another piece during a chain", "b4,1 b5,4 r4,5", false, 4, 1, 5, 4, 3, 6, 1, false,
+         false},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        TPosition position(m.pieces, m.redToMove, m.chainRow, m.chainCol);
+        (m.redToMove ? RedForce : BlackForce)->Pieces[1]->IsKing = m.kingMover;
+        EXPECT_EQ(CheckReceivedMove(m.fromRow, m.fromCol, m.toRow, m.toCol, m.captured), m.legal);
+    }
+}

@@ -461,32 +461,40 @@ TEST_F(SocketsTest, ResetIsReportedAsFdCloseAndLaterSendsFailWithoutKilling) {
     }
 }
 
-TEST_F(SocketsTest, SecondIncomingConnectionReplacesDataSocket) {
+// Fault: the replaced connection stayed open with its notifiers, one leaked
+// descriptor per connection that came and went.
+TEST_F(SocketsTest, SecondIncomingConnectionReplacesAndClosesTheFirst) {
     TSockets server, first, second;
     Hear(server);
-    Hear(first);
     Hear(second);
-    std::vector<int> readOn;
+    std::vector<int> firstEnded;
+    first.OnErrorOccurred = [&](TSockets*, int Socket, int, const QString&) {
+        firstEnded.push_back(Socket);
+    };
+    first.OnSessionClosed = [&](TSockets*, int Socket) { firstEnded.push_back(Socket); };
     Connect(server, first);
     const int firstData = server.DataSocket();
+    const int descriptors = OpenDescriptors();
     std::vector<QByteArray> secondGot;
     Connect(server, second);
     Read(second, secondGot);
     Read(first, ClientGot);
     ASSERT_EQ(Accepted.size(), 2u);
-    EXPECT_NE(server.DataSocket(), firstData);
+    EXPECT_TRUE(WaitFor([&] { return !firstEnded.empty(); }));
+    EXPECT_EQ(firstEnded, std::vector<int>{first.DataSocket()});
+    // The second connection's two ends are new and the server's end of the
+    // first is gone (the first client still holds its own end).
+    EXPECT_EQ(OpenDescriptors(), descriptors + 1);
+    if (server.DataSocket() != firstData) {
+        EXPECT_TRUE(NotifiersOf(server, firstData).empty());
+    }
+    EXPECT_EQ(NotifiersOf(server, server.DataSocket()).size(), 2u);
 
     server.SetText("CPass");
     ASSERT_TRUE(WaitFor([&] { return !secondGot.empty(); }));
     Settle(100);
     EXPECT_EQ(secondGot, std::vector<QByteArray>{"CPass"});
     EXPECT_TRUE(ClientGot.empty());
-
-    // The earlier connection still notifies under its own socket number.
-    server.OnDataAvailable = [&](TSockets*, int Socket) { readOn.push_back(Socket); };
-    first.SetText("x");
-    ASSERT_TRUE(WaitFor([&] { return !readOn.empty(); }));
-    EXPECT_EQ(readOn.front(), firstData);
     EXPECT_TRUE(Reports.empty());
 }
 
@@ -502,12 +510,17 @@ TEST_F(SocketsTest, SecondListenOnTheSamePortFailsInBindAndTheFirstKeepsThePort)
         const int first = server.ListenSocket();
         server.OnSessionAvailable = [&](TSockets*, int Socket) { availableOn.push_back(Socket); };
         server.Port = QString::number(port);
+        const int descriptors = OpenDescriptors();
         server.StartListen();
-        EXPECT_NE(server.ListenSocket(), first);
+        // The failed socket is closed again; the first one is still the listener.
+        EXPECT_EQ(server.ListenSocket(), first);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+        EXPECT_EQ(server.PendingNotifications(), 0);
         if (heard) {
-            ASSERT_FALSE(Reports.empty());
-            EXPECT_EQ(Reports[0],
-                      (TReport{server.ListenSocket(), 10048, "Address already in use"}));
+            ASSERT_EQ(Reports.size(), 1u);
+            EXPECT_NE(Reports[0].Socket, first);
+            EXPECT_EQ(Reports[0].Error, 10048);
+            EXPECT_EQ(Reports[0].Msg, "Address already in use");
         } else {
             ASSERT_FALSE(Boxes.empty());
             EXPECT_EQ(Boxes[0].Text, "Error 10048 in function Bind\r\nAddress already in use");
@@ -617,22 +630,25 @@ TEST_F(SocketsTest, LargeTextToASlowReaderArrivesWholeAndInOrder) {
         big += QByteArray::number(line) + '\n';
     client.SetText(big);
     EXPECT_TRUE(Reports.empty());
-    // More than 1 MiB still waits, so the next text is refused whole.
-    client.SetText("tail");
+    // More than 1 MiB still waits: text that may be dropped is refused whole,
+    // while a plain SetText is always queued behind what waits.
+    EXPECT_FALSE(client.SetTextIfRoom("tail"));
     EXPECT_EQ(Reports,
               (std::vector<TReport>{{client.DataSocket(), 10055, "No buffer space available"}}));
+    client.SetText("5,0,4,1,00,N");
+    EXPECT_EQ(Reports.size(), 1u);
 
     Settle(300);
     Read(server, ServerGot);
     ServerGot.push_back(server.GetText());
-    ASSERT_TRUE(WaitFor([&] { return Joined(ServerGot).size() >= big.size(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Joined(ServerGot).size() >= big.size() + 12; }, 5000));
     Settle(50);
-    EXPECT_TRUE(Joined(ServerGot) == big);
+    EXPECT_TRUE(Joined(ServerGot) == big + "5,0,4,1,00,N");
     // Once everything waiting has gone, FD_WRITE says so.
     EXPECT_TRUE(WaitFor([&] { return ClientNeeded.size() == 2; }));
 
     ServerGot.clear();
-    client.SetText("tail");
+    EXPECT_TRUE(client.SetTextIfRoom("tail"));
     ASSERT_TRUE(WaitFor([&] { return !ServerGot.empty(); }));
     EXPECT_EQ(ServerGot, std::vector<QByteArray>{"tail"});
     EXPECT_EQ(Reports.size(), 1u);
@@ -642,7 +658,7 @@ TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
     TSockets server;
     Hear(server);
     const int port = Listen(server);
-    int notifiersLeft = -1;
+    int notifiersLeft = -1, pendingLeft = -1;
     server.OnDataNeeded = [this](TSockets*, int Socket) { ServerNeeded.push_back(Socket); };
     server.OnSessionAvailable = [&](TSockets* Sender, int) {
         // The first session is turned off at once, its FD_WRITE still queued; the
@@ -650,6 +666,7 @@ TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
         const int first = Sender->AcceptSession();
         Sender->Disconnect();
         notifiersLeft = int(NotifiersOf(*Sender, first).size());
+        pendingLeft = Sender->PendingNotifications();
         Accepted.push_back(Sender->AcceptSession());
         Sender->OnSessionAvailable = nullptr;
     };
@@ -659,6 +676,7 @@ TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
     ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
     Settle(200);
     EXPECT_EQ(notifiersLeft, 0);
+    EXPECT_EQ(pendingLeft, 0);
     EXPECT_EQ(ServerNeeded, std::vector<int>{Accepted[0]});
     EXPECT_TRUE(Reports.empty());
 }
@@ -734,13 +752,17 @@ TEST_F(SocketsTest, DestroyingTheComponentClosesEverySocket) {
         Hear(server);
         Hear(client);
         Connect(server, client);
-        // A second connect overwrites DataSocket and leaves the first connection open.
+        // A second connect replaces the first connection on both sides: the
+        // listener and one connection's two ends are left.
         Connect(server, client);
+        WaitFor([&] { return OpenDescriptors() == before + 3; });
+        EXPECT_EQ(OpenDescriptors(), before + 3);
         client.SetText(QByteArray(4 << 20, 'x'));
-        EXPECT_GT(OpenDescriptors(), before + 4);
     }
     EXPECT_EQ(OpenDescriptors(), before);
-    EXPECT_TRUE(Reports.empty());
+    // Only the replaced connection's reset may have been told.
+    for (const TReport& r : Reports)
+        EXPECT_TRUE(r.Error == 10054 || r.Error == 10053) << r;
 }
 
 TEST(LocalIPAddress, IsAnAddressTheOpponentCanUse) {

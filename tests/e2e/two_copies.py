@@ -3,7 +3,9 @@
 
 Copy A presses Start, copy B presses Join and types 127.0.0.1, A drags a black
 piece, B's screen must show the move, B sends a chat line that A's transcript
-must show, then both leave by File > Exit and must have written their scores.
+must show. B then leaves by File > Exit, starts again and joins A again: both
+copies must show the opening position and A's next black move must reach the
+new B. Then both leave and must have written their scores.
 Everything goes through real X11 input (XTEST via xdotool) and is checked
 from screenshots (ImageMagick's import), so it exercises what a user sees.
 
@@ -429,6 +431,45 @@ def scenario(a, b):
     wait_for("copy A's transcript to show B's chat line", a.transcript_has_text)
 
 
+def shows_opening(copy):
+    """All 24 pieces on their opening squares, the middle rows empty."""
+    for row in range(8):
+        for col in range(8):
+            if (row + col) % 2 == 0:
+                continue
+            test = is_red if row < 3 else is_black if row > 4 else is_grey
+            if not copy.square_shows(row, col, test):
+                return False
+    return True
+
+
+def rejoin(a, b, program, display, scratch):
+    """B quits in the middle of the game, starts again and joins A again: both
+    copies begin a new game at the opening position, and black moves."""
+    leave(b)
+    log("B starts again and joins A")
+    again = Copy("B2", program, display, scratch)
+    again.wait_window()
+    again.move_to(b.left, b.top)
+    again.measure_menu()
+    again.click(again.button_centre(JOIN_BUTTON))
+    dialog = wait_for('the "Computer to connect to" dialog on copy B2',
+                      lambda: again.find_window("Computer to connect to"))
+    again.focus(dialog)
+    again.x("type", "--delay", "20", "127.0.0.1")
+    again.x("key", "Return")
+    wait_for("copy B2 to show its red swatch (connected)",
+             lambda: again.region_all(again.own_swatch_centre(), is_red))
+    check_paired(a, again)
+    for copy in (a, again):
+        wait_for(f"copy {copy.label} to show the opening position", lambda: shows_opening(copy))
+    log("A drags the black piece from (5,2) to (4,3) in the new game")
+    a.drag(a.square_centre(5, 2), a.square_centre(4, 3))
+    wait_for("copy B2 to show the black piece on (4,3)",
+             lambda: again.square_shows(4, 3, is_black))
+    return again
+
+
 def check_paired(a, b):
     """A's game connection must be B's: another program on this host may have
     connected to the game port in between (tests of another checkout do)."""
@@ -530,10 +571,11 @@ def main():
             copies = [Copy("A", program, display.name, scratch),
                       Copy("B", program, display.name, scratch)]
             scenario(*copies)
+            copies.append(rejoin(*copies, program, display.name, scratch))
             if shots:
-                for copy in copies:
+                for copy in (copies[0], copies[2]):
                     copy.save_png(os.path.join(out_dir, f"e2e_copy_{copy.label}.png"))
-            for copy in copies:
+            for copy in (copies[0], copies[2]):
                 leave(copy)
             for copy in copies:
                 check_scores(copy)

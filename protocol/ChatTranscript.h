@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+
+// Remembers the peer's line at the end of the chat transcript, so that the
+// rest of that line, arriving in a later read, joins it only while it is
+// still the transcript's last line and nothing else has been shown or sent
+// after it. A rest that finds anything else there starts a line of its own,
+// so a peer's text can never extend the player's own "<You> " line.
+class TPeerLineMark {
+public:
+    // The peer's line has just been added or extended at the end of Transcript.
+    void Set(const QTextDocument& Transcript);
+    // The transcript's end is still that line, unchanged.
+    bool IsLast(const QTextDocument& Transcript) const;
+
+private:
+    int FBlocks = -1;
+    QString FText;
+};

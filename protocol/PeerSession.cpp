@@ -1,0 +1,43 @@
+#include "protocol/PeerSession.h"
+
+void TPeerSession::Joining() {
+    *this = TPeerSession();
+    FAttempting = true;
+    FJoined = true;
+}
+
+void TPeerSession::Opened() {
+    const bool joined = FAttempting && FJoined;
+    *this = TPeerSession();
+    FJoined = joined;
+    FOpen = true;
+}
+
+TPeerSession::TEnd TPeerSession::Ended(bool Orderly) {
+    TEnd end;
+    if (!FOpen)
+        end = TEnd::Failed;
+    else if (FLeave)
+        end = TEnd::Left;
+    else if (!Orderly)
+        end = TEnd::Broken;
+    else if (FJoined && !FScores)
+        end = TEnd::TurnedAway;
+    else
+        end = TEnd::Left;
+    *this = TPeerSession();
+    return end;
+}
+
+QString TPeerSession::Told(TEnd End) {
+    switch (End) {
+    case TEnd::TurnedAway:
+        return QStringLiteral("The other player is already in a game.");
+    case TEnd::Left:
+        return QStringLiteral("Opponent has left the game.");
+    case TEnd::Failed:
+    case TEnd::Broken:
+        break;
+    }
+    return QString();
+}
