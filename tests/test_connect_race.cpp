@@ -337,3 +337,40 @@ TEST(NamespacesTest, JoinRacesBetweenNamespaces) {
     EXPECT_EQ(child, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
+
+// The one listening socket covers both families, so a port already held by a
+// listener of either family is refused with the same report, and nothing is
+// left listening half.
+TEST_F(DualStackTest, PortHeldInEitherFamilyIsRefusedInBind) {
+    for (const int family : {AF_INET, AF_INET6}) {
+        SCOPED_TRACE(family == AF_INET ? "IPv4 holder" : "IPv6 holder");
+        Reports.clear();
+        const int holder = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(holder, 0);
+        sockaddr_storage at{};
+        if (family == AF_INET6) {
+            const int only = 1;
+            setsockopt(holder, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+            reinterpret_cast<sockaddr_in6*>(&at)->sin6_family = AF_INET6;
+        } else {
+            reinterpret_cast<sockaddr_in*>(&at)->sin_family = AF_INET;
+        }
+        ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&at), AddressLength(at)), 0);
+        ASSERT_EQ(listen(holder, 1), 0);
+        socklen_t length = sizeof at;
+        getsockname(holder, reinterpret_cast<sockaddr*>(&at), &length);
+        const quint16 port = ntohs(reinterpret_cast<sockaddr_in*>(&at)->sin_port);
+
+        TSockets server;
+        server.Port = QString::number(port);
+        server.OnErrorOccurred = [this](TSockets*, int, int Error, const QString& Msg) {
+            Reports.push_back({Error, Msg});
+        };
+        server.StartListen();
+        EXPECT_LT(server.ListenSocket(), 0);
+        ASSERT_EQ(Reports.size(), 1u);
+        EXPECT_EQ(Reports[0].Error, 10048);
+        EXPECT_EQ(Reports[0].Msg, server.ErrorText(10048));
+        close(holder);
+    }
+}
