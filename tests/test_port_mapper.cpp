@@ -209,6 +209,10 @@ struct TRouterCase {
     const char* Word;
 };
 
+void PrintTo(const TRouterCase& Case, std::ostream* Out) {
+    *Out << Case.Variant << (Case.Public ? " router, external address public" : " router");
+}
+
 class RouterKindsTest : public RouterBedTest, public ::testing::WithParamInterface<TRouterCase> {};
 
 TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
