@@ -543,8 +543,14 @@ QByteArray TSockets::GetText() {
 }
 
 void TSockets::Disconnect() {
-    delete Race; // a Join still racing ends here, its sockets closed
-    Race = nullptr;
+    if (Race) {
+        // A Join still racing ends here, its sockets closed, as a single
+        // attempt's socket would be: quietly.
+        delete Race;
+        Race = nullptr;
+        FDataSocket = -1;
+        return;
+    }
     const int socket = FDataSocket;
     // No notifier may outlive its descriptor, whichever mode the component is in now.
     Select.Select(socket, 0);

@@ -289,6 +289,18 @@ void NameWhoseAddressesAllStaySilentTimesOutWithinTimeout::TestBody() {
     EXPECT_EQ(Reports[0].Msg, client.ErrorText(10060));
     client.Disconnect();
     EXPECT_EQ(OpenDescriptors(), before);
+
+    // Given up while both attempts still wait: every socket of the race is
+    // closed, nothing is reported later, and the next Join works.
+    Reports.clear();
+    client.Timeout = 30;
+    EXPECT_FALSE(Join(client, server, "silent.test", 400));
+    EXPECT_GT(OpenDescriptors(), before);
+    client.Disconnect();
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(Join(client, server, "dual.test"));
+    EXPECT_TRUE(Reports.empty()) << Reports.front().Msg.toStdString();
 }
 
 // The parent's side: builds the two namespaces and runs the tests above in a
