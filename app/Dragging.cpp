@@ -19,7 +19,8 @@ QPoint BoardPoint(const TShape* Sender, int X, int Y) {
 } // namespace
 
 void TDramlet::PieceMouseDown(TShape* Sender, int X, int Y) {
-    if (!Connected || GameDecided) return;
+    // With no opponent on the line a move would go nowhere: nothing is picked up.
+    if (!Connected || !PeerOpen || GameDecided) return;
     const QPoint p = BoardPoint(Sender, X, Y);
     const int row = SquareOf(p.y(), WhiteSquare->height());
     const int col = SquareOf(p.x(), WhiteSquare->width());

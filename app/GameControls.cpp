@@ -112,7 +112,7 @@ void TDramlet::JoinFailed() {
 }
 
 void TDramlet::PassClick() {
-    if (!LocalPlayer()->HasTurn || GameDecided) return;
+    if (!PeerOpen || !LocalPlayer()->HasTurn || GameDecided) return;
     HandTurnOver();
     BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
     RedPlayer->HasTurn = !RedPlayer->HasTurn;

@@ -152,8 +152,14 @@ void TDramlet::BuildControls() {
                                    QRect(29, 4, 23, 23), QStringLiteral("Join"));
     SpeedButton4 = MakeGlyphButton(toolbar, "SpeedButton4", QStringLiteral(":/glyphs/pass.png"),
                                    QRect(81, 4, 23, 23), QStringLiteral("Pass Turn"));
-    connect(SpeedButton1, &QToolButton::clicked, this, &TDramlet::Button1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TDramlet::Button2Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
+        FinishActivationNow();
+        Button1Click();
+    });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+        FinishActivationNow();
+        Button2Click();
+    });
     connect(SpeedButton4, &QToolButton::clicked, this, &TDramlet::PassClick);
 
     // The two player strips.
@@ -342,10 +348,21 @@ void TDramlet::FormCreate() {
 }
 
 void TDramlet::FormActivate() {
-    if (ActivatedOnce) return;
+    if (ActivatedOnce || FAddressLookup) return;
     SetStatusText(QStringLiteral("Activating internet connection......wait 1:30 if stuck"));
+    FAddressLookup = new TLocalAddressLookup(AddressSources, this);
+    connect(FAddressLookup, &TLocalAddressLookup::Found, this, &TDramlet::ActivateWithAddress);
+    FAddressLookup->Start(AddressLookupBoundMs);
+}
+
+void TDramlet::FinishActivationNow() {
+    if (FAddressLookup && !ActivatedOnce) FAddressLookup->FinishNow();
+}
+
+void TDramlet::ActivateWithAddress(const QString& Address) {
+    if (ActivatedOnce || FDestroyed) return;
     PeerSocket = new TSockets(this);
-    PeerSocket->IPAddr = TSockets::LocalIPAddress();
+    PeerSocket->IPAddr = Address;
     SetStatusText(PeerSocket->IPAddr != QLatin1String("0.0.0.0")
                       ? QStringLiteral("Internet connection active.")
                       : QStringLiteral("Internet connection not available."));
@@ -363,6 +380,8 @@ void TDramlet::FormActivate() {
     PeerSocket->OnSessionConnected = [this](TSockets* s, int n) { Sockets1SessionConnected(s, n); };
     PeerSocket->OnSessionClosed = [this](TSockets* s, int n) { Sockets1SessionClosed(s, n); };
     ActivatedOnce = true;
+    if (FAddressLookup) FAddressLookup->deleteLater();
+    FAddressLookup = nullptr;
 }
 
 void TDramlet::FormDestroy() {
@@ -440,5 +459,9 @@ bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDramlet::DrawAttention() {
-    if (!isActiveWindow()) QApplication::alert(this);
+    if (isActiveWindow()) return;
+    if (Alert)
+        Alert();
+    else
+        QApplication::alert(this);
 }

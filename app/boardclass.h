@@ -4,6 +4,7 @@
 #include "app/SoundPlayer.h"
 #include "game/Board.h"
 #include "game/Controls.h"
+#include "net/LocalAddress.h"
 #include "protocol/ChatTranscript.h"
 #include "protocol/Messages.h"
 #include "protocol/PeerSession.h"
@@ -20,6 +21,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QStatusBar;
 class QToolButton;
+class TLocalAddressLookup;
 class TSockets;
 class TPortMapper;
 
@@ -111,7 +113,16 @@ public:
 
     // Window events.
     void FormCreate();
+    // First time only: says the network is being looked for and starts the
+    // local address lookup; ActivateWithAddress finishes the activation when
+    // the answer is there. Later calls change nothing.
     void FormActivate();
+    // Makes and sets up PeerSocket for the local address found, shows it, and
+    // ends the first activation.
+    void ActivateWithAddress(const QString& Address);
+    // A control that needs PeerSocket was used while the lookup still runs:
+    // ends the activation now with what the interfaces give.
+    void FinishActivationNow();
     void FormDestroy();
     void Exit1Click();
     void Contents1Click();
@@ -150,6 +161,16 @@ public:
     void ShowChatLine(const QString& Line);
     void AddToChatLine(const QString& More);
 
+    // Where the first activation looks for the local address, and how long it
+    // waits for the host name's lookup before it answers from the interfaces
+    // alone. Tests give fake sources and a bound of 0 (answer at once).
+    TAddressSources AddressSources = SystemAddressSources();
+    int AddressLookupBoundMs = 5000;
+
+    // Draws the user's attention to the window (its task bar entry flashes).
+    // Tests replace it.
+    std::function<void()> Alert;
+
     // Asks for the address to join; false when the user cancels. Tests replace it.
     std::function<bool(QString& Address)> AskAddress;
 
@@ -184,6 +205,7 @@ private:
 
     TMessageSplitter FSplitter;
     TPeerLineMark FPeerLine;
+    TLocalAddressLookup* FAddressLookup = nullptr;
     bool FDestroyed = false;
     // SConnect is running: an attempt that fails inside it is wound up once it returns.
     bool FInsideConnect = false;

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sched.h>
 #include <string>
@@ -48,7 +49,8 @@ private:
         if (Current.empty()) return;
         if (Home >= 0) setns(Home, CLONE_NEWNET);
         Run("down " + Prefix + " " + Dir);
-        std::system(("rm -rf " + Dir).c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(Dir, ignored);
         Current.clear();
     }
     int Home = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);

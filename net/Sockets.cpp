@@ -2,6 +2,7 @@
 
 #include "net/ConnectRace.h"
 #include "net/ErrorText.h"
+#include "net/LocalAddress.h"
 
 #include <QEventLoop>
 #include <QMessageBox>
@@ -13,8 +14,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -66,16 +65,6 @@ QString EventName(int Event) {
 void SetNoDelay(int Socket) {
     const int on = 1;
     if (Socket >= 0) setsockopt(Socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-QString Dotted(in_addr Address) {
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &Address, text, sizeof text);
-    return QString::fromLatin1(text);
-}
-
-bool IsLoopback(in_addr Address) {
-    return (ntohl(Address.s_addr) >> 24) == 127;
 }
 
 bool WouldBlock(int Error) {
@@ -573,43 +562,7 @@ void TSockets::Disconnect() {
 }
 
 QString TSockets::LocalIPAddress() {
-    char name[128] = {};
-    QString first;
-    if (gethostname(name, sizeof name - 1) == 0) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(name, nullptr, &hints, &found) == 0) {
-            QString usable;
-            for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-                const in_addr address =
-                    reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
-                if (first.isEmpty()) first = Dotted(address);
-                if (!IsLoopback(address)) {
-                    usable = Dotted(address);
-                    break;
-                }
-            }
-            freeaddrinfo(found);
-            if (!usable.isEmpty()) return usable;
-        }
-    }
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) == 0) {
-        QString usable;
-        for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
-            if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
-            if (!(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & IFF_LOOPBACK)) continue;
-            const in_addr address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
-            if (IsLoopback(address)) continue;
-            usable = Dotted(address);
-            break;
-        }
-        freeifaddrs(interfaces);
-        if (!usable.isEmpty()) return usable;
-    }
-    return first.isEmpty() ? QStringLiteral("0.0.0.0") : first;
+    return ChooseLocalAddress(SystemAddressSources());
 }
 
 void TSockets::ReportError(int Socket, const QString& Context, int Error) {

@@ -62,10 +62,10 @@ void TDramlet::ConnectionEnded(bool Orderly) {
     PeerOpen = false;
     if (PeerSocket->DataSocket() >= 0) PeerSocket->Disconnect();
     if (const QString told = TPeerSession::Told(end); !told.isEmpty()) SetStatusText(told);
+    SpeedButton4->setEnabled(false);
     if (joined) {
         SpeedButton1->setEnabled(true);
         SpeedButton2->setEnabled(true);
-        SpeedButton4->setEnabled(false);
     }
 }
 

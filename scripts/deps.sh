@@ -1,9 +1,12 @@
-# Sourced by scripts/run and scripts/test: installs the Debian packages that
-# are missing, through apt-get as root or sudo otherwise.
+# Sourced by scripts/run, scripts/test and scripts/check-install: makes sure
+# the Debian packages they need are installed. As root it installs what is
+# missing with apt-get; otherwise it names the missing packages and the one
+# command that installs them, and fails.
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
   libbenchmark-dev python3 pkg-config libnatpmp-dev libminiupnpc-dev)
 dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick
-  desktop-file-utils appstream dpkg-dev miniupnpd-nftables nftables iproute2)
+  desktop-file-utils appstream dpkg-dev file lintian netbase miniupnpd-nftables nftables
+  iproute2)
 
 ensure_packages() {
   local missing=()
@@ -12,9 +15,15 @@ ensure_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  local apt=(apt-get -o DPkg::Lock::Timeout=600)
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them as root with this one command, then run this again:" >&2
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    return 1
+  fi
   echo "Installing: ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${apt[@]}" update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" ||
+    return 1
 }

@@ -4,14 +4,18 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -124,7 +128,7 @@ TEST_F(FaultTest, PeerClosingInOrderIsToldAndChangesNothingElse) {
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
     EXPECT_EQ(GameState(w), before);
     EXPECT_TRUE(Connected);
-    EXPECT_TRUE(w.SpeedButton4->isEnabled());
+    EXPECT_FALSE(w.SpeedButton4->isEnabled()); // no one to pass to until the next opponent
 }
 
 TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
@@ -298,10 +302,71 @@ TEST_F(FaultTest, MoveTrickledOneByteAReadIsAppliedOnceAsIfWhole) {
         EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
         EXPECT_TRUE(OwnMarker());
         EXPECT_EQ(GameState(w), whole);
-        EXPECT_EQ(peer.Pending(), "");
+        EXPECT_TRUE(NothingSent());
         window.reset();
         peer.socket.reset();
         peer.server.reset();
         reads = 0;
     }
+}
+
+// An accept that fails (here: the process is out of file descriptors) leaves
+// the copy waiting as before, and once descriptors are free again the waiting
+// opponent is taken in the ordinary way.
+TEST_F(FaultTest, FailedAcceptShowsNoConnectionAndSendsNoScores) {
+#ifdef DRAMLET_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime opens descriptors of its own while it checks, and "
+                    "there are none left here; the plain build runs this test";
+#endif
+    TDramlet& w = Open();
+    w.FormActivate();
+    w.Button1Click();
+    ASSERT_EQ(w.StatusText(), "Waiting for other player.");
+    const QString before = GameState(w);
+    auto shown = PeerSocket->OnErrorOccurred;
+    PeerSocket->OnErrorOccurred = [&, shown](TSockets* s, int n, int e, const QString& m) {
+        errors.push_back(e);
+        shown(s, n, e, m);
+    };
+    // The opponent connects with a plain blocking socket, so the copy has not
+    // seen it yet; then no descriptor is left for the copy's accept.
+    const int opponent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(opponent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(ScriptedPeer::GamePort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(opponent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    rlimit limits{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limits), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit none = limits;
+    none.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const bool failed = WaitFor([&] { return !errors.empty(); });
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limits), 0);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(w.StatusText(), "Error:10024 Too many open files");
+    EXPECT_FALSE(Connected);
+    EXPECT_FALSE(w.PeerOpen);
+    EXPECT_FALSE(w.SpeedButton4->isEnabled());
+    EXPECT_FALSE(w.Shape1->isVisibleTo(&w));
+    EXPECT_EQ(w.Edit4->text(), "");
+    EXPECT_EQ(GameState(w), before);
+    // Every report was the accept's own: no scores were sent on a socket that is not there.
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), 10024), qsizetype(errors.size()));
+
+    // With descriptors free the opponent is accepted; the scores are the first
+    // bytes it gets, exactly once.
+    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    EXPECT_EQ(w.StatusText(), "Connected to opponent.");
+    const QByteArray scores = ScoreMessage(w);
+    QByteArray got(scores.size() + 1, '\0');
+    pollfd ready{opponent, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 3000), 1);
+    got.resize(recv(opponent, got.data(), got.size(), MSG_DONTWAIT));
+    EXPECT_EQ(got, scores);
+    close(opponent);
 }

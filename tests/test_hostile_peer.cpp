@@ -231,7 +231,7 @@ TEST_F(HostilePeerTest, HeldConnectionsAreAllRefusedAndTheGameGoesOn) {
     EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
     StepAndExpect(0);
     EXPECT_NE(BoardState(w), opening);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
 }
 
 // Fault: a peer that half-closed was shown as gone while its socket stayed in
@@ -337,7 +337,7 @@ TEST_F(HostilePeerTest, RestartFromTheJoiningSideChangesNothing) {
     EXPECT_EQ(BoardState(w), before);
     EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
     EXPECT_TRUE(RedPlayer->HasTurn);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(HostilePeerTest, MovesAgainstTheRulesAreRefusedWhole) {

@@ -3,6 +3,8 @@
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 #include "net/Sockets.h"
+#include "support/address_sources.h"
+#include "support/test_support.h"
 #include "support/window_fixture.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,121 @@
 #include <QToolButton>
 
 using MainWindowTest = WindowTest;
+
+namespace {
+
+// Counts the paint events a widget gets while its text is a given one.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QLabel* label, QString text) : FLabel(label), FText(std::move(text)) {
+        label->installEventFilter(this);
+    }
+    int painted = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && FLabel->text() == FText) ++painted;
+        return false;
+    }
+
+private:
+    QLabel* FLabel;
+    QString FText;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, FirstActivationPaintsTheWaitTextWhileTheAddressIsLookedUp) {
+    TDramlet& w = Open();
+    StalledResolver resolver;
+    w.AddressSources = resolver.Sources({Ip("192.0.2.7")}, {Up("203.0.113.9")});
+    w.AddressLookupBoundMs = 60000;
+    const QString wait = QStringLiteral("Activating internet connection......wait 1:30 if stuck");
+    PaintWatch watch(w.StatusPanels[0], wait);
+    w.show();
+    w.FormActivate();
+    EXPECT_EQ(w.StatusText(), wait);
+    ASSERT_TRUE(WaitFor([&] { return watch.painted > 0 && resolver.Asked() == 1; }));
+    // Until the answer is there nothing else of the activation has happened.
+    EXPECT_EQ(w.StatusText(), wait);
+    EXPECT_EQ(w.Edit3->text(), "");
+    EXPECT_EQ(PeerSocket, nullptr);
+    EXPECT_FALSE(ActivatedOnce);
+    EXPECT_TRUE(w.SpeedButton1->isEnabled());
+    EXPECT_TRUE(w.SpeedButton2->isEnabled());
+    // A second activation meanwhile starts no second lookup.
+    w.FormActivate();
+    resolver.Release();
+    ASSERT_TRUE(WaitFor([] { return ActivatedOnce; }));
+    EXPECT_EQ(resolver.Asked(), 1);
+    EXPECT_EQ(w.StatusText(), "Internet connection active.");
+    EXPECT_EQ(w.Edit3->text(), "192.0.2.7");
+    ASSERT_NE(PeerSocket, nullptr);
+    EXPECT_EQ(PeerSocket->IPAddr, "192.0.2.7");
+    EXPECT_EQ(PeerSocket->Port, "5002");
+    EXPECT_EQ(PeerSocket->objectName(), "Socket1");
+    EXPECT_TRUE(PeerSocket->NonBlocking());
+    EXPECT_EQ(PeerSocket->Timeout, 30);
+    EXPECT_EQ(PeerSocket->MaximumReceiveLength, 8192);
+    EXPECT_TRUE(PeerSocket->OnDataAvailable && PeerSocket->OnErrorOccurred &&
+                PeerSocket->OnSessionAvailable && PeerSocket->OnSessionConnected);
+    EXPECT_EQ(w.findChildren<TSockets*>().size(), 1);
+    EXPECT_TRUE(WaitFor([&] { return resolver.Finished(1); }));
+}
+
+TEST_F(MainWindowTest, FirstActivationTellsWhetherAnAddressWasFound) {
+    struct Case {
+        std::vector<TInterfaceAddress> interfaces;
+        int boundMs;
+        const char* address;
+        const char* status;
+    };
+    const Case cases[] = {
+        {{Up("198.51.100.2")}, 0, "192.0.2.7", "Internet connection active."},
+        // The name server does not answer within the bound: the interfaces decide.
+        {{Up("198.51.100.2")}, 30, "198.51.100.2", "Internet connection active."},
+        {{Loopback("127.0.0.1")}, 30, "0.0.0.0", "Internet connection not available."},
+    };
+    for (const Case& c : cases) {
+        StalledResolver resolver;
+        if (c.boundMs == 0) resolver.Release();
+        TDramlet& w = Open();
+        w.AddressSources = resolver.Sources({Ip("192.0.2.7")}, c.interfaces);
+        w.AddressLookupBoundMs = c.boundMs;
+        w.FormActivate();
+        ASSERT_TRUE(WaitFor([] { return ActivatedOnce; })) << c.address;
+        EXPECT_EQ(w.StatusText(), c.status) << c.address;
+        EXPECT_EQ(w.Edit3->text(), c.address);
+        EXPECT_EQ(PeerSocket->IPAddr, c.address);
+        EXPECT_TRUE(w.SpeedButton1->isEnabled());
+        EXPECT_TRUE(w.SpeedButton2->isEnabled());
+        resolver.Release();
+        ASSERT_TRUE(WaitFor([&] { return resolver.Finished(1); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.Edit3->text(), c.address) << "a late answer changes nothing";
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ClosingDuringTheAddressLookupSavesTheScores) {
+    StoreScores("4", "5");
+    StalledResolver resolver;
+    {
+        TDramlet& w = Open();
+        w.AddressSources = resolver.Sources({Ip("192.0.2.7")});
+        w.AddressLookupBoundMs = 60000;
+        w.FormActivate();
+        ASSERT_TRUE(WaitFor([&] { return resolver.Asked() == 1; }));
+        w.Wins = 6;
+        window.reset();
+    }
+    EXPECT_EQ(Stored("Wins"), "6");
+    EXPECT_EQ(Stored("Losses"), "5");
+    resolver.Release();
+    ASSERT_TRUE(WaitFor([&] { return resolver.Finished(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PeerSocket, nullptr);
+}
 
 TEST_F(MainWindowTest, StartsWithStoredCountsAndNothingElseGoing) {
     StoreScores("3", "12");

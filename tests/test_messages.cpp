@@ -266,12 +266,20 @@ TEST(MessageSplitter, ChatLineGrowsNoFurtherThanTheLimit) {
 }
 
 TEST(ChatText, IsWindows1252BothWays) {
-    // Every defined byte decodes to one character and encodes back to itself.
+    // The code page's bytes 0x80 to 0x9F; 0 marks the five it leaves undefined.
+    // Every other byte is the Latin-1 character of the same number.
+    const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    // Every defined byte decodes to its character and encodes back to itself;
+    // an undefined one decodes to the replacement character and goes out as "?".
     for (int b = 1; b < 256; ++b) {
         const QByteArray byte(1, char(b));
-        const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        const char16_t code = b >= 0x80 && b <= 0x9F ? high[b - 0x80] : char16_t(b);
+        const bool undefined = code == 0;
         const QString text = ChatLineFromWire(byte);
-        EXPECT_EQ(text, undefined ? QString(QChar(0xFFFD)) : text) << b;
+        EXPECT_EQ(text, QString(QChar(undefined ? char16_t(0xFFFD) : code))) << b;
         ASSERT_EQ(text.size(), 1);
         EXPECT_EQ(ChatLineToWire(text), undefined ? QByteArray("?") : byte) << b;
     }

@@ -1,3 +1,4 @@
+#include "support/address_sources.h"
 #include "support/game_fixture.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ TEST_F(NetworkGameTest, LegalStepIsSentWithOneSoundAndHandsTheTurnOver) {
     // Now the opponent is to move: the own pieces do not move.
     Drag(BlackForce->Pieces[3], 4, 5);
     EXPECT_EQ(BlackForce->Pieces[3]->LastRow, 5);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(NetworkGameTest, RefusedDropSnapsBackAndSendsNothing) {
@@ -111,7 +112,7 @@ TEST_F(NetworkGameTest, RefusedDropSnapsBackAndSendsNothing) {
         EXPECT_TRUE(BlackPlayer->HasTurn);
     }
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     // An opponent's piece never moves.
     Drag(RedForce->Pieces[9], 3, 2);
     EXPECT_EQ(RedForce->Pieces[9]->Row, 2);
@@ -133,7 +134,7 @@ TEST_F(NetworkGameTest, JumpWithAFurtherJumpKeepsTheTurnUntilTheLastJump) {
     EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
     Drag(jumper, 2, 3);
     EXPECT_EQ(jumper->Row, 3);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     Drag(jumper, 1, 0);
     EXPECT_TRUE(peer.Expect("3,2,1,0,10,N"));
     EXPECT_EQ(GameBoard->ChainRow, -1);
@@ -156,13 +157,13 @@ TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
     TDramlet& w = Host();
     // A move while the local player has the turn is dropped.
     peer.Send("2,1,3,2,00,N");
-    peer.Pending();
+    ASSERT_TRUE(Synced());
     EXPECT_EQ(RedForce->Pieces[9]->Row, 2);
     w.PassClick();
     EXPECT_TRUE(peer.Expect("CPass"));
     EXPECT_TRUE(OpponentMarker());
     w.PassClick(); // not this player's turn: nothing happens
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     peer.Send("2,1,3,2,00,N");
     ASSERT_TRUE(WaitFor([] { return RedForce->Pieces[9]->Row == 3; }));
     EXPECT_EQ(RedForce->Pieces[9]->Shape->pos(), QPoint(11 + 2 * 32, 11 + 3 * 32));
@@ -207,7 +208,7 @@ TEST_F(NetworkGameTest, JoiningCopyRestartsOnTheRestartMessage) {
     EXPECT_TRUE(OpponentMarker());
     EXPECT_FALSE(w.SpeedButton1->isEnabled());
     EXPECT_FALSE(w.SpeedButton2->isEnabled());
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(NetworkGameTest, ChatLeaveAndErrorsAreShown) {
@@ -236,7 +237,7 @@ TEST_F(NetworkGameTest, WonGameCountsOnceAndStartRestartsBothCopies) {
     Drag(BlackForce->Pieces[2], 4, 3);
     EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
     w.PassClick();
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     EXPECT_EQ(w.Wins, 1);
 
     w.Button1Click();
@@ -347,7 +348,8 @@ TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {
     next.Send("2,1,3,2,00,N");
     ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
     EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(peer.Closed());
+    EXPECT_EQ(peer.buffer, "");
 }
 
 TEST_F(NetworkGameTest, ClosingSendsTheLeaveMessageAndSavesTheScores) {
@@ -377,8 +379,8 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
     // Text on the first line is not read once the first Enter has passed.
     w.Memo2->moveCursor(QTextCursor::Start);
     type("lost");
-    EXPECT_EQ(peer.Pending(), "");
     EXPECT_EQ(LastChatLine(w), "<You> how are you");
+    EXPECT_TRUE(NothingSent());
     type("caf\u00e9 \u20ac5");
     EXPECT_TRUE(peer.Expect("M<Opp> caf\xe9 \x80"
                             "5"));
@@ -579,7 +581,7 @@ TEST_F(NetworkGameTest, EnterWithAModifierOrOnTheKeypadSendsTheLine) {
         type("and then", Qt::Key_Return, Qt::NoModifier);
         EXPECT_TRUE(peer.Expect("M<Opp> and then"));
     }
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
 }
 
 // The rest of a peer's line that came in a later read was added to whatever
@@ -640,7 +642,7 @@ TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
         EXPECT_FALSE(BlackForce->Pieces[2]->Dragging);
         EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
         EXPECT_EQ(BlackForce->Pieces[2]->Col, 2);
-        EXPECT_EQ(peer.Pending(), "");
+        EXPECT_TRUE(NothingSent());
     }
     // The piece comes to rest where the first button is released.
     send(QEvent::MouseButtonPress, 5, 2, Qt::LeftButton, Qt::LeftButton);
@@ -648,9 +650,187 @@ TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
     send(QEvent::MouseButtonPress, 4, 1, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
     send(QEvent::MouseMove, 4, 3, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
     send(QEvent::MouseButtonRelease, 4, 3, Qt::RightButton, Qt::LeftButton);
-    EXPECT_EQ(peer.Pending(), "");
+    EXPECT_TRUE(NothingSent());
     send(QEvent::MouseButtonRelease, 4, 3, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
     EXPECT_EQ(BlackForce->Pieces[2]->Row, 4);
     EXPECT_EQ(BlackForce->Pieces[2]->Col, 3);
+}
+
+// Once the opponent had left, the starting copy's player could still move
+// pieces: the board changed and each move failed with "Error:10038".
+TEST_F(NetworkGameTest, NoPieceMovesAndPassIsGreyedOnceTheOpponentHasLeft) {
+    TDramlet& w = Host();
+    peer.socket->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
+    EXPECT_FALSE(w.SpeedButton4->isEnabled());
+    const QString before = BoardState(w);
+    Drag(BlackForce->Pieces[1], 4, 1);
+    w.PassClick();
+    EXPECT_EQ(BoardState(w), before);
+    EXPECT_EQ(w.StatusText(), "Opponent has left the game.");
+
+    // The next opponent plays as usual.
+    ASSERT_TRUE(peer.Connect());
+    ASSERT_TRUE(peer.Expect(ScoreMessage(w)));
+    EXPECT_TRUE(w.SpeedButton4->isEnabled());
+    Drag(BlackForce->Pieces[1], 4, 1);
+    EXPECT_TRUE(peer.Expect("5,0,4,1,00,N"));
+}
+
+TEST_F(NetworkGameTest, StartPressedWhileTheAddressIsLookedUpListensAtOnce) {
+    StalledResolver resolver;
+    TDramlet& w = Open();
+    w.AddressSources = resolver.Sources({Ip("192.0.2.7")}, {Up("198.51.100.2")});
+    w.AddressLookupBoundMs = 60000;
+    w.FormActivate();
+    ASSERT_TRUE(WaitFor([&] { return resolver.Asked() == 1; }));
+    w.SpeedButton1->click();
+    EXPECT_TRUE(ActivatedOnce);
+    EXPECT_EQ(w.Edit3->text(), "198.51.100.2");
+    EXPECT_EQ(w.StatusText(), "Waiting for other player.");
+    ASSERT_TRUE(peer.Connect());
+    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    resolver.Release();
+    ASSERT_TRUE(WaitFor([&] { return resolver.Finished(1); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Edit3->text(), "198.51.100.2");
+    EXPECT_EQ(w.StatusText(), "Connected to opponent.");
+}
+
+TEST_F(NetworkGameTest, DraggedPieceFollowsThePointerSquareBySquare) {
+    TDramlet& w = Host();
+    TPiece* piece = BlackForce->Pieces[2]; // rests on (5, 2)
+    TShape* shape = piece->Shape;
+    SendMouse(shape, QEvent::MouseButtonPress, QPoint(12, 12));
+    ASSERT_TRUE(piece->Dragging);
+    struct Point {
+        int x, y; // in board pixels
+        int row, col;
+    };
+    // Within a square the piece keeps its place; past a square's edge it moves on,
+    // also over squares that are occupied and beyond the board.
+    const Point path[] = {{2 * 32 + 30, 5 * 32 + 2, 5, 2},  {3 * 32 + 1, 5 * 32 + 2, 5, 3},
+                          {3 * 32 + 5, 4 * 32 + 31, 4, 3},  {3 * 32 + 31, 4 * 32, 4, 3},
+                          {4 * 32 + 16, 3 * 32 + 16, 3, 4}, {1 * 32 + 16, 6 * 32 + 16, 6, 1},
+                          {8 * 32 + 3, 2 * 32 + 3, 2, 8}};
+    for (const Point& p : path) {
+        const QPoint onBoard = window->Board->pos() + QPoint(p.x, p.y);
+        SendMouse(shape, QEvent::MouseMove, onBoard - shape->pos());
+        EXPECT_EQ(shape->pos(), QPoint(11 + p.col * 32, 11 + p.row * 32)) << p.x << "," << p.y;
+        EXPECT_EQ(piece->Row, p.row);
+        EXPECT_EQ(piece->Col, p.col);
+        // It still rests where it was picked up, and nothing has been sent.
+        EXPECT_EQ(piece->LastRow, 5);
+        EXPECT_EQ(piece->LastCol, 2);
+    }
+    // Back over its own square and let go: it rests where it was.
+    const QPoint home = window->Board->pos() + QPoint(2 * 32 + 16, 5 * 32 + 16);
+    SendMouse(shape, QEvent::MouseMove, home - shape->pos());
+    SendMouse(shape, QEvent::MouseButtonRelease, home - shape->pos());
+    EXPECT_FALSE(piece->Dragging);
+    EXPECT_EQ(shape->pos(), QPoint(11 + 2 * 32, 11 + 5 * 32));
+    EXPECT_TRUE(NothingSent());
+    EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
+}
+
+TEST_F(NetworkGameTest, PassAndRestartEndAPendingJumpSequence) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedPeer&, TDramlet&)> end;
+    };
+    const Case cases[] = {
+        {"Pass pressed",
+         [](ScriptedPeer& peer, TDramlet& w) {
+             w.PassClick();
+             EXPECT_TRUE(peer.Expect("CPass"));
+             peer.Send("2,5,3,4,00,N");
+         }},
+        {"Pass received",
+         [](ScriptedPeer& peer, TDramlet&) {
+             peer.Send("CPass");
+             ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
+             peer.Send("2,5,3,4,00,N");
+         }},
+        {"Restart",
+         [](ScriptedPeer& peer, TDramlet& w) {
+             w.RestartGame();
+             EXPECT_TRUE(peer.Expect("Restart"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDramlet& w = Host();
+        CaptureAllBut(RedForce, {9, 10, 11});
+        Put(RedForce, 9, 4, 1);
+        Put(RedForce, 10, 2, 1);
+        Drag(BlackForce->Pieces[1], 3, 2); // a jump with a further jump open
+        ASSERT_TRUE(peer.Expect("5,0,3,2,09,Y"));
+        ASSERT_EQ(GameBoard->ChainRow, 3);
+        c.end(peer, w);
+        ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn && !RedPlayer->HasTurn; }));
+        EXPECT_EQ(GameBoard->ChainRow, -1);
+        EXPECT_EQ(GameBoard->ChainCol, -1);
+        // Any piece may move again, not only the one that jumped.
+        Drag(BlackForce->Pieces[2], 4, 3);
+        EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
+        window.reset();
+        peer.socket.reset();
+    }
+}
+
+TEST_F(NetworkGameTest, MoveOrChatArrivingWhileTheWindowIsInactiveDrawsAttention) {
+    struct Case {
+        const char* what;
+        QByteArray message;
+        bool active;
+        int alerts;
+    };
+    const Case cases[] = {
+        {"move, inactive", "5,0,4,1,00,N", false, 1},
+        {"chat, inactive", "M<Opp> your turn", false, 1},
+        {"move, active", "5,0,4,1,00,N", true, 0},
+        {"chat, active", "M<Opp> your turn", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDramlet& w = Join();
+        int alerts = 0;
+        w.Alert = [&] { ++alerts; };
+        if (c.active) {
+            w.show();
+            QApplication::setActiveWindow(&w);
+            ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+        } else {
+            ASSERT_FALSE(w.isActiveWindow());
+        }
+        peer.Send(c.message);
+        ASSERT_TRUE(
+            WaitFor([&] { return RedPlayer->HasTurn || LastChatLine(w).endsWith("your turn"); }));
+        EXPECT_EQ(alerts, c.alerts);
+        window.reset();
+        peer.socket.reset();
+        peer.server.reset();
+    }
+}
+
+TEST_F(NetworkGameTest, TranscriptIsClearedOnlyWhenItHoldsMoreThan250Lines) {
+    struct Case {
+        int before;
+        int after;
+    };
+    for (const Case& c : {Case{250, 251}, Case{251, 1}}) {
+        SCOPED_TRACE(c.before);
+        TDramlet& w = Join();
+        for (int i = 0; i < c.before; ++i)
+            w.Memo1->appendPlainText(QStringLiteral("<You> line %1").arg(i));
+        peer.Send("M<Opp> next");
+        ASSERT_TRUE(WaitFor([&] { return LastChatLine(w) == " <Opp> next"; }));
+        EXPECT_EQ(w.Memo1->document()->blockCount(), c.after);
+        EXPECT_EQ(w.Memo1->document()->firstBlock().text(),
+                  c.after == 1 ? " <Opp> next" : "<You> line 0");
+        window.reset();
+        peer.socket.reset();
+        peer.server.reset();
+    }
 }

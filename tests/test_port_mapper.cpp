@@ -3,6 +3,7 @@
 // LAN namespace, the internet side is reached by making sockets in the WAN
 // namespace.
 #include "app/NetworkSettings.h"
+#include "net/LocalAddress.h"
 #include "net/PortMapper.h"
 #include "net/Sockets.h"
 #include "support/game_fixture.h"
@@ -129,6 +130,14 @@ protected:
         ASSERT_EQ(setns(lan, CLONE_NEWNET), 0);
     }
 
+    // The window as the program makes it, finding its address in the bed's
+    // LAN as the system gives it (at once).
+    TDramlet& OpenInBed() {
+        TDramlet& w = Open();
+        w.AddressSources = SystemAddressSources();
+        w.AddressLookupBoundMs = 0;
+        return w;
+    }
     // A connection from the internet side to the router's external port 5002.
     int FromInternet(int Ms = 1000) {
         EXPECT_EQ(setns(wan, CLONE_NEWNET), 0);
@@ -165,7 +174,7 @@ TEST_F(RouterBedTest, StartOpensThePortForAWholeGameAndExitClosesItAgain) {
     if (IsSkipped()) return;
     EXPECT_FALSE(ForwardedToLan()) << "the router forwards before Start";
 
-    TDramlet& w = Open();
+    TDramlet& w = OpenInBed();
     w.FormActivate();
     w.Button1Click();
     ASSERT_GE(PeerSocket->ListenSocket(), 0);
@@ -221,14 +230,14 @@ TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
     if (IsSkipped()) return;
     BedAddressIsPublic = c.Public;
 
-    TDramlet& w = Open();
+    TDramlet& w = OpenInBed();
     w.FormActivate();
     QElapsedTimer clock;
     clock.start();
     w.Button1Click();
     EXPECT_LT(clock.elapsed(), 200) << "Start waited for the router";
     ASSERT_GE(PeerSocket->ListenSocket(), 0);
-    EXPECT_EQ(w.Edit3->text(), TSockets::LocalIPAddress());
+    EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(SystemAddressSources()));
     EXPECT_EQ(w.StatusPanels[1]->text(), "Asking");
 
     ASSERT_TRUE(w.PortMapper);
@@ -246,7 +255,7 @@ TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
         EXPECT_GE(s, 0) << "mapped, but the internet side does not get through";
         if (s >= 0) close(s);
     } else {
-        EXPECT_EQ(w.Edit3->text(), TSockets::LocalIPAddress());
+        EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(SystemAddressSources()));
         EXPECT_TRUE(w.Edit3->toolTip().contains("forward TCP port 5002"));
     }
 }
@@ -295,13 +304,13 @@ TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
     Up("full"); // a router that would answer, and a game port of the test's own
     if (IsSkipped()) return;
     CurrentNetworkSettings().PortMapping = false;
-    TDramlet& w = Open();
+    TDramlet& w = OpenInBed();
     w.FormActivate();
     w.Button1Click();
     ASSERT_GE(PeerSocket->ListenSocket(), 0);
     EXPECT_EQ(w.PortMapper, nullptr);
     EXPECT_EQ(w.StatusPanels[1]->text(), "Off");
-    EXPECT_EQ(w.Edit3->text(), TSockets::LocalIPAddress());
+    EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(SystemAddressSources()));
     WaitFor([] { return false; }, 500);
     const int s = FromInternet();
     EXPECT_LT(s, 0) << "the router was asked";

@@ -82,7 +82,7 @@ const TDrop Drops[] = {
     {"king's backward further jump open",     "b6,1 r5,2 r5,4",          false, -1, -1,  6, 1,  4, 3,  true,  true,  1, true},
     {"far-row jump ends the sequence",        "b2,1 r1,2 r1,4",          false, -1, -1,  2, 1,  0, 3,  false, true,  1, false},
     {"red far-row jump ends the sequence",    "r5,0 b6,1 b6,3",          true,  -1, -1,  5, 0,  7, 2,  false, true,  1, false},
-    {"no further jump past the edge",         "b3,2 r2,1 r1,0",          false, -1, -1,  3, 2,  1, 0,  false, false, 0, false},
+    {"no further jump past the edge",         "b3,2 r2,1 r0,1",          false, -1, -1,  3, 2,  1, 0,  false, true,  1, false},
     {"further jump from the edge is inward",  "b4,3 r3,2 r1,2",          false, -1, -1,  4, 3,  2, 1,  false, true,  1, true},
     {"corner: no jump lands off the board",   "b2,1 r1,0",               false, -1, -1,  2, 1,  0, -1, false, false, 0, false},
     {"jump back over the piece just taken",   "b3,2 r2,3",               false, -1, -1,  3, 2,  1, 4,  true,  true,  1, false},
@@ -119,6 +119,12 @@ TEST(Rules, DraggedPieceStillHoldsItsRestingSquare) {
 }
 
 TEST(Rules, JumpedPieceIsTheLastMatchAndZeroForNonJumps) {
+    {
+        // Two black pieces in play on the jumped square (1 and 3) and a
+        // captured one (4) that still holds it: the last one in play counts.
+        TPosition position("r2,1 b3,2 b6,1 b3,2 y3,2", true);
+        EXPECT_EQ(JumpedPiece(2, 1, 4, 3), 3);
+    }
     TPosition position("r2,1 b3,2 b6,1 b4,5", true);
     EXPECT_EQ(JumpedPiece(2, 1, 4, 3), 1);
     EXPECT_EQ(JumpedPiece(2, 1, 3, 2), 0);

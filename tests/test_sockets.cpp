@@ -9,9 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -765,22 +764,22 @@ TEST_F(SocketsTest, DestroyingTheComponentClosesEverySocket) {
         EXPECT_TRUE(r.Error == 10054 || r.Error == 10053) << r;
 }
 
-TEST(LocalIPAddress, IsAnAddressTheOpponentCanUse) {
-    const QString address = TSockets::LocalIPAddress();
-    in_addr parsed{};
-    ASSERT_EQ(inet_pton(AF_INET, address.toLatin1().constData(), &parsed), 1)
-        << address.toStdString();
-    bool machineHasOne = false;
-    ifaddrs* interfaces = nullptr;
-    ASSERT_EQ(getifaddrs(&interfaces), 0);
-    for (const ifaddrs* i = interfaces; i; i = i->ifa_next) {
-        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP) &&
-            !(i->ifa_flags & IFF_LOOPBACK))
-            machineHasOne = true;
-    }
-    freeifaddrs(interfaces);
-    if (machineHasOne) {
-        EXPECT_NE(ntohl(parsed.s_addr) >> 24, 127u) << address.toStdString();
-    }
-    EXPECT_NE(address, "0.0.0.0");
+TEST_F(SocketsTest, EveryDataSocketSendsWithoutDelay) {
+    // Moves are a dozen bytes each: none may wait for more to fill a segment.
+    const auto noDelay = [](int socket) {
+        int on = 0;
+        socklen_t length = sizeof on;
+        return getsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, &length) == 0 && on != 0;
+    };
+    TSockets server, first, second;
+    Hear(server);
+    Hear(first);
+    Hear(second);
+    Connect(server, first);
+    EXPECT_TRUE(noDelay(server.DataSocket())) << "accepted";
+    EXPECT_TRUE(noDelay(first.DataSocket())) << "connected";
+    Connect(server, second);
+    EXPECT_TRUE(noDelay(server.DataSocket())) << "accepted later";
+    EXPECT_TRUE(noDelay(second.DataSocket())) << "connected later";
+    EXPECT_TRUE(Reports.empty());
 }

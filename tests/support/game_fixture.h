@@ -5,9 +5,11 @@
 #include "support/window_fixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include <ostream>
@@ -108,8 +110,37 @@ protected:
         QApplication::sendEvent(shape, &event);
     }
 
+    // Types a line into the chat input and presses Enter, as a player would.
+    void TypeChat(const QString& text) {
+        window->Memo2->textCursor().insertText(text);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(window->Memo2, &press);
+    }
+    // Waits until the copy has handled everything the peer sent so far: the
+    // peer sends a chat line after it and waits until the line is shown.
+    bool Synced() {
+        const QString mark = QStringLiteral("sync %1").arg(++syncs);
+        peer.Send(MakeChatMessage(mark));
+        return WaitFor(
+            [&] { return window->Memo1->document()->lastBlock().text().endsWith(mark); });
+    }
+    // The copy has sent nothing since the peer last consumed its bytes: once
+    // the copy has handled all the peer sent (Synced), the copy's own chat
+    // line is the very next thing the peer receives.
+    ::testing::AssertionResult NothingSent() {
+        if (!Synced()) return ::testing::AssertionFailure() << "the peer's line was never shown";
+        const QString mark = QStringLiteral("mark %1").arg(syncs);
+        TypeChat(mark);
+        const QByteArray expected = MakeChatMessage(mark);
+        if (peer.Expect(expected)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the copy sent \"" << peer.buffer.toStdString() << "\" before its line \""
+               << expected.toStdString() << '"';
+    }
+
     bool OwnMarker() const { return window->SpeedButton6->isVisibleTo(window.get()); }
     bool OpponentMarker() const { return window->SpeedButton7->isVisibleTo(window.get()); }
 
     ScriptedPeer peer;
+    int syncs = 0;
 };

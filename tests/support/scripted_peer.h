@@ -53,13 +53,6 @@ public:
         buffer.remove(0, bytes.size());
         return true;
     }
-    // Everything the copy has sent and the test has not consumed, after the
-    // event loop has had a moment to deliver it.
-    QByteArray Pending(int settleMs = 100) {
-        WaitFor([] { return false; }, settleMs);
-        if (socket) buffer += socket->readAll();
-        return buffer;
-    }
     bool Closed(int timeoutMs = 3000) {
         if (!socket) return false;
         return WaitFor(

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <arpa/inet.h>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,17 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
+    // The window finds "127.0.0.1" as its address at once, whatever the
+    // machine's names and interfaces are.
     TDramlet& Open() {
         window = std::make_unique<TDramlet>();
+        window->AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
+                                  [](const std::string&) {
+                                      return std::optional<std::vector<in_addr>>(
+                                          {in_addr{htonl(INADDR_LOOPBACK)}});
+                                  },
+                                  [] { return std::vector<TInterfaceAddress>(); }};
+        window->AddressLookupBoundMs = 0;
         return *window;
     }
     // Writes the store as a previous run (or a damaged file) would have left it.
