@@ -1,6 +1,8 @@
 #include "app/boardclass.h"
 
+#include "app/NetworkSettings.h"
 #include "dialogs/JoinDialog.h"
+#include "net/PortMapper.h"
 #include "net/Sockets.h"
 
 #include <QLabel>
@@ -41,6 +43,14 @@ void TDramlet::Button1Click() {
         if (!PeerSocket->StoppedBy().isEmpty()) SetStatusText(PeerSocket->StoppedBy());
         return;
     }
+    if (CurrentNetworkSettings().PortMapping) {
+        if (!PortMapper) {
+            PortMapper = new TPortMapper(this);
+            connect(PortMapper, &TPortMapper::MappingChanged, this, &TDramlet::ShowOwnAddress);
+        }
+        PortMapper->Start(quint16(PeerSocket->ListeningPort()));
+    }
+    ShowOwnAddress();
     UpdateAnnouncement();
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);

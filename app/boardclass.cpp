@@ -3,8 +3,12 @@
 #include "app/CachedScrollBar.h"
 #include "app/CaretRest.h"
 #include "app/Glyphs.h"
+#include "app/NetworkSettings.h"
+#include "app/OwnAddress.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
+#include "net/HostAddresses.h"
+#include "net/PortMapper.h"
 #include "net/Sockets.h"
 
 #include <QApplication>
@@ -307,6 +311,20 @@ void TDramlet::SetStatusText(const QString& text) {
     StatusPanels[0]->setText(text);
 }
 
+void TDramlet::ShowOwnAddress() {
+    // Called at activation and while this copy listens, when IPAddr still
+    // holds the local address found at activation.
+    if (!PeerSocket) return;
+    const bool listening = PeerSocket->ListenSocket() >= 0;
+    const TOwnAddress own =
+        DescribeOwnAddress(PeerSocket->IPAddr, PortMapper ? PortMapper->Mapping() : TPortMapping(),
+                           GlobalIPv6Addresses(), CurrentNetworkSettings().PortMapping, listening);
+    Edit3->setText(own.Shown);
+    Edit3->setToolTip(own.ToolTip);
+    StatusPanels[1]->setText(own.Word);
+    StatusPanels[1]->setToolTip(own.WordTip);
+}
+
 void TDramlet::FormCreate() {
     QFile sound(QStringLiteral(":/CHKSND"));
     if (sound.open(QIODevice::ReadOnly)) MoveSound = sound.readAll();
@@ -359,7 +377,7 @@ void TDramlet::ActivateWithAddress(const QString& Address) {
     SetStatusText(PeerSocket->IPAddr != QLatin1String("0.0.0.0")
                       ? QStringLiteral("Internet connection active.")
                       : QStringLiteral("Internet connection not available."));
-    Edit3->setText(PeerSocket->IPAddr);
+    ShowOwnAddress();
     PeerSocket->setObjectName(QStringLiteral("Socket1"));
     PeerSocket->MaximumReceiveLength = 8192;
     PeerSocket->SetNonBlocking(true);
@@ -389,6 +407,8 @@ void TDramlet::FormDestroy() {
         delete PeerSocket;
         PeerSocket = nullptr;
     }
+    delete PortMapper; // removes the router's mapping
+    PortMapper = nullptr;
     FreeGameState();
     BoardView = TBoardView();
 }

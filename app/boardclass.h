@@ -24,6 +24,7 @@ class QToolButton;
 class TLocalAddressLookup;
 class TDiscovery;
 class TSockets;
+class TPortMapper;
 
 // The state of this copy, one instance per run.
 extern TSockets* PeerSocket; // the one connection to the peer, made at first activation
@@ -98,11 +99,18 @@ public:
     // The peer's connection is open (set when it comes up, cleared when it
     // closes or breaks); while it is, a further connector is turned away.
     bool PeerOpen = false;
+    // Asks the router to forward the game port while this copy listens; made
+    // at the first Start when port mapping is on.
+    TPortMapper* PortMapper = nullptr;
     // The connection to the opponent, or the attempt to make one.
     TPeerSession Session;
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
+    // Puts the address the opponent should type into Edit3, every address with
+    // its use into Edit3's tooltip, and whether the port is forwarded into
+    // status panel 1.
+    void ShowOwnAddress();
 
     // Window events.
     void FormCreate();

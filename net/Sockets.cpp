@@ -1,5 +1,6 @@
 #include "net/Sockets.h"
 
+#include "net/ConnectRace.h"
 #include "net/ErrorText.h"
 #include "net/LocalAddress.h"
 
@@ -88,6 +89,8 @@ TSockets::TSockets(QObject* Owner) : QObject(Owner) {
 }
 
 TSockets::~TSockets() {
+    delete Race;
+    Race = nullptr;
     CancelBlockingCall();
     TimeoutTimer.stop();
     Select.Clear();
@@ -113,9 +116,9 @@ quint16 TSockets::ResolvePort() const {
     return htons(quint16(number));
 }
 
-int TSockets::CreateSocket() {
+int TSockets::CreateSocket(int Family) {
     const protoent* protocol = getprotobyname("tcp");
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
+    const int socket = ::socket(Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
                                 protocol ? protocol->p_proto : IPPROTO_TCP);
     if (socket < 0) {
         Fail(errno);
@@ -197,13 +200,27 @@ void TSockets::StartListen() {
         StopWith(QStringLiteral("Port Too Long"));
         return;
     }
+    const quint16 port = ResolvePort();
     SocketAddress = {};
-    SocketAddress.sin_family = AF_INET;
-    SocketAddress.sin_addr.s_addr = htonl(INADDR_ANY);
-    SocketAddress.sin_port = ResolvePort();
-
     const int earlier = FListenSocket;
-    FListenSocket = CreateSocket();
+    socklen_t addressLength = sizeof(sockaddr_in6);
+    // One socket for both families; IPv4 alone where the system has no IPv6.
+    FListenSocket = CreateSocket(AF_INET6);
+    if (FListenSocket >= 0) {
+        const int no = 0;
+        setsockopt(FListenSocket, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
+        auto* any = reinterpret_cast<sockaddr_in6*>(&SocketAddress);
+        any->sin6_family = AF_INET6;
+        any->sin6_addr = in6addr_any;
+        any->sin6_port = port;
+    } else {
+        FListenSocket = CreateSocket(AF_INET);
+        auto* any = reinterpret_cast<sockaddr_in*>(&SocketAddress);
+        any->sin_family = AF_INET;
+        any->sin_addr.s_addr = htonl(INADDR_ANY);
+        any->sin_port = port;
+        addressLength = sizeof(sockaddr_in);
+    }
     bool failed = FListenSocket < 0;
     if (failed) ReportError(-1, QStringLiteral("socket"), LastError);
 
@@ -212,8 +229,8 @@ void TSockets::StartListen() {
     // A second listener on the port is still refused.
     const int reuse = 1;
     setsockopt(FListenSocket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    const bool bound = bind(FListenSocket, reinterpret_cast<const sockaddr*>(&SocketAddress),
-                            sizeof SocketAddress) == 0;
+    const bool bound =
+        bind(FListenSocket, reinterpret_cast<const sockaddr*>(&SocketAddress), addressLength) == 0;
     if (!bound) {
         failed = true;
         Fail(errno);
@@ -249,12 +266,13 @@ void TSockets::StartListen() {
 }
 
 int TSockets::ListeningPort() const {
-    sockaddr_in address{};
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
     if (FListenSocket < 0 ||
         getsockname(FListenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return -1;
-    return ntohs(address.sin_port);
+    // The port sits at the same place in both families' addresses.
+    return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
 
 int TSockets::AcceptSession() {
@@ -326,28 +344,19 @@ void TSockets::SConnect() {
         StopWith(QStringLiteral("IP Address Too Long"));
         return;
     }
-    SocketAddress = {};
-    SocketAddress.sin_family = AF_INET;
-    SocketAddress.sin_port = ResolvePort();
-
-    const QByteArray host = IPAddr.toLocal8Bit();
-    in_addr_t address = inet_addr(host.constData());
-    if (address == INADDR_NONE) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found) {
-            StopWith(QStringLiteral("Cannot convert host address"));
-            return;
-        }
-        address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-        freeaddrinfo(found);
+    const std::vector<sockaddr_storage> addresses = JoinAddresses(IPAddr, ResolvePort());
+    if (addresses.empty()) {
+        StopWith(QStringLiteral("Cannot convert host address"));
+        return;
     }
-    SocketAddress.sin_addr.s_addr = address;
+    if (addresses.size() > 1) {
+        RaceTo(addresses);
+        return;
+    }
+    SocketAddress = addresses.front();
 
     Release(FDataSocket, true);
-    FDataSocket = CreateSocket();
+    FDataSocket = CreateSocket(SocketAddress.ss_family);
     if (FDataSocket < 0) ReportError(-1, QStringLiteral("SConnect (socket)"), LastError);
     SetNoDelay(FDataSocket);
     if (NonBlocking()) {
@@ -363,14 +372,14 @@ void TSockets::SConnect() {
     const auto* target = reinterpret_cast<const sockaddr*>(&SocketAddress);
     int error = 0;
     if (Select.IsRegistered(socket)) {
-        const int result = ::connect(socket, target, sizeof SocketAddress);
+        const int result = ::connect(socket, target, AddressLength(SocketAddress));
         error = Select.ConnectStarted(socket, result == 0 ? 0 : errno);
     } else {
         bool started = false;
         const auto tryConnect = [&]() -> ssize_t {
             if (!started) {
                 started = true;
-                return ::connect(socket, target, sizeof SocketAddress);
+                return ::connect(socket, target, AddressLength(SocketAddress));
             }
             int pending = 0;
             socklen_t length = sizeof pending;
@@ -379,7 +388,7 @@ void TSockets::SConnect() {
                 errno = pending;
                 return -1;
             }
-            sockaddr_in peer{};
+            sockaddr_storage peer{};
             length = sizeof peer;
             if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) return 0;
             errno = EINPROGRESS;
@@ -388,6 +397,74 @@ void TSockets::SConnect() {
         if (BlockingCall(socket, false, tryConnect) < 0) error = LastError;
     }
     if (!NonBlocking()) StopTimeout();
+    LastError = error;
+    if (error != 0 && error != WSAEWOULDBLOCK)
+        ReportError(FDataSocket, QStringLiteral("SConnect"), error);
+}
+
+// Several addresses are raced; the winner goes on as a single connect would:
+// registered and told by FD_CONNECT (asynchronous mode), or handed to the
+// waiting caller (blocking mode). When all fail, the last failure is told the
+// same way.
+void TSockets::RaceTo(const std::vector<sockaddr_storage>& Addresses) {
+    delete Race;
+    Race = nullptr;
+    Release(FDataSocket, true);
+    FDataSocket = -1;
+    const int timeoutMs = Timeout > 0 ? int(std::min<qint64>(qint64(Timeout) * 1000, INT_MAX)) : 0;
+    Race = new TConnectRace(
+        Addresses, 250, timeoutMs, [this](int Family) { return CreateSocket(Family); },
+        [this](int Socket) { Release(Socket, false); },
+        [this](int Socket, int Errno) { RaceFinished(Socket, Errno); }, this);
+    if (NonBlocking()) {
+        Race->Begin();
+        return;
+    }
+    if (CurrentCall) {
+        delete Race;
+        Race = nullptr;
+        LastError = WSAEINPROGRESS;
+        ReportError(-1, QStringLiteral("SConnect"), LastError);
+        return;
+    }
+    TBlockingCall call;
+    CurrentCall = &call;
+    bool settled = false;
+    RaceSettled = &settled;
+    Race->Begin();
+    if (!settled && !call.Cancelled) call.Loop.exec();
+    RaceSettled = nullptr;
+    CurrentCall = nullptr;
+    if (!settled) {
+        delete Race; // cancelled: every attempt is closed
+        Race = nullptr;
+        LastError = WSAEINTR;
+    }
+    if (LastError != 0) ReportError(FDataSocket, QStringLiteral("SConnect"), LastError);
+}
+
+void TSockets::RaceFinished(int Socket, int Errno) {
+    Race->deleteLater();
+    Race = nullptr;
+    if (Socket < 0) Socket = CreateSocket(AF_INET); // carries the failure's report
+    FDataSocket = Socket;
+    SetNoDelay(Socket);
+    if (!NonBlocking()) {
+        if (Errno != 0)
+            Fail(Errno);
+        else
+            LastError = 0;
+        if (RaceSettled) *RaceSettled = true;
+        if (CurrentCall) CurrentCall->Loop.quit();
+        return;
+    }
+    int error = Select.Select(Socket, ConnectMask);
+    if (error != 0) {
+        LastError = error;
+        ReportError(FDataSocket, QStringLiteral("WSAAsyncSelect"), error);
+        return;
+    }
+    error = Select.ConnectStarted(Socket, Errno);
     LastError = error;
     if (error != 0 && error != WSAEWOULDBLOCK)
         ReportError(FDataSocket, QStringLiteral("SConnect"), error);
@@ -455,6 +532,14 @@ QByteArray TSockets::GetText() {
 }
 
 void TSockets::Disconnect() {
+    if (Race) {
+        // A Join still racing ends here, its sockets closed, as a single
+        // attempt's socket would be: quietly.
+        delete Race;
+        Race = nullptr;
+        FDataSocket = -1;
+        return;
+    }
     const int socket = FDataSocket;
     // No notifier may outlive its descriptor, whichever mode the component is in now.
     Select.Select(socket, 0);

@@ -11,7 +11,9 @@
 #include <functional>
 #include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <vector>
 
 // An integer product that does not fit in 32 bits (the timeout in milliseconds).
 class EIntOverflow : public EDramletError {
@@ -24,6 +26,8 @@ public:
 // On... events (asynchronous mode) or calls that wait with the event loop
 // running, guarded by a timeout (blocking mode). Every failure of a socket call
 // goes to ReportError; impossible settings are answered by a "WINSOCK ERROR" box.
+class TConnectRace;
+
 class TSockets : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +50,8 @@ public:
         OnSessionConnected;
     TErrorOccurred OnErrorOccurred;
 
-    // Listens on Port at every local address. A bad Port throws EConvertError or
+    // Listens on Port at every local address, IPv6 and IPv4 on one socket
+    // (IPv4 alone where the system has no IPv6). A bad Port throws EConvertError or
     // ERangeError before any socket is made. A listen that fails (after its
     // report) leaves no socket behind and ListenSocket as it was; one that works
     // closes any earlier listening socket: the component listens once at most.
@@ -56,7 +61,10 @@ public:
     int AcceptSession();
     // Makes DataSocket and connects it to IPAddr:Port, closing an earlier data
     // connection first; in asynchronous mode the outcome comes as
-    // OnSessionConnected or an "FD_CONNECT" report.
+    // OnSessionConnected or an "FD_CONNECT" report. IPAddr may be an IPv6
+    // literal (brackets allowed); a name with several addresses is raced IPv6
+    // first, IPv4 shortly after, all within Timeout seconds, and the first that
+    // opens becomes DataSocket.
     void SConnect();
     // Sends the bytes on DataSocket. In asynchronous mode what the system does not
     // take at once goes out later, in order, however much already waits: a game
@@ -108,7 +116,9 @@ private:
 
     void SocketNotification(const TSocketNotification& Notification);
     quint16 ResolvePort() const;
-    int CreateSocket();
+    int CreateSocket(int Family = AF_INET);
+    void RaceTo(const std::vector<sockaddr_storage>& Addresses);
+    void RaceFinished(int Socket, int Errno);
     int Fail(int PosixError);
     void StopWith(const QString& Text);
     int Send(const QByteArray& Text, bool Capped);
@@ -117,7 +127,9 @@ private:
     void Release(int Socket, bool Abort);
     template <class Attempt> ssize_t BlockingCall(int Socket, bool ForReading, Attempt&& Try);
 
-    sockaddr_in SocketAddress{};
+    sockaddr_storage SocketAddress{};
+    TConnectRace* Race = nullptr;
+    bool* RaceSettled = nullptr; // set while a blocking SConnect waits for a race
     int FDataSocket = -1;
     int FListenSocket = -1;
     quint32 NonBlockingWord = 1;

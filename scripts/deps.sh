@@ -3,9 +3,12 @@
 # missing with apt-get; otherwise it names the missing packages and the one
 # command that installs them, and fails.
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
-  libbenchmark-dev python3 pkg-config libavahi-client-dev)
+  libbenchmark-dev python3 pkg-config libavahi-client-dev
+  libnatpmp-dev libminiupnpc-dev)
 dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick
   desktop-file-utils appstream dpkg-dev file lintian netbase
+  # Port mapping: a real router daemon and its firewall in namespaces the tests make.
+  miniupnpd-nftables nftables
   # Local network games: real daemons in namespaces the tests make. Installed
   # without recommends, so libnss-mdns leaves /etc/nsswitch.conf alone.
   avahi-daemon avahi-utils dbus-daemon python3-zeroconf iproute2 util-linux)

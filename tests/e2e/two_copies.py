@@ -221,7 +221,10 @@ class Copy:
                         DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/dramlet-e2e-bus")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.output = open(os.path.join(root, "output.txt"), "w+b")
-        self.proc = subprocess.Popen([program], env=self.env, stdout=self.output,
+        # No router is asked: should the run share the host's network, it
+        # must not reach past loopback.
+        self.proc = subprocess.Popen([program, "--no-port-mapping"], env=self.env,
+                                     stdout=self.output,
                                      stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         self.window = None
         self.left = self.top = self.width = self.height = 0

@@ -1,3 +1,4 @@
+#include "app/NetworkSettings.h"
 #include "app/SoundPlayer.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false\nqt.qpa.*=false"));
     QApplication app(argc, argv);
     TSoundPlayer::SetOutputFactory(nullptr);
+    // No test asks a real router by accident; the port mapping tests turn it
+    // on inside network namespaces of their own.
+    CurrentNetworkSettings().PortMapping = false;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,50 @@
+#include "app/OwnAddress.h"
+
+TOwnAddress DescribeOwnAddress(const QString& LanAddress, const TPortMapping& Mapping,
+                               const QStringList& GlobalIPv6, bool MappingOn, bool Listening) {
+    TOwnAddress own;
+    const bool mapped = Listening && Mapping.InPlace() && !Mapping.ExternalAddress.isEmpty();
+    own.Shown = mapped ? Mapping.ExternalAddress : LanAddress;
+
+    // Loopback or "0.0.0.0": this machine has no address another one can use.
+    const bool lanUsable =
+        !LanAddress.startsWith(QLatin1String("127.")) && LanAddress != QLatin1String("0.0.0.0");
+    QStringList lines;
+    if (lanUsable) lines << QStringLiteral("On the same home network: %1").arg(LanAddress);
+    if (mapped) {
+        lines << QStringLiteral("Over the internet, through the router (%1): %2")
+                     .arg(MappingMethodName(Mapping.Method), Mapping.ExternalAddress);
+        if (Mapping.MayBeUnreachable)
+            lines << QStringLiteral("The router is itself behind another router or the provider's "
+                                    "NAT: this address may not be reachable from outside.");
+    } else if (Listening && MappingOn && Mapping.State == TPortMapping::Asking) {
+        lines << QStringLiteral("Over the internet: asking the router to open port 5002...");
+    } else if (Listening && lanUsable) {
+        lines << QStringLiteral("Over the internet: the router did not open port 5002; forward "
+                                "TCP port 5002 to %1 on the router by hand.")
+                     .arg(LanAddress);
+    }
+    for (const QString& v6 : GlobalIPv6)
+        lines << QStringLiteral("IPv6 (direct, if no firewall blocks port 5002): %1").arg(v6);
+    own.ToolTip = lines.join(QLatin1Char('\n'));
+
+    if (!Listening) return own;
+    if (!MappingOn) {
+        own.Word = QStringLiteral("Off");
+        own.WordTip = QStringLiteral("Port mapping is turned off: forward TCP port 5002 by hand.");
+    } else if (Mapping.State == TPortMapping::Asking) {
+        own.Word = QStringLiteral("Asking");
+        own.WordTip = QStringLiteral("Asking the router to open port 5002.");
+    } else if (mapped) {
+        own.Word = Mapping.MayBeUnreachable ? QStringLiteral("Open?") : QStringLiteral("Open");
+        own.WordTip = QStringLiteral("The router forwards port 5002 here (%1)%2")
+                          .arg(MappingMethodName(Mapping.Method),
+                               Mapping.MayBeUnreachable
+                                   ? QStringLiteral(", but may not be reachable from outside.")
+                                   : QStringLiteral("."));
+    } else {
+        own.Word = QStringLiteral("Closed");
+        own.WordTip = QStringLiteral("The router did not open port 5002: %1.").arg(Mapping.Failure);
+    }
+    return own;
+}
