@@ -49,7 +49,8 @@ class LanCopy(e2e.Copy):
         self.env.pop("WAYLAND_DISPLAY", None)
         self.output = open(os.path.join(root, "output.txt"), "w+b")
         # `bed.sh run` hands over to the program itself, so this pid is Dramlet's.
-        command = [os.environ["LANBED_SCRIPT"], "run", os.environ["LANBED_DIR"], host, program]
+        command = [os.environ["LANBED_SCRIPT"], "run", os.environ["LANBED_DIR"], host, program,
+                   "--no-port-mapping"]
         self.proc = subprocess.Popen(command, env=self.env, stdout=self.output,
                                      stderr=subprocess.STDOUT, preexec_fn=e2e.die_with_parent)
         self.window = None
@@ -62,15 +63,19 @@ def hex_address(dotted):
 
 
 def a_serves_b():
-    """A (in this namespace) holds a game connection from B's address."""
-    with open("/proc/net/tcp") as rows:
-        next(rows)
-        for row in rows:
-            f = row.split()
-            local_port = int(f[1].rsplit(":", 1)[1], 16)
-            remote_ip = f[2].split(":")[0]
-            if f[3] == e2e.ESTABLISHED and local_port == GAME_PORT and remote_ip == hex_address(B_ADDRESS):
-                return True
+    """A (in this namespace) holds a game connection from B's address, on the
+    IPv4 table or, through the dual-stack listener, as an IPv4-mapped address."""
+    wanted = {"/proc/net/tcp": hex_address(B_ADDRESS),
+              "/proc/net/tcp6": "0000000000000000FFFF0000" + hex_address(B_ADDRESS)}
+    for table, remote in wanted.items():
+        with open(table) as rows:
+            next(rows)
+            for row in rows:
+                f = row.split()
+                local_port = int(f[1].rsplit(":", 1)[1], 16)
+                remote_ip = f[2].rsplit(":", 1)[0]
+                if f[3] == e2e.ESTABLISHED and local_port == GAME_PORT and remote_ip == remote:
+                    return True
     return False
 
 
