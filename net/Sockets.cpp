@@ -355,6 +355,7 @@ void TSockets::SConnect() {
     }
     SocketAddress = addresses.front();
 
+    StopConnectTimer();
     Release(FDataSocket, true);
     FDataSocket = CreateSocket(SocketAddress.ss_family);
     if (FDataSocket < 0) ReportError(-1, QStringLiteral("SConnect (socket)"), LastError);
@@ -374,6 +375,10 @@ void TSockets::SConnect() {
     if (Select.IsRegistered(socket)) {
         const int result = ::connect(socket, target, AddressLength(SocketAddress));
         error = Select.ConnectStarted(socket, result == 0 ? 0 : errno);
+        if (error == WSAEWOULDBLOCK && Timeout > 0) {
+            FConnectingSocket = socket;
+            ConnectTimer.start(int(std::min<qint64>(qint64(Timeout) * 1000, INT_MAX)), this);
+        }
     } else {
         bool started = false;
         const auto tryConnect = [&]() -> ssize_t {
@@ -532,6 +537,7 @@ QByteArray TSockets::GetText() {
 }
 
 void TSockets::Disconnect() {
+    StopConnectTimer();
     if (Race) {
         // A Join still racing ends here, its sockets closed, as a single
         // attempt's socket would be: quietly.
@@ -587,7 +593,23 @@ void TSockets::StopTimeout() {
     if (Timeout > 0) TimeoutTimer.stop();
 }
 
+void TSockets::StopConnectTimer() {
+    ConnectTimer.stop();
+    FConnectingSocket = -1;
+}
+
 void TSockets::timerEvent(QTimerEvent* Event) {
+    if (Event->timerId() == ConnectTimer.timerId()) {
+        const int socket = FConnectingSocket;
+        StopConnectTimer();
+        if (socket < 0 || socket != FDataSocket) return;
+        // The attempt ends here as a refused one would: told once, by
+        // FD_CONNECT, and its notifications go with it.
+        Select.Select(socket, 0);
+        LastError = WSAETIMEDOUT;
+        ReportError(socket, QStringLiteral("FD_CONNECT"), WSAETIMEDOUT);
+        return;
+    }
     if (Event->timerId() != TimeoutTimer.timerId()) {
         QObject::timerEvent(Event);
         return;
@@ -612,6 +634,8 @@ bool TSockets::event(QEvent* Event) {
 }
 
 void TSockets::SocketNotification(const TSocketNotification& Notification) {
+    if (Notification.Event == FD_CONNECT && Notification.Socket == FConnectingSocket)
+        StopConnectTimer();
     if (Notification.Error > 10000) {
         ReportError(Notification.Socket, EventName(Notification.Event), Notification.Error);
         return;

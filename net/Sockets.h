@@ -136,6 +136,11 @@ private:
     int LastError = 0;
     TAsyncSelect Select{this, &MaximumReceiveLength};
     QBasicTimer TimeoutTimer;
+    // An asynchronous connect to one address gives up after Timeout seconds,
+    // as a race does, instead of waiting minutes for the system to.
+    QBasicTimer ConnectTimer;
+    int FConnectingSocket = -1;
+    void StopConnectTimer();
     TBlockingCall* CurrentCall = nullptr;
     std::set<int> OwnSockets;
     QString FStoppedBy;

@@ -334,6 +334,54 @@ TEST_F(SocketsTest, ConnectedPairExchangesTextsBothWays) {
     EXPECT_TRUE(Reports.empty());
 }
 
+// A listener whose queue is full and that never accepts drops every further
+// SYN: a connect to it gets no answer at all, as with a host that is gone.
+struct TSilentListener {
+    TRawSocket Listener;
+    TRawSocket Queued[2];
+    int Port = 0;
+    bool Open() {
+        Port = Listener.BindWithoutListening();
+        if (listen(Listener.Fd, 0) != 0) return false;
+        for (TRawSocket& queued : Queued) {
+            queued.Fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(Port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::connect(queued.Fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        Settle(50);
+        return true;
+    }
+};
+
+// An asynchronous connect that nobody answers waited for the system to give
+// up, about two minutes; it ends after Timeout seconds, told once.
+TEST_F(SocketsTest, UnansweredConnectEndsAfterTimeoutAsFdConnect) {
+    TSilentListener silent;
+    ASSERT_TRUE(silent.Open());
+    TSockets client;
+    Hear(client);
+    bool connected = false;
+    client.OnSessionConnected = [&](TSockets*, int) { connected = true; };
+    client.Port = QString::number(silent.Port);
+    client.IPAddr = "127.0.0.1";
+    client.Timeout = 1;
+    QElapsedTimer clock;
+    clock.start();
+    client.SConnect();
+    EXPECT_TRUE(Reports.empty());
+    ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 5000));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 4000);
+    Settle(200);
+    EXPECT_EQ(Reports,
+              (std::vector<TReport>{{client.DataSocket(), 10060, "Connection timed out"}}));
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(AnyEnabled(NotifiersOf(client, client.DataSocket())));
+}
+
 TEST_F(SocketsTest, RefusedConnectIsReportedOnceAsFdConnect) {
     TRawSocket closedPort;
     const int port = closedPort.BindWithoutListening();
