@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Errors.h"
+#include "net/Conversions.h"
 #include "net/AsyncSelect.h"
 
 #include <QBasicTimer>

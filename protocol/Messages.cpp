@@ -1,6 +1,6 @@
 #include "protocol/Messages.h"
 
-#include "app/Errors.h"
+#include "net/Conversions.h"
 
 #include <algorithm>
 #include <array>
