@@ -89,6 +89,16 @@ QString LastChatLine(const TDramlet& w) {
 
 } // namespace
 
+// This machine's interfaces as seen in the bed, without asking a name
+// service for the host name: where the host name is not in /etc/hosts, that
+// query goes out through the bed's router, which drops it, and would only
+// wait for the resolver's time-out.
+TAddressSources BedSources() {
+    TAddressSources sources = SystemAddressSources();
+    sources.HostName = [] { return std::optional<std::string>(); };
+    return sources;
+}
+
 class RouterBedTest : public GameTest {
 protected:
     void SetUp() override {
@@ -134,7 +144,7 @@ protected:
     // LAN as the system gives it (at once).
     TDramlet& OpenInBed() {
         TDramlet& w = Open();
-        w.AddressSources = SystemAddressSources();
+        w.AddressSources = BedSources();
         w.AddressLookupBoundMs = 0;
         return w;
     }
@@ -237,7 +247,7 @@ TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
     w.Button1Click();
     EXPECT_LT(clock.elapsed(), 200) << "Start waited for the router";
     ASSERT_GE(PeerSocket->ListenSocket(), 0);
-    EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(SystemAddressSources()));
+    EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
     EXPECT_EQ(w.StatusPanels[1]->text(), "Asking");
 
     ASSERT_TRUE(w.PortMapper);
@@ -255,7 +265,7 @@ TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
         EXPECT_GE(s, 0) << "mapped, but the internet side does not get through";
         if (s >= 0) close(s);
     } else {
-        EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(SystemAddressSources()));
+        EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
         EXPECT_TRUE(w.Edit3->toolTip().contains("forward TCP port 5002"));
     }
 }
@@ -310,7 +320,7 @@ TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
     ASSERT_GE(PeerSocket->ListenSocket(), 0);
     EXPECT_EQ(w.PortMapper, nullptr);
     EXPECT_EQ(w.StatusPanels[1]->text(), "Off");
-    EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(SystemAddressSources()));
+    EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
     WaitFor([] { return false; }, 500);
     const int s = FromInternet();
     EXPECT_LT(s, 0) << "the router was asked";
