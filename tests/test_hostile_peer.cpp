@@ -111,6 +111,15 @@ protected:
         EXPECT_TRUE(peer.Expect(MakeMoveMessage(5, col, 4, col + 1, 0, false)));
     }
     static constexpr char Refusal[] = "Opponent's move refused: not a legal move.";
+    // Sends a move the rules forbid: the copy says so and nothing else changes.
+    void ExpectRefused(TDramlet& w, const char* move) {
+        SCOPED_TRACE(move);
+        w.SetStatusText("");
+        const QString before = GameState(w);
+        peer.Send(move);
+        ASSERT_TRUE(WaitFor([&] { return w.StatusText() == Refusal; }));
+        EXPECT_EQ(GameState(w), before);
+    }
 
     // The starting copy with red (the peer) to move after black's 5,0 -> 4,1.
     TDramlet& HostAfterFirstMove() {
@@ -362,20 +371,10 @@ TEST_F(HostilePeerTest, MovesAgainstTheRulesAreRefusedWhole) {
         "2,3,4,5,00,N", // a jump over an empty square
         "2,3,5,6,00,N", // three squares at once
     };
-    for (const char* move : forged) {
-        SCOPED_TRACE(move);
-        w.SetStatusText("");
-        const QString before = GameState(w);
-        peer.Send(move);
-        ASSERT_TRUE(WaitFor([&] { return w.StatusText() == Refusal; }));
-        EXPECT_EQ(GameState(w), before);
-    }
+    for (const char* move : forged)
+        ExpectRefused(w, move);
     // A refused move drops the rest of its read, as a malformed one does.
-    w.SetStatusText("");
-    const QString before = GameState(w);
-    peer.Send("0,0,0,1,01,NCPass");
-    ASSERT_TRUE(WaitFor([&] { return w.StatusText() == Refusal; }));
-    EXPECT_EQ(GameState(w), before);
+    ExpectRefused(w, "0,0,0,1,01,NCPass");
     EXPECT_EQ(w.SoundPlayer->PlayCount(), sounds);
 
     // The legal jump goes through; its "Y" is the sender's to give, and the
@@ -400,14 +399,8 @@ TEST_F(HostilePeerTest, OccupiedSquareDropOnTheJoiningCopyChangesNothing) {
     TDramlet& w = Join();
     // Black (the peer) to move: onto its own piece, onto the same square, a
     // step that claims a capture.
-    for (const char* move : {"6,1,5,0,00,N", "5,0,5,0,00,N", "5,0,4,1,09,N"}) {
-        SCOPED_TRACE(move);
-        w.SetStatusText("");
-        const QString before = GameState(w);
-        peer.Send(move);
-        ASSERT_TRUE(WaitFor([&] { return w.StatusText() == Refusal; }));
-        EXPECT_EQ(GameState(w), before);
-    }
+    for (const char* move : {"6,1,5,0,00,N", "5,0,5,0,00,N", "5,0,4,1,09,N"})
+        ExpectRefused(w, move);
     peer.Send("5,0,4,1,00,N");
     ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
     EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
