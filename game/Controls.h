@@ -8,6 +8,7 @@
 #include <functional>
 
 class QMouseEvent;
+class QPainter;
 
 // A filled circle with an outline, the control the pieces and colour swatches
 // are made of. Mouse events are reported with the pointer relative to the
@@ -39,6 +40,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void DrawLook(QPainter& painter);
+
     QColor FBrush = Qt::white;
     QPen FPen{Qt::black, 1};
     Qt::MouseButton FButton = Qt::NoButton; // the button whose down was reported
