@@ -247,6 +247,7 @@ void TDramlet::BuildControls() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    KeepLinesShaped(*Memo1->document());
     Panel12 = MakePanel(Panel10, "Panel12");
     Panel12->setFixedHeight(28);
     chat->addWidget(Memo1, 1);
