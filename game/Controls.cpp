@@ -1,5 +1,6 @@
 #include "game/Controls.h"
 
+#include <QDataStream>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -183,4 +184,30 @@ void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty.topLeft(), Canvas, dirty);
+}
+
+TKeptPanel::TKeptPanel(QWidget* parent) : QFrame(parent) {
+    setAutoFillBackground(true);
+}
+
+void TKeptPanel::paintEvent(QPaintEvent* event) {
+    const QBrush background = palette().brush(backgroundRole());
+    if (devicePixelRatio() != 1 || !background.isOpaque()) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << size() << palette().cacheKey() << int(backgroundRole()) << frameStyle() << lineWidth()
+        << midLineWidth() << frameRect() << quintptr(style()) << isEnabled() << isActiveWindow();
+    if (key != FLookKey) {
+        FLook = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter onLook(&FLook);
+        onLook.fillRect(FLook.rect(), background);
+        drawFrame(&onLook);
+        FLookKey = key;
+    }
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.drawImage(dirty.topLeft(), FLook, dirty);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
+#include <QFrame>
 #include <QImage>
 #include <QPen>
 #include <QWidget>
@@ -62,4 +64,22 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+};
+
+// A framed panel that paints its own background and shows its frame from a
+// picture it keeps of itself, drawn once for its size, palette and frame: a
+// small part repainted (a child shown or hidden on it) copies those pixels
+// instead of drawing the whole frame again. At a scale other than 1 it draws
+// as a plain panel.
+class TKeptPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TKeptPanel(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage FLook;
+    QByteArray FLookKey; // what FLook was drawn for
 };

@@ -129,3 +129,46 @@ TEST(ShapeControl, ShowsThePixelsItsCircleMakesOverWhatIsBehindIt) {
         EXPECT_EQ(shown.copy(area), drawn.copy(area)) << "shape " << i;
     }
 }
+
+// A kept panel looks exactly as a plain panel with its own background, shown
+// whole, after a child on it is hidden (a part repainted from the kept
+// picture) and after its frame or colours change.
+TEST(KeptPanel, LooksAsAPlainPanelWithItsOwnBackground) {
+    QWidget window;
+    window.resize(300, 80);
+    QFrame plain(&window);
+    TKeptPanel kept(&window);
+    plain.setAutoFillBackground(true);
+    QFrame* panels[2] = {&plain, &kept};
+    QWidget* children[2];
+    for (int i = 0; i < 2; ++i) {
+        panels[i]->setGeometry(4 + 148 * i, 4, 140, 32);
+        panels[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        children[i] = new TShape(panels[i]);
+        children[i]->setGeometry(1, 0, 19, 31);
+    }
+    window.show();
+    ASSERT_TRUE(
+        WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    const auto expectAlike = [&](const char* what) {
+        WaitFor([] { return false; }, 50);
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        EXPECT_EQ(shown.copy(plain.geometry()), shown.copy(kept.geometry())) << what;
+    };
+    expectAlike("shown whole");
+    for (QWidget* child : children)
+        child->hide();
+    expectAlike("a child hidden");
+    for (QFrame* panel : panels)
+        panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    expectAlike("another frame");
+    for (QFrame* panel : panels)
+        panel->setLineWidth(3);
+    expectAlike("a wider frame");
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, QColor(200, 220, 120));
+    colours.setColor(QPalette::Light, Qt::yellow);
+    for (QFrame* panel : panels)
+        panel->setPalette(colours);
+    expectAlike("other colours");
+}
