@@ -12,6 +12,7 @@
 #include "ReceivingPeer.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -105,6 +106,10 @@ TOutcome OverSocket(TDramlet& window, int Count) {
     std::atomic<bool> finished{false};
     std::thread peer(RunPeer, std::cref(stream), std::ref(firstWrite), std::ref(finished));
     const auto deadline = Clock::now() + std::chrono::seconds(120);
+    // Wakes the wait a few times a second, so that it sees the deadline even
+    // when nothing more arrives.
+    QTimer wake;
+    wake.start(250);
     while (window.SoundPlayer->PlayCount() - before < moves && Clock::now() < deadline &&
            !(finished && firstWrite == 0)) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
