@@ -112,7 +112,11 @@ TOutcome OverSocket(TDramlet& window, int Count) {
     wake.start(250);
     while (window.SoundPlayer->PlayCount() - before < moves && Clock::now() < deadline &&
            !(finished && firstWrite == 0)) {
+        const bool open = window.PeerOpen;
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The peer writes its stream only once it has our scores, which the
+        // connection sends: crowned between the two, before any move.
+        if (!open && window.PeerOpen) bench::CrownPeerFront();
         if (outcome.PeakAt10k < 0 && (window.SoundPlayer->PlayCount() - before) * 2 >= 10000)
             outcome.PeakAt10k = bench::StatusKiB("VmHWM");
     }

@@ -127,6 +127,8 @@ double WindowReceiver(int argc, char** argv, int Moves, bool& Complete) {
     opening.start();
     while (!window->PeerOpen && opening.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Before the peer's first move: its first message is a pass.
+    bench::CrownPeerFront();
     const double start = CpuSeconds();
     const int before = window->SoundPlayer->PlayCount();
     QElapsedTimer waited;
