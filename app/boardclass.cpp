@@ -38,8 +38,8 @@ TDramlet* Dramlet = nullptr;
 namespace {
 
 // A raised panel whose aligned children sit inside its one-pixel bevel.
-QFrame* MakePanel(QWidget* parent, const char* name) {
-    auto* panel = new QFrame(parent);
+template <typename TPanel = QFrame> TPanel* MakePanel(QWidget* parent, const char* name) {
+    auto* panel = new TPanel(parent);
     if (name) panel->setObjectName(QLatin1String(name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
@@ -171,15 +171,14 @@ void TDramlet::BuildControls() {
     auto* strips = new QHBoxLayout(Panel7);
     strips->setContentsMargins(0, 0, 0, 0);
     strips->setSpacing(0);
-    Panel6 = MakePanel(Panel7, "Panel6");
+    // The strips paint their own background, so a turn marker that comes or
+    // goes repaints only its strip, not the panels and the window behind it;
+    // and it copies the pixels of the strip's frame instead of drawing it.
+    Panel6 = MakePanel<TKeptPanel>(Panel7, "Panel6");
     Panel6->setFixedWidth(273);
-    Panel8 = MakePanel(Panel7, "Panel8");
+    Panel8 = MakePanel<TKeptPanel>(Panel7, "Panel8");
     strips->addWidget(Panel6);
     strips->addWidget(Panel8, 1);
-    // The strips paint their own background, so a turn marker that comes or
-    // goes repaints only its strip, not the panels and the window behind it.
-    Panel6->setAutoFillBackground(true);
-    Panel8->setAutoFillBackground(true);
 
     SpeedButton6 = MakeGlyphButton(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
                                    QRect(1, 0, 19, 31), QString());
@@ -251,6 +250,7 @@ void TDramlet::BuildControls() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    KeepLinesShaped(*Memo1->document());
     Panel12 = MakePanel(Panel10, "Panel12");
     Panel12->setFixedHeight(28);
     chat->addWidget(Memo1, 1);

@@ -101,6 +101,14 @@ inline QByteArray PassMoveStream(int Count) {
     return stream;
 }
 
+// Crowns the peer's four front pieces, the ones its moves step with. A
+// peer's connection begins a new game at the opening position, so a window
+// that takes a real connection crowns them again once the peer is on the line.
+inline void CrownPeerFront() {
+    for (int n = 9; n <= 12; ++n)
+        CrownPiece(RedForce->Pieces[n]);
+}
+
 // A shown main window after its first activation, on which Start has been
 // pressed: it listens on the game port, plays black and has the turn; the
 // peer's four front pieces are kings.
@@ -113,8 +121,7 @@ inline std::unique_ptr<TDramlet> OpenStartingWindow() {
         QApplication::processEvents();
     window->Button1Click();
     QApplication::processEvents();
-    for (int n = 9; n <= 12; ++n)
-        CrownPiece(RedForce->Pieces[n]);
+    CrownPeerFront();
     return window;
 }
 

@@ -12,6 +12,7 @@
 #include "ReceivingPeer.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -105,9 +106,17 @@ TOutcome OverSocket(TDramlet& window, int Count) {
     std::atomic<bool> finished{false};
     std::thread peer(RunPeer, std::cref(stream), std::ref(firstWrite), std::ref(finished));
     const auto deadline = Clock::now() + std::chrono::seconds(120);
+    // Wakes the wait a few times a second, so that it sees the deadline even
+    // when nothing more arrives.
+    QTimer wake;
+    wake.start(250);
     while (window.SoundPlayer->PlayCount() - before < moves && Clock::now() < deadline &&
            !(finished && firstWrite == 0)) {
+        const bool open = window.PeerOpen;
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The peer writes its stream only once it has our scores, which the
+        // connection sends: crowned between the two, before any move.
+        if (!open && window.PeerOpen) bench::CrownPeerFront();
         if (outcome.PeakAt10k < 0 && (window.SoundPlayer->PlayCount() - before) * 2 >= 10000)
             outcome.PeakAt10k = bench::StatusKiB("VmHWM");
     }

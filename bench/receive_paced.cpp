@@ -7,6 +7,8 @@
 // Usage: receive_paced dramlet|raw MOVES
 #include "ReceivingPeer.h"
 
+#include <QTimer>
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
@@ -117,8 +119,16 @@ double WindowReceiver(int argc, char** argv, int Moves, bool& Complete) {
     QApplication app(argc, argv);
     TSoundPlayer::SetOutputFactory(nullptr);
     auto window = bench::OpenStartingWindow();
-    while (!window->PeerOpen)
+    // Wakes the waits below a few times a second, so that they see their
+    // time is up even when nothing more arrives.
+    QTimer wake;
+    wake.start(250);
+    QElapsedTimer opening;
+    opening.start();
+    while (!window->PeerOpen && opening.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Before the peer's first move: its first message is a pass.
+    bench::CrownPeerFront();
     const double start = CpuSeconds();
     const int before = window->SoundPlayer->PlayCount();
     QElapsedTimer waited;
@@ -127,6 +137,10 @@ double WindowReceiver(int argc, char** argv, int Moves, bool& Complete) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double cpu = CpuSeconds() - start;
     Complete = window->SoundPlayer->PlayCount() - before == Moves;
+    if (!Complete)
+        std::fprintf(stderr, "receive_paced: %d of %d moves applied; status: %s\n",
+                     window->SoundPlayer->PlayCount() - before, Moves,
+                     qPrintable(window->StatusText()));
     window.reset();
     return cpu;
 }

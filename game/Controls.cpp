@@ -1,8 +1,84 @@
 #include "game/Controls.h"
 
+#include <QDataStream>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Where a painter writes straight into the pixels of a 32-bit image, with
+// nothing but a whole-pixel offset between the control and the image (the
+// backing store of a window at scale 1): that image, and the control's top
+// left in it. Null for any other device or transformation.
+QImage* PixelTarget(QPainter& painter, QPoint& at) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->depth() != 32) return nullptr;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy()))
+        return nullptr;
+    at = QPoint(qRound(t.dx()), qRound(t.dy()));
+    return image;
+}
+
+// True when the pixels of Area in Image are those of Picture, byte for byte.
+bool SamePixels(const QImage& image, const QRect& area, const QImage& picture) {
+    if (picture.format() != image.format() || picture.size() != area.size()) return false;
+    const size_t bytes = size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y)
+        if (std::memcmp(image.constScanLine(area.top() + y) + size_t(area.left()) * 4,
+                        picture.constScanLine(y), bytes) != 0)
+            return false;
+    return true;
+}
+
+// A shape's outcome on the screen: the pixels a circle of this size, fill and
+// outline left on these pixels behind it. The antialiased edge blends with
+// what is behind, so only the same pixels behind give the same outcome; kept
+// this way, a shown look is the very pixels drawing would have made.
+struct TKeptLook {
+    QSize Size;
+    QColor Brush;
+    QPen Pen;
+    QImage Behind, Shown;
+};
+
+// The looks shapes have most recently left: the pieces of both sides on their
+// squares, and the king marks on them, fit with room for a few more.
+class TKeptLooks {
+public:
+    const TKeptLook* Find(const QImage& image, const QRect& area, const QColor& brush,
+                          const QPen& pen) const {
+        for (const TKeptLook& look : FLooks)
+            if (look.Size == area.size() && look.Brush == brush && look.Pen == pen &&
+                SamePixels(image, area, look.Behind))
+                return &look;
+        return nullptr;
+    }
+    void Keep(TKeptLook look) {
+        FLooks[FNext] = std::move(look);
+        FNext = (FNext + 1) % FLooks.size();
+    }
+
+private:
+    std::array<TKeptLook, 16> FLooks;
+    size_t FNext = 0;
+};
+
+TKeptLooks& KeptLooks() {
+    static TKeptLooks looks;
+    return looks;
+}
+
+} // namespace
 
 TShape::TShape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -30,8 +106,31 @@ void TShape::CopyLookFrom(const TShape& from) {
     setVisible(from.isVisibleTo(from.parentWidget()));
 }
 
-void TShape::paintEvent(QPaintEvent*) {
+void TShape::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Drawing the antialiased circle is by far the dearest part of a move on
+    // the board: where the whole shape is painted straight into the window's
+    // pixels, the pixels it left on the same pixels behind are shown again.
+    QPoint at;
+    QImage* target =
+        (QRegion(rect()) - event->region()).isEmpty() ? PixelTarget(painter, at) : nullptr;
+    const QRect area(at, size());
+    if (!target || !target->rect().contains(area)) {
+        DrawLook(painter);
+        return;
+    }
+    if (const TKeptLook* look = KeptLooks().Find(*target, area, FBrush, FPen)) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, look->Shown);
+        return;
+    }
+    TKeptLook look{size(), FBrush, FPen, target->copy(area), QImage()};
+    DrawLook(painter);
+    look.Shown = target->copy(area);
+    KeptLooks().Keep(std::move(look));
+}
+
+void TShape::DrawLook(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(FPen);
     painter.setBrush(FBrush);
@@ -85,4 +184,30 @@ void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty.topLeft(), Canvas, dirty);
+}
+
+TKeptPanel::TKeptPanel(QWidget* parent) : QFrame(parent) {
+    setAutoFillBackground(true);
+}
+
+void TKeptPanel::paintEvent(QPaintEvent* event) {
+    const QBrush background = palette().brush(backgroundRole());
+    if (devicePixelRatio() != 1 || !background.isOpaque()) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << size() << palette().cacheKey() << int(backgroundRole()) << frameStyle() << lineWidth()
+        << midLineWidth() << frameRect() << quintptr(style()) << isEnabled() << isActiveWindow();
+    if (key != FLookKey) {
+        FLook = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter onLook(&FLook);
+        onLook.fillRect(FLook.rect(), background);
+        drawFrame(&onLook);
+        FLookKey = key;
+    }
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.drawImage(dirty.topLeft(), FLook, dirty);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
+#include <QFrame>
 #include <QImage>
 #include <QPen>
 #include <QWidget>
@@ -8,6 +10,7 @@
 #include <functional>
 
 class QMouseEvent;
+class QPainter;
 
 // A filled circle with an outline, the control the pieces and colour swatches
 // are made of. Mouse events are reported with the pointer relative to the
@@ -39,6 +42,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void DrawLook(QPainter& painter);
+
     QColor FBrush = Qt::white;
     QPen FPen{Qt::black, 1};
     Qt::MouseButton FButton = Qt::NoButton; // the button whose down was reported
@@ -59,4 +64,22 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+};
+
+// A framed panel that paints its own background and shows its frame from a
+// picture it keeps of itself, drawn once for its size, palette and frame: a
+// small part repainted (a child shown or hidden on it) copies those pixels
+// instead of drawing the whole frame again. At a scale other than 1 it draws
+// as a plain panel.
+class TKeptPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TKeptPanel(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage FLook;
+    QByteArray FLookKey; // what FLook was drawn for
 };

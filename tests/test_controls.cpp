@@ -4,7 +4,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,4 +66,109 @@ TEST(ImageControl, DrawnImageHidesThePanelBehindItFromRepaints) {
     EXPECT_EQ(shown.pixel(5, 5), QColor(Qt::white).rgb());
     EXPECT_EQ(shown.pixel(37, 5), QColor(Qt::gray).rgb());
     EXPECT_EQ(shown, board.Canvas.convertToFormat(QImage::Format_RGB32));
+}
+
+// A shape shows the very pixels drawing its circle over what is behind it
+// makes, whichever looks were shown before: shapes of one look over different
+// pixels, shapes of different looks over the same pixels, and the same look
+// over the same pixels twice.
+TEST(ShapeControl, ShowsThePixelsItsCircleMakesOverWhatIsBehindIt) {
+    QWidget window;
+    window.resize(256, 96);
+    TImage board(&window);
+    board.setGeometry(0, 0, 256, 96);
+    const QColor squares[3] = {QColor(128, 128, 128), Qt::white, QColor(0, 96, 0)};
+    for (int x = 0; x < 256; x += 32)
+        for (int y = 0; y < 96; y += 32)
+            board.DrawImage(x, y, Solid(squares[(x / 32 + y / 32) % 3]));
+
+    struct TCase {
+        QPoint At;
+        QColor Fill;
+        QPen Outline;
+    };
+    const TCase cases[] = {
+        {{4, 4}, Qt::red, QPen(Qt::black, 1)},       // over grey
+        {{36, 4}, Qt::red, QPen(Qt::black, 1)},      // the same look over white
+        {{68, 4}, Qt::red, QPen(Qt::black, 1)},      // and over green
+        {{100, 4}, Qt::red, QPen(Qt::black, 1)},     // over grey again
+        {{4, 68}, Qt::black, QPen(Qt::black, 1)},    // another fill over grey
+        {{36, 68}, Qt::red, QPen(Qt::yellow, 2)},    // another outline over white
+        {{20, 4}, Qt::blue, QPen(Qt::black, 1)},     // over two squares
+        {{12, 10}, Qt::magenta, QPen(Qt::black, 1)}, // over the first shape
+    };
+    std::vector<std::unique_ptr<TShape>> shapes;
+    for (const TCase& c : cases) {
+        auto shape = std::make_unique<TShape>(&window);
+        shape->setGeometry(QRect(c.At, QSize(24, 24)));
+        shape->SetBrush(c.Fill);
+        shape->SetPen(c.Outline);
+        shapes.push_back(std::move(shape));
+    }
+    window.show();
+    ASSERT_TRUE(
+        WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    WaitFor([] { return false; }, 100);
+    // Shown a second time: now every look has been shown before.
+    window.repaint();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+
+    QImage drawn = board.Canvas.convertToFormat(shown.format());
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const TCase& c : cases) {
+        painter.setPen(c.Outline);
+        painter.setBrush(c.Fill);
+        const qreal half = c.Outline.widthF() / 2;
+        painter.drawEllipse(QRectF(QRect(c.At, QSize(24, 24))).adjusted(half, half, -half, -half));
+    }
+    painter.end();
+    ASSERT_EQ(shown.size(), drawn.size());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QRect area(cases[i].At, QSize(24, 24));
+        EXPECT_EQ(shown.copy(area), drawn.copy(area)) << "shape " << i;
+    }
+}
+
+// A kept panel looks exactly as a plain panel with its own background, shown
+// whole, after a child on it is hidden (a part repainted from the kept
+// picture) and after its frame or colours change.
+TEST(KeptPanel, LooksAsAPlainPanelWithItsOwnBackground) {
+    QWidget window;
+    window.resize(300, 80);
+    QFrame plain(&window);
+    TKeptPanel kept(&window);
+    plain.setAutoFillBackground(true);
+    QFrame* panels[2] = {&plain, &kept};
+    QWidget* children[2];
+    for (int i = 0; i < 2; ++i) {
+        panels[i]->setGeometry(4 + 148 * i, 4, 140, 32);
+        panels[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        children[i] = new TShape(panels[i]);
+        children[i]->setGeometry(1, 0, 19, 31);
+    }
+    window.show();
+    ASSERT_TRUE(
+        WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    const auto expectAlike = [&](const char* what) {
+        WaitFor([] { return false; }, 50);
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        EXPECT_EQ(shown.copy(plain.geometry()), shown.copy(kept.geometry())) << what;
+    };
+    expectAlike("shown whole");
+    for (QWidget* child : children)
+        child->hide();
+    expectAlike("a child hidden");
+    for (QFrame* panel : panels)
+        panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    expectAlike("another frame");
+    for (QFrame* panel : panels)
+        panel->setLineWidth(3);
+    expectAlike("a wider frame");
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, QColor(200, 220, 120));
+    colours.setColor(QPalette::Light, Qt::yellow);
+    for (QFrame* panel : panels)
+        panel->setPalette(colours);
+    expectAlike("other colours");
 }
