@@ -3,6 +3,7 @@
 // What a joining peer (red) sends a starting copy in a burst, and the starting
 // copy's window that receives it.
 
+#include "app/NetworkSettings.h"
 #include "app/SoundPlayer.h"
 #include "app/boardclass.h"
 #include "net/Sockets.h"
@@ -17,7 +18,28 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace bench {
+
+// A blocking connection to the game port on this machine, tried every 10 ms
+// until the starting copy listens; -1 after Attempts tries.
+inline int ConnectToGamePort(int Attempts) {
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(5002);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return fd;
+        close(fd);
+        usleep(10000);
+    }
+    return -1;
+}
 
 // The peer's moves: each of its four front pieces steps forward and back
 // again. The receiver judges every move by the rules, so those four pieces
@@ -113,6 +135,8 @@ inline void CrownPeerFront() {
 // pressed: it listens on the game port, plays black and has the turn; the
 // peer's four front pieces are kings.
 inline std::unique_ptr<TDramlet> OpenStartingWindow() {
+    // Receiving is measured, not the router: no port mapping is asked for.
+    CurrentNetworkSettings().PortMapping = false;
     auto window = std::make_unique<TDramlet>();
     window->show();
     QElapsedTimer waited;

@@ -62,19 +62,7 @@ TOutcome Feed(TDramlet& window, bench::TBurst burst) {
 // takes the starting copy's score message, then writes the whole stream.
 void RunPeer(const QByteArray& stream, std::atomic<long long>& firstWrite,
              std::atomic<bool>& finished) {
-    int fd = -1;
-    for (int attempt = 0; attempt < 200 && fd < 0; ++attempt) {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(5002);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-            close(fd);
-            fd = -1;
-            usleep(10000);
-        }
-    }
+    const int fd = bench::ConnectToGamePort(200);
     if (fd < 0) {
         std::perror("peer connect");
         finished = true;

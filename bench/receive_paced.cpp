@@ -40,19 +40,7 @@ double CpuSeconds() {
 // The peer: connects, takes the 24-byte score message, then writes each
 // message on its own; ends when the receiver closes.
 [[noreturn]] void RunPeer(int Moves) {
-    int fd = -1;
-    for (int attempt = 0; attempt < 500 && fd < 0; ++attempt) {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(5002);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-            close(fd);
-            fd = -1;
-            usleep(10000);
-        }
-    }
+    const int fd = bench::ConnectToGamePort(500);
     if (fd < 0) _exit(3);
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
