@@ -189,13 +189,7 @@ def main():
             failed = True
             traceback.print_exc()
         finally:
-            if failed and copies:
-                e2e.save_evidence(copies, os.getcwd())
-            for copy in copies:
-                copy.kill()
-                copy.output.close()
-            if display:
-                display.close()
+            e2e.wind_up(copies, display, failed, os.getcwd())
     return 1 if failed else 0
 
 

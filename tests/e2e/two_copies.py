@@ -546,6 +546,17 @@ def bring_loopback_up():
         fcntl.ioctl(control, SIOCSIFFLAGS, struct.pack("16sh22x", b"lo", flags | IFF_UP))
 
 
+def wind_up(copies, display, failed, out_dir):
+    """Ends every copy and the display; after a failure, first keeps the evidence."""
+    if failed and copies:
+        save_evidence(copies, out_dir)
+    for copy in copies:
+        copy.kill()
+        copy.output.close()
+    if display:
+        display.close()
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -590,13 +601,7 @@ def main():
             failed = True
             traceback.print_exc()
         finally:
-            if failed and copies:
-                save_evidence(copies, out_dir)
-            for copy in copies:
-                copy.kill()
-                copy.output.close()
-            if display:
-                display.close()
+            wind_up(copies, display, failed, out_dir)
     return 1 if failed else 0
 
 
