@@ -79,16 +79,33 @@ def a_serves_b():
     return False
 
 
-def announced_by_a():
-    """A's game as avahi in B's namespace resolves it, or None."""
-    done = subprocess.run([os.environ["LANBED_SCRIPT"], "run", os.environ["LANBED_DIR"], "b",
-                           "avahi-browse", "-rpt", "_dramlet._tcp"],
-                          capture_output=True, timeout=20)
+UNSURE = object()
+
+
+def browse_for_a():
+    """A's game as avahi in B's namespace resolves it, None when it is not
+    there, UNSURE when avahi-browse did not finish: it can wait for a
+    resolution that never comes when the service goes away meanwhile."""
+    try:
+        done = subprocess.run([os.environ["LANBED_SCRIPT"], "run", os.environ["LANBED_DIR"], "b",
+                               "avahi-browse", "-rpt", "_dramlet._tcp"],
+                              capture_output=True, timeout=5)
+    except subprocess.TimeoutExpired:
+        return UNSURE
     for line in done.stdout.decode(errors="replace").splitlines():
         f = line.split(";")
         if f[0] == "=" and len(f) > 9 and f[7] == A_ADDRESS and f[8] == str(GAME_PORT):
             return line
     return None
+
+
+def announced_by_a():
+    found = browse_for_a()
+    return None if found is UNSURE else found
+
+
+def withdrawn_by_a():
+    return browse_for_a() is None
 
 
 def shoot(copies, step, keep):
@@ -138,7 +155,7 @@ def scenario(a, b, keep):
         wait_for(f"copy {copy.label} to show its {colour} swatch (connected)",
                  lambda: copy.region_all(copy.own_swatch_centre(), test))
     wait_for(f"copy A to hold a connection from {B_ADDRESS}", a_serves_b)
-    wait_for("A's game to leave the network once B joined", lambda: not announced_by_a(),
+    wait_for("A's game to leave the network once B joined", withdrawn_by_a,
              timeout=15)
     shoot([a, b], "4_connected", keep)
 
