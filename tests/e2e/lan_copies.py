@@ -37,25 +37,12 @@ class LanCopy(e2e.Copy):
     """A copy started in one of the bed's hosts, beside that host's daemon."""
 
     def __init__(self, label, host, program, display, scratch):
-        root = os.path.join(scratch, label)
-        self.label = label
-        self.config = os.path.join(root, "config")
-        home = os.path.join(root, "home")
-        runtime = os.path.join(root, "runtime")
-        for folder in (self.config, home, runtime):
-            os.makedirs(folder, mode=0o700)
-        self.env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=self.config, HOME=home,
-                        XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.output = open(os.path.join(root, "output.txt"), "w+b")
-        # `bed.sh run` hands over to the program itself, so this pid is Dramlet's.
-        command = [os.environ["LANBED_SCRIPT"], "run", os.environ["LANBED_DIR"], host, program,
-                   "--no-port-mapping"]
-        self.proc = subprocess.Popen(command, env=self.env, stdout=self.output,
-                                     stderr=subprocess.STDOUT, preexec_fn=e2e.die_with_parent)
-        self.window = None
-        self.left = self.top = self.width = self.height = 0
-        self.menu = 0
+        # `bed.sh run` hands over to the program itself, so the pid is Dramlet's;
+        # it sets the host's own D-Bus address.
+        super().__init__(label, program, display, scratch,
+                         launcher=(os.environ["LANBED_SCRIPT"], "run", os.environ["LANBED_DIR"],
+                                   host),
+                         bus={})
 
 
 def hex_address(dotted):

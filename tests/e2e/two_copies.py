@@ -206,7 +206,13 @@ class Display:
 class Copy:
     """One running Dramlet with its own score store and home."""
 
-    def __init__(self, label, program, display, scratch):
+    # No desktop daemon: the copies never announce a game on the machine's
+    # network, and Join works by typing alone.
+    BUS = {"DBUS_SYSTEM_BUS_ADDRESS": "unix:path=/nonexistent/dramlet-e2e-bus"}
+
+    def __init__(self, label, program, display, scratch, launcher=(), bus=None):
+        """launcher: what runs the program (nothing: it runs here); bus: the
+        D-Bus settings of its environment (None: no daemon at all)."""
         self.label = label
         root = os.path.join(scratch, label)
         self.config = os.path.join(root, "config")
@@ -214,16 +220,14 @@ class Copy:
         runtime = os.path.join(root, "runtime")
         for folder in (self.config, home, runtime):
             os.makedirs(folder, mode=0o700)
-        # No desktop daemon: the copies never announce a game on the machine's
-        # network, and Join works by typing alone.
         self.env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=self.config, HOME=home,
                         XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
-                        DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/dramlet-e2e-bus")
+                        **(self.BUS if bus is None else bus))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.output = open(os.path.join(root, "output.txt"), "w+b")
         # No router is asked: should the run share the host's network, it
         # must not reach past loopback.
-        self.proc = subprocess.Popen([program, "--no-port-mapping"], env=self.env,
+        self.proc = subprocess.Popen([*launcher, program, "--no-port-mapping"], env=self.env,
                                      stdout=self.output,
                                      stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         self.window = None
@@ -372,6 +376,17 @@ class Copy:
             out.write(self.output.read())
 
 
+def join(copy, address):
+    """Presses Join, types the address in the dialog and confirms it."""
+    copy.click(copy.button_centre(JOIN_BUTTON))
+    dialog = wait_for(f'the "Computer to connect to" dialog on copy {copy.label}',
+                      lambda: copy.find_window("Computer to connect to"))
+    copy.focus(dialog)
+    copy.x("type", "--delay", "20", address)
+    copy.x("key", "Return")
+    wait_for("the address dialog to close", lambda: not copy.find_window("Computer to connect to"))
+
+
 def scenario(a, b):
     log("waiting for both windows")
     a.wait_window()
@@ -402,13 +417,7 @@ def scenario(a, b):
              lambda: any(s[0] == LISTEN and s[1] == GAME_PORT for s in sockets_of(a.proc.pid)))
 
     log("B presses Join")
-    b.click(b.button_centre(JOIN_BUTTON))
-    dialog = wait_for('the "Computer to connect to" dialog on copy B',
-                      lambda: b.find_window("Computer to connect to"))
-    b.focus(dialog)
-    b.x("type", "--delay", "20", "127.0.0.1")
-    b.x("key", "Return")
-    wait_for("the address dialog to close", lambda: not b.find_window("Computer to connect to"))
+    join(b, "127.0.0.1")
 
     log("waiting for the connection")
     for copy, colour, test in ((a, "black", is_black), (b, "red", is_red)):
@@ -455,12 +464,7 @@ def rejoin(a, b, program, display, scratch):
     again.wait_window()
     again.move_to(b.left, b.top)
     again.measure_menu()
-    again.click(again.button_centre(JOIN_BUTTON))
-    dialog = wait_for('the "Computer to connect to" dialog on copy B2',
-                      lambda: again.find_window("Computer to connect to"))
-    again.focus(dialog)
-    again.x("type", "--delay", "20", "127.0.0.1")
-    again.x("key", "Return")
+    join(again, "127.0.0.1")
     wait_for("copy B2 to show its red swatch (connected)",
              lambda: again.region_all(again.own_swatch_centre(), is_red))
     check_paired(a, again)
