@@ -2,9 +2,11 @@
 
 #include "app/CachedScrollBar.h"
 #include "app/CaretRest.h"
+#include "app/FramePacer.h"
 #include "app/Glyphs.h"
 #include "app/NetworkSettings.h"
 #include "app/OwnAddress.h"
+#include "app/WindowFont.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 #include "net/HostAddresses.h"
@@ -112,11 +114,7 @@ TDramlet::TDramlet(QWidget* parent) : QMainWindow(parent) {
     Dramlet = this;
     setObjectName(QStringLiteral("Dramlet"));
     setWindowTitle(QStringLiteral("Dramlet"));
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     BuildControls();
     FormCreate();
 }
@@ -268,6 +266,8 @@ void TDramlet::BuildControls() {
     // while the user gives no input.
     new TCaretRest(this);
     input->addWidget(Memo2);
+    // A peer that sends faster than the screen shows costs one paint a frame.
+    new TFramePacer(this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -181,9 +181,14 @@ void TImage::resizeEvent(QResizeEvent*) {
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
+    // Rectangle by rectangle, each the whole clip: an image drawn through a
+    // clip of several rectangles goes span by span, and tall spans go to Qt's
+    // worker threads, which wake for what one thread copies sooner.
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.drawImage(dirty.topLeft(), Canvas, dirty);
+    for (const QRect& dirty : event->region()) {
+        painter.setClipRect(dirty);
+        painter.drawImage(dirty.topLeft(), Canvas, dirty);
+    }
 }
 
 TKeptPanel::TKeptPanel(QWidget* parent) : QFrame(parent) {

@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
@@ -30,6 +31,14 @@ QImage Solid(const QColor& colour, int size = 32) {
     QImage picture(size, size, QImage::Format_RGB32);
     picture.fill(colour);
     return picture;
+}
+
+// Threads of this process: Qt's worker threads are started on their first use
+// and stay, so a paint that hands work to them leaves more threads behind.
+int ThreadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
 }
 
 } // namespace
@@ -66,6 +75,43 @@ TEST(ImageControl, DrawnImageHidesThePanelBehindItFromRepaints) {
     EXPECT_EQ(shown.pixel(5, 5), QColor(Qt::white).rgb());
     EXPECT_EQ(shown.pixel(37, 5), QColor(Qt::gray).rgb());
     EXPECT_EQ(shown, board.Canvas.convertToFormat(QImage::Format_RGB32));
+}
+
+// Pieces that moved in several places of the board within one frame repaint
+// those squares: straight from the canvas, with the pixels drawn on it, and
+// without waking worker threads for the copy (an image drawn through a clip of
+// many rectangles goes span by span, and tall runs of spans are split across
+// Qt's thread pool).
+TEST(ImageControl, ScatteredRepaintsShowTheCanvasWithoutWorkerThreads) {
+    QWidget window;
+    window.resize(300, 300);
+    TImage board(&window);
+    board.setGeometry(7, 7, 256, 256);
+    for (int x = 0; x < 256; x += 32)
+        for (int y = 0; y < 256; y += 32)
+            board.DrawImage(x, y, Solid((x + y) % 64 ? QColor(128, 128, 128) : Qt::white));
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return board.isVisible(); }));
+    QApplication::processEvents();
+    const int threads = ThreadCount();
+
+    // Squares far apart on rows from the top of the board to its bottom.
+    QRegion scattered;
+    for (int i = 0; i < 8; ++i)
+        scattered += QRect((i * 3 % 8) * 32, i * 32, 32, 32);
+    board.Canvas.fill(Qt::black);
+    board.update(scattered);
+    QApplication::processEvents();
+
+    EXPECT_EQ(ThreadCount(), threads);
+    // What the window's backing store holds, which only the repaint wrote.
+    const QImage shown = window.screen()->grabWindow(window.winId(), 7, 7, 256, 256).toImage();
+    for (int i = 0; i < 8; ++i) {
+        const QPoint square((i * 3 % 8) * 32 + 16, i * 32 + 16);
+        EXPECT_EQ(shown.pixel(square), QColor(Qt::black).rgb()) << "square " << i;
+    }
+    EXPECT_NE(shown.pixel(16 + 32, 16), QColor(Qt::black).rgb())
+        << "only the dirty squares are repainted";
 }
 
 // A shape shows the very pixels drawing its circle over what is behind it

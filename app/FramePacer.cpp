@@ -1,0 +1,45 @@
+#include "app/FramePacer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+int FrameOf(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    const qreal rate = screen ? screen->refreshRate() : 0;
+    if (rate < 1) return 16;
+    return qBound(4, int(1000 / rate), 33);
+}
+
+} // namespace
+
+TFramePacer::TFramePacer(QWidget* Window, int IntervalMs)
+    : QObject(Window), FWindow(Window), FInterval(IntervalMs > 0 ? IntervalMs : FrameOf(Window)) {
+    FHeld.setSingleShot(true);
+    FHeld.setTimerType(Qt::PreciseTimer);
+    connect(&FHeld, &QTimer::timeout, this, &TFramePacer::PaintHeld);
+    Window->installEventFilter(this);
+}
+
+bool TFramePacer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != FWindow || event->type() != QEvent::UpdateRequest || FPassing) return false;
+    if (FHeld.isActive()) return true;
+    const qint64 since = FSincePaint.isValid() ? FSincePaint.elapsed() : FInterval;
+    if (since >= FInterval) {
+        FSincePaint.start();
+        return false;
+    }
+    FHeld.start(int(FInterval - since));
+    return true;
+}
+
+void TFramePacer::PaintHeld() {
+    FPassing = true;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(FWindow, &request);
+    FPassing = false;
+    FSincePaint.start();
+}
