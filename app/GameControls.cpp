@@ -1,6 +1,7 @@
 #include "app/boardclass.h"
 
 #include "app/NetworkSettings.h"
+#include "app/TurnMarker.h"
 #include "dialogs/JoinDialog.h"
 #include "net/PortMapper.h"
 #include "net/Sockets.h"
@@ -72,8 +73,8 @@ void TDramlet::ApplyRestart() {
     ResetPieces(BlackForce, 1);
     RedPlayer->HasTurn = false;
     BlackPlayer->HasTurn = true;
-    SpeedButton6->setVisible(IsHost);
-    SpeedButton7->setVisible(!IsHost);
+    SpeedButton6->SetShown(IsHost);
+    SpeedButton7->SetShown(!IsHost);
     BlackGone = false;
     RedGone = false;
     EndJumpSequence();
@@ -137,6 +138,6 @@ void TDramlet::CountResult(int32_t& Count, QLabel* Shown) {
 }
 
 void TDramlet::HandTurnOver() {
-    SpeedButton6->setVisible(!SpeedButton6->isVisibleTo(this));
-    SpeedButton7->setVisible(!SpeedButton7->isVisibleTo(this));
+    SpeedButton6->SetShown(!SpeedButton6->Shown());
+    SpeedButton7->SetShown(!SpeedButton7->Shown());
 }

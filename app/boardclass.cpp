@@ -6,6 +6,7 @@
 #include "app/Glyphs.h"
 #include "app/NetworkSettings.h"
 #include "app/OwnAddress.h"
+#include "app/TurnMarker.h"
 #include "app/WindowFont.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
@@ -58,9 +59,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     return label;
 }
 
-QToolButton* MakeGlyphButton(QWidget* parent, const char* name, const QString& glyph,
-                             QRect geometry, const QString& hint) {
-    auto* button = new QToolButton(parent);
+template <typename TButton = QToolButton>
+TButton* MakeGlyphButton(QWidget* parent, const char* name, const QString& glyph, QRect geometry,
+                         const QString& hint) {
+    auto* button = new TButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setIcon(LoadGlyph(glyph));
     button->setIconSize(QSize(16, 16));
@@ -178,8 +180,9 @@ void TDramlet::BuildControls() {
     strips->addWidget(Panel6);
     strips->addWidget(Panel8, 1);
 
-    SpeedButton6 = MakeGlyphButton(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
-                                   QRect(1, 0, 19, 31), QString());
+    SpeedButton6 =
+        MakeGlyphButton<TTurnMarker>(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
+                                     QRect(1, 0, 19, 31), QString());
     Shape1 = MakeShape(Panel6, "Shape1", QRect(22, 3, 16, 25), Qt::black);
     Label1 = MakeLabel(Panel6, "Label1", QStringLiteral("You"), QRect(37, 7, 31, 18),
                        Qt::AlignRight | Qt::AlignTop);
@@ -190,8 +193,9 @@ void TDramlet::BuildControls() {
     MakeCounters(Panel6, 164, 218, ownNames, Panel1, Panel4, own);
     Label2 = own[0], Label7 = own[1], Label3 = own[2], Label8 = own[3];
 
-    SpeedButton7 = MakeGlyphButton(Panel8, "SpeedButton7", QStringLiteral(":/glyphs/turn.png"),
-                                   QRect(1, -1, 19, 31), QString());
+    SpeedButton7 =
+        MakeGlyphButton<TTurnMarker>(Panel8, "SpeedButton7", QStringLiteral(":/glyphs/turn.png"),
+                                     QRect(1, -1, 19, 31), QString());
     Shape2 = MakeShape(Panel8, "Shape2", QRect(22, 3, 16, 25), Qt::red);
     Label5 = MakeLabel(Panel8, "Label5", QStringLiteral("Opponent"), QRect(36, 6, 60, 20),
                        Qt::AlignRight | Qt::AlignTop);
@@ -201,11 +205,6 @@ void TDramlet::BuildControls() {
     QLabel* opp[4];
     MakeCounters(Panel8, 190, 245, oppNames, Panel5, Panel9, opp);
     Label4 = opp[0], Label9 = opp[1], Label6 = opp[2], Label11 = opp[3];
-    for (QToolButton* marker : {SpeedButton6, SpeedButton7}) {
-        marker->setAttribute(Qt::WA_TransparentForMouseEvents);
-        marker->setAutoRaise(true);
-        marker->hide();
-    }
 
     // Board and chat.
     Panel2 = MakePanel(client, "Panel2");
@@ -347,8 +346,8 @@ void TDramlet::FormCreate() {
     BlackPlayer->HasTurn = true;
     BlackGone = false;
     RedGone = false;
-    SpeedButton6->hide();
-    SpeedButton7->hide();
+    SpeedButton6->SetShown(false);
+    SpeedButton7->SetShown(false);
     Connected = false;
     SpeedButton4->setEnabled(false);
     Memo2->clear();

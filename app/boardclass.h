@@ -21,6 +21,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QStatusBar;
 class QToolButton;
+class TTurnMarker;
 class TLocalAddressLookup;
 class TDiscovery;
 class TSockets;
@@ -50,7 +51,7 @@ public:
     QToolButton* SpeedButton4 = nullptr; // Pass
     QFrame* Panel7 = nullptr;
     QFrame* Panel6 = nullptr;
-    QToolButton* SpeedButton6 = nullptr; // own turn marker
+    TTurnMarker* SpeedButton6 = nullptr; // own turn marker
     TShape* Shape1 = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* Edit3 = nullptr;
@@ -61,7 +62,7 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label8 = nullptr; // own losses
     QFrame* Panel8 = nullptr;
-    QToolButton* SpeedButton7 = nullptr; // opponent's turn marker
+    TTurnMarker* SpeedButton7 = nullptr; // opponent's turn marker
     TShape* Shape2 = nullptr;
     QLabel* Label5 = nullptr;
     QLineEdit* Edit4 = nullptr;

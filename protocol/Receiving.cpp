@@ -1,3 +1,4 @@
+#include "app/TurnMarker.h"
 #include "app/boardclass.h"
 
 #include "game/Rules.h"
@@ -86,8 +87,8 @@ void TDramlet::ShowConnected() {
     // The markers follow the turn: at the first connection black is to move,
     // so the starting copy shows its own marker and the joining copy the
     // opponent's; a later connection shows whose turn it really is.
-    SpeedButton6->setVisible(LocalPlayer()->HasTurn);
-    SpeedButton7->setVisible(!LocalPlayer()->HasTurn);
+    SpeedButton6->SetShown(LocalPlayer()->HasTurn);
+    SpeedButton7->SetShown(!LocalPlayer()->HasTurn);
     Shape1->SetBrush(IsHost ? Qt::black : Qt::red);
     Shape2->SetBrush(IsHost ? Qt::red : Qt::black);
     Shape1->show();

@@ -1,3 +1,4 @@
+#include "app/TurnMarker.h"
 #include "app/boardclass.h"
 
 #include "dialogs/SimpleRichHelp.h"
@@ -145,8 +146,8 @@ TEST_F(MainWindowTest, StartsWithStoredCountsAndNothingElseGoing) {
     EXPECT_FALSE(w.SpeedButton4->isEnabled());
     EXPECT_TRUE(w.SpeedButton1->isEnabled());
     EXPECT_TRUE(w.SpeedButton2->isEnabled());
-    EXPECT_FALSE(w.SpeedButton6->isVisibleTo(&w));
-    EXPECT_FALSE(w.SpeedButton7->isVisibleTo(&w));
+    EXPECT_FALSE(w.SpeedButton6->Shown());
+    EXPECT_FALSE(w.SpeedButton7->Shown());
     EXPECT_FALSE(w.Shape1->isVisibleTo(&w));
     EXPECT_FALSE(w.Shape2->isVisibleTo(&w));
     EXPECT_TRUE(BlackPlayer->HasTurn);

@@ -6,6 +6,7 @@
 // move (bit 1: the opponent); the rest is the peer's stream, cut into reads at
 // every NUL byte (the socket never passes a NUL on, so it is free to mark the
 // cuts).
+#include "app/TurnMarker.h"
 #include "app/boardclass.h"
 
 #include <QApplication>
@@ -44,8 +45,8 @@ void NewGame(bool host, bool opponentToMove) {
         BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
         RedPlayer->HasTurn = !RedPlayer->HasTurn;
     }
-    Window->SpeedButton6->setVisible(LocalPlayer()->HasTurn);
-    Window->SpeedButton7->setVisible(!LocalPlayer()->HasTurn);
+    Window->SpeedButton6->SetShown(LocalPlayer()->HasTurn);
+    Window->SpeedButton7->SetShown(!LocalPlayer()->HasTurn);
     Window->Memo1->clear();
     Window->Label9->clear();
     Window->Label11->clear();
@@ -69,8 +70,8 @@ void CheckGame(int wins, int losses, int restarts) {
         Check(gone == !inPlay, "a gone flag is set exactly when its force has no piece in play");
     }
     Check(RedPlayer->HasTurn != BlackPlayer->HasTurn, "exactly one player has the turn");
-    Check(Window->SpeedButton6->isVisibleTo(Window) == LocalPlayer()->HasTurn &&
-              Window->SpeedButton7->isVisibleTo(Window) == !LocalPlayer()->HasTurn,
+    Check(Window->SpeedButton6->Shown() == LocalPlayer()->HasTurn &&
+              Window->SpeedButton7->Shown() == !LocalPlayer()->HasTurn,
           "the turn markers agree with the turn");
     Check(Window->Wins == wins, "receiving never counts a win");
     Check(Window->Losses >= losses && Window->Losses - losses <= restarts + 1,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TurnMarker.h"
 #include "net/Sockets.h"
 #include "support/scripted_peer.h"
 #include "support/window_fixture.h"
@@ -46,8 +47,8 @@ inline QString BoardState(const TDramlet& w) {
                .arg(w.Wins)
                .arg(w.Losses)
                .arg(w.Label9->text(), w.Label11->text())
-               .arg(w.SpeedButton6->isVisibleTo(&w))
-               .arg(w.SpeedButton7->isVisibleTo(&w));
+               .arg(w.SpeedButton6->Shown())
+               .arg(w.SpeedButton7->Shown());
 }
 
 // Everything a peer's message may change, the transcript included.
@@ -138,8 +139,8 @@ protected:
                << expected.toStdString() << '"';
     }
 
-    bool OwnMarker() const { return window->SpeedButton6->isVisibleTo(window.get()); }
-    bool OpponentMarker() const { return window->SpeedButton7->isVisibleTo(window.get()); }
+    bool OwnMarker() const { return window->SpeedButton6->Shown(); }
+    bool OpponentMarker() const { return window->SpeedButton7->Shown(); }
 
     ScriptedPeer peer;
     int syncs = 0;
