@@ -165,6 +165,8 @@ BENCHMARK(RoundTripTSockets)->UseRealTime()->MinTime(0.5)->Repetitions(8);
 // Keeps each benchmark's median real time per round trip so that the ratio can be printed.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: a reporter of one's own does not follow --benchmark_color.
+    TRatioReporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& run : Runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")

@@ -117,7 +117,11 @@ void TLocalAddressLookup::Start(int BoundMs) {
         Answer(ChooseLocalAddress(sources));
         return;
     }
-    QTimer::singleShot(BoundMs, this, &TLocalAddressLookup::FinishNow);
+    // A timer of the object's own, stopped by the answer: an early answer
+    // leaves nothing to wake the program once the bound is up.
+    FBound.setSingleShot(true);
+    connect(&FBound, &QTimer::timeout, this, &TLocalAddressLookup::FinishNow);
+    FBound.start(BoundMs);
     std::thread([shared = FShared, sources = std::move(FSources)] {
         const QString address = ChooseLocalAddress(sources);
         const std::lock_guard<std::mutex> guard(shared->Lock);
@@ -137,5 +141,6 @@ void TLocalAddressLookup::FinishNow() {
 void TLocalAddressLookup::Answer(const QString& Address) {
     if (FFinished) return;
     FFinished = true;
+    FBound.stop();
     emit Found(Address);
 }

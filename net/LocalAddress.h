@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,7 @@ private:
     TAddressSources FSources; // handed to the lookup thread at Start
     std::function<std::vector<TInterfaceAddress>()> FInterfaces;
     std::shared_ptr<TShared> FShared;
+    QTimer FBound;
     bool FStarted = false;
     bool FFinished = false;
 };
