@@ -195,24 +195,6 @@ TEST(LocalAddressLookup, ALookupDestroyedWhileWaitingIsLeftAlone) {
     EXPECT_TRUE(found.isEmpty());
 }
 
-namespace {
-
-// Counts the timer events delivered anywhere in the program: each is a wake-up.
-class TTimerCounter : public QObject {
-public:
-    TTimerCounter() { qApp->installEventFilter(this); }
-    ~TTimerCounter() override { qApp->removeEventFilter(this); }
-    int Timers = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Timer) ++Timers;
-        return false;
-    }
-};
-
-} // namespace
-
 // An answer that came before the bound leaves nothing that wakes the program
 // when the bound is up (an idle program wakes for nothing).
 TEST(LocalAddressLookup, AnEarlyAnswerLeavesNoTimerBehind) {
@@ -222,8 +204,8 @@ TEST(LocalAddressLookup, AnEarlyAnswerLeavesNoTimerBehind) {
     Answers answers(lookup);
     lookup.Start(200);
     ASSERT_TRUE(WaitFor([&] { return lookup.Finished(); }));
-    TTimerCounter counter;
+    const TEventCounter timers(QEvent::Timer);
     WaitFor([] { return false; }, 400);
-    EXPECT_EQ(counter.Timers, 0);
+    EXPECT_EQ(timers.Count, 0) << "each timer event is a wake-up";
     EXPECT_EQ(answers.found, QStringList{"192.0.2.7"});
 }

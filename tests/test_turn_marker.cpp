@@ -42,18 +42,6 @@ struct TStrip {
     }
 };
 
-// Counts the events queued for an object.
-class TQueuedCounter : public QObject {
-public:
-    int LayoutRequests = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::LayoutRequest) ++LayoutRequests;
-        return false;
-    }
-};
-
 } // namespace
 
 TEST(TurnMarker, LooksExactlyAsAGlyphButtonShownOrHidden) {
@@ -74,11 +62,10 @@ TEST(TurnMarker, TurningOverQueuesNothingForTheStrip) {
     auto marked = TStrip::Make<TTurnMarker>();
     auto* marker = static_cast<TTurnMarker*>(marked->marker);
     marked->Look();
-    TQueuedCounter counter;
-    marked->strip.installEventFilter(&counter);
+    const TEventCounter layoutRequests(QEvent::LayoutRequest, &marked->strip);
     for (int turn = 0; turn < 10; ++turn)
         marker->SetShown(!marker->Shown());
     QApplication::processEvents();
-    EXPECT_EQ(counter.LayoutRequests, 0) << "a turn costs the strip no new geometry";
+    EXPECT_EQ(layoutRequests.Count, 0) << "a turn costs the strip no new geometry";
     EXPECT_TRUE(marker->isVisibleTo(&marked->strip)) << "the control itself stays on the strip";
 }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 
 #include <functional>
 
@@ -15,3 +17,25 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000
     }
     return true;
 }
+
+// Counts the events of one type delivered to an object, or to any object of
+// the program when it is given none.
+class TEventCounter : public QObject {
+public:
+    explicit TEventCounter(QEvent::Type Type, QObject* On = nullptr)
+        : FType(Type), FOn(On ? On : QCoreApplication::instance()) {
+        FOn->installEventFilter(this);
+    }
+    ~TEventCounter() override { FOn->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == FType) ++Count;
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    QObject* FOn;
+};
