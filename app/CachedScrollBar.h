@@ -5,12 +5,15 @@
 #include <QImage>
 #include <QScrollBar>
 
+class QStyleOptionSlider;
+
 // A scroll bar that looks exactly as the style draws it, drawn from pictures
 // it keeps of its past looks. A tall scroll bar's gradients are filled by
 // Qt's worker thread pool (the raster engine splits large fills across it),
-// and the transcript's bars change at every line it gains: drawing each look
-// once and then only copying the picture keeps a stream of chat lines from
-// waking those threads and repeating the style's costly drawing.
+// and the transcript's bars change at every line it gains: each look is drawn
+// once (a tall bar's in bands low enough to stay on this thread) and then
+// only copied, so a stream of chat lines neither wakes those threads nor
+// repeats the style's costly drawing.
 class TCachedScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -24,5 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QImage DrawLook(const QStyleOptionSlider& Option, qreal Ratio) const;
+
     QHash<QByteArray, QImage> FLooks;
 };

@@ -1,10 +1,13 @@
 #include "app/CachedScrollBar.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include "support/test_support.h"
 
 namespace {
 
@@ -81,4 +84,31 @@ TEST(CachedScrollBar, KeepsOneLookPerStateAndNeverMoreThanItsLimit) {
         bar->grab();
         ASSERT_LE(bar->LooksKept(), TCachedScrollBar::MaxLooks);
     }
+}
+
+// The transcript's bar is as tall as the window lets it be; its looks are
+// drawn on this thread. Qt's worker threads start on their first use and
+// stay, so a look that handed its fills to them leaves more threads behind.
+TEST(CachedScrollBar, DrawsATallBarWithoutWorkerThreads) {
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const auto before = threads();
+    QWidget window;
+    // Away from the pointer: under it the bar is drawn as the base class draws it.
+    window.setGeometry(300, 100, 100, 700);
+    auto* bar = new TCachedScrollBar(Qt::Vertical, &window);
+    bar->setGeometry(60, 40, 16, 600);
+    bar->setRange(0, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return window.isActiveWindow(); }));
+    for (int value : {0, 50, 100}) {
+        bar->setValue(value);
+        bar->grab();
+    }
+    EXPECT_EQ(bar->LooksKept(), 3);
+    EXPECT_EQ(threads(), before);
 }
