@@ -4,6 +4,7 @@
 // and off. Needs root for the namespaces; skips otherwise.
 #include "net/PortMapper.h"
 #include "net/Sockets.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,16 +64,6 @@ TBed& Bed() {
     return bed;
 }
 
-bool WaitUntil(const std::function<bool()>& Done, int Ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > Ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // Start to the mapping being in place, by one method alone.
 void StartToMapping(benchmark::State& State, const std::string& Variant, bool NatPmp) {
     if (!Bed().Use(Variant)) return State.SkipWithError("router bed not available (root?)");
@@ -82,7 +73,7 @@ void StartToMapping(benchmark::State& State, const std::string& Variant, bool Na
     TPortMapper mapper(settings);
     for (auto _ : State) {
         mapper.Start(5002);
-        if (!WaitUntil([&] { return mapper.Mapping().State != TPortMapping::Asking; }, 8000) ||
+        if (!WaitFor([&] { return mapper.Mapping().State != TPortMapping::Asking; }, 8000) ||
             !mapper.Mapping().InPlace())
             return State.SkipWithError("no mapping");
         State.PauseTiming();
@@ -113,7 +104,7 @@ void StartToListening(benchmark::State& State, bool Mapping) {
         // takes ~15 ms), so that neither starts its next round colder.
         QElapsedTimer idle;
         idle.start();
-        WaitUntil(
+        WaitFor(
             [&] {
                 return idle.elapsed() >= 20 &&
                        (!mapper || mapper->Mapping().State != TPortMapping::Asking);

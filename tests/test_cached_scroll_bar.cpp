@@ -1,7 +1,6 @@
 #include "app/CachedScrollBar.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -90,12 +89,7 @@ TEST(CachedScrollBar, KeepsOneLookPerStateAndNeverMoreThanItsLimit) {
 // drawn on this thread. Qt's worker threads start on their first use and
 // stay, so a look that handed its fills to them leaves more threads behind.
 TEST(CachedScrollBar, DrawsATallBarWithoutWorkerThreads) {
-    const auto threads = [] {
-        return QDir(QStringLiteral("/proc/self/task"))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-            .size();
-    };
-    const auto before = threads();
+    const int before = ThreadCount();
     QWidget window;
     // Away from the pointer: under it the bar is drawn as the base class draws it.
     window.setGeometry(300, 100, 100, 700);
@@ -110,5 +104,5 @@ TEST(CachedScrollBar, DrawsATallBarWithoutWorkerThreads) {
         bar->grab();
     }
     EXPECT_EQ(bar->LooksKept(), 3);
-    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(ThreadCount(), before);
 }

@@ -3,7 +3,6 @@
 #include "support/test_support.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
@@ -31,14 +30,6 @@ QImage Solid(const QColor& colour, int size = 32) {
     QImage picture(size, size, QImage::Format_RGB32);
     picture.fill(colour);
     return picture;
-}
-
-// Threads of this process: Qt's worker threads are started on their first use
-// and stay, so a paint that hands work to them leaves more threads behind.
-int ThreadCount() {
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
@@ -16,6 +17,14 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Threads of this process. Qt's worker threads start on their first use and
+// stay, so work handed to them leaves more threads behind.
+inline int ThreadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
 }
 
 // Counts the events of one type delivered to an object, or to any object of
