@@ -1,18 +1,17 @@
 #include "app/boardclass.h"
 
 #include "app/CachedScrollBar.h"
+#include "app/ChatTranscript.h"
 #include "app/CaretRest.h"
 #include "app/FramePacer.h"
 #include "app/Glyphs.h"
-#include "app/NetworkSettings.h"
-#include "app/OwnAddress.h"
+#include "session/NetworkSettings.h"
+#include "session/OwnAddress.h"
 #include "app/TurnMarker.h"
 #include "app/WindowFont.h"
+#include "dialogs/JoinDialog.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
-#include "net/HostAddresses.h"
-#include "net/PortMapper.h"
-#include "net/Sockets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,17 +24,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TSockets* PeerSocket = nullptr;
-bool ActivatedOnce = false;
-bool IsHost = false;
-bool Connected = false;
-bool FirstChatLine = true;
-bool FirstStart = true;
 TDramlet* Dramlet = nullptr;
 
 namespace {
@@ -102,6 +97,14 @@ void MakeCounters(QWidget* strip, int winsLeft, int lossesLeft, const char* name
     labels[1] = MakeLabel(winsPanel, names[3], QString(), QRect(23, 5, 29, 18));
     labels[2] = MakeLabel(lossesPanel, names[4], QStringLiteral("L:"), QRect(2, 5, 20, 20));
     labels[3] = MakeLabel(lossesPanel, names[5], QString(), QRect(23, 5, 29, 18));
+}
+
+const QColor Maroon(128, 0, 0);
+
+// Integer division truncating towards zero, as square lookups expect: -31 / 32
+// is 0, -32 / 32 is -1.
+int SquareOf(int pixels, int size) {
+    return pixels / size;
 }
 
 QImage SolidPicture(const QColor& colour) {
@@ -288,18 +291,6 @@ void TDramlet::BuildControls() {
     // menus; the SVG would load Qt's SVG plugin at every start.
     setWindowIcon(QIcon(QStringLiteral(":/icons/dramlet-64.png")));
 
-    BoardView.Owner = this;
-    BoardView.Board = Board;
-    BoardView.WhiteSquare = WhiteSquare;
-    BoardView.GreySquare = GreySquare;
-    BoardView.Red = Red;
-    BoardView.Black = Black;
-    BoardView.King = King;
-    BoardView.BlackGone = &BlackGone;
-    BoardView.RedGone = &RedGone;
-    BoardView.PieceMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
-    BoardView.PieceMouseMove = [this](TShape* s, int x, int y) { PieceMouseMove(s, x, y); };
-    BoardView.PieceMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
 }
 
 QString TDramlet::StatusText() const {
@@ -310,120 +301,41 @@ void TDramlet::SetStatusText(const QString& text) {
     StatusPanels[0]->setText(text);
 }
 
-void TDramlet::ShowOwnAddress() {
-    // Called at activation and while this copy listens, when IPAddr still
-    // holds the local address found at activation.
-    if (!PeerSocket) return;
-    const bool listening = PeerSocket->ListenSocket() >= 0;
-    const TOwnAddress own =
-        DescribeOwnAddress(PeerSocket->IPAddr, PortMapper ? PortMapper->Mapping() : TPortMapping(),
-                           GlobalIPv6Addresses(), CurrentNetworkSettings().PortMapping, listening);
-    Edit3->setText(own.Shown);
-    Edit3->setToolTip(own.ToolTip);
-    StatusPanels[1]->setText(own.Word);
-    StatusPanels[1]->setToolTip(own.WordTip);
-}
-
 void TDramlet::FormCreate() {
     QFile sound(QStringLiteral(":/CHKSND"));
     if (sound.open(QIODevice::ReadOnly)) MoveSound = sound.readAll();
     SoundPlayer = new TSoundPlayer(this);
-    ActivatedOnce = false;
-    ScoreStore = std::make_unique<TScoreStore>();
-    Wins = ScoreStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), 0);
-    Losses = ScoreStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), 0);
-    Label7->setText(QString::number(Wins));
-    Label8->setText(QString::number(Losses));
-    GameBoard = new TBoard;
-    CreateSquares(GameBoard);
-    RedForce = new TForce;
-    BlackForce = new TForce;
-    CreatePieces(RedForce, 0);
-    CreatePieces(BlackForce, 1);
-    RedPlayer = new TPlayer;
-    BlackPlayer = new TPlayer;
-    RedPlayer->HasTurn = false;
-    BlackPlayer->HasTurn = true;
-    BlackGone = false;
-    RedGone = false;
     SpeedButton6->SetShown(false);
     SpeedButton7->SetShown(false);
-    Connected = false;
     SpeedButton4->setEnabled(false);
     Memo2->clear();
     Memo1->clear();
     FirstChatLine = true;
-    FirstStart = true;
-    if (!ScoreStore->Writable()) ShowScoresUnsaved();
+    // The match reads the counts, makes the game state and places the pieces,
+    // telling this window of each.
+    FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
+    DrawBoard();
+}
+
+void TDramlet::DrawBoard() {
+    for (auto& column : GameBoard->Squares)
+        for (const TSquare* square : column)
+            Board->DrawImage(square->X, square->Y,
+                             (square->IsLight ? WhiteSquare : GreySquare)->Canvas);
 }
 
 void TDramlet::FormActivate() {
-    if (ActivatedOnce || FAddressLookup) return;
-    SetStatusText(QStringLiteral("Activating internet connection......wait 1:30 if stuck"));
-    FAddressLookup = new TLocalAddressLookup(AddressSources, this);
-    connect(FAddressLookup, &TLocalAddressLookup::Found, this, &TDramlet::ActivateWithAddress);
-    FAddressLookup->Start(AddressLookupBoundMs);
+    FMatch->Activate();
 }
 
 void TDramlet::FinishActivationNow() {
-    if (FAddressLookup && !ActivatedOnce) FAddressLookup->FinishNow();
-}
-
-void TDramlet::ActivateWithAddress(const QString& Address) {
-    if (ActivatedOnce || FDestroyed) return;
-    PeerSocket = new TSockets(this);
-    PeerSocket->IPAddr = Address;
-    SetStatusText(PeerSocket->IPAddr != QLatin1String("0.0.0.0")
-                      ? QStringLiteral("Internet connection active.")
-                      : QStringLiteral("Internet connection not available."));
-    ShowOwnAddress();
-    PeerSocket->setObjectName(QStringLiteral("Socket1"));
-    PeerSocket->MaximumReceiveLength = 8192;
-    PeerSocket->SetNonBlocking(true);
-    PeerSocket->Port = QStringLiteral("5002");
-    PeerSocket->Timeout = 30;
-    PeerSocket->OnDataAvailable = [this](TSockets* s, int n) { Sockets1DataAvailable(s, n); };
-    PeerSocket->OnErrorOccurred = [this](TSockets* s, int n, int e, const QString& m) {
-        Sockets1ErrorOccurred(s, n, e, m);
-    };
-    PeerSocket->OnSessionAvailable = [this](TSockets* s, int n) { Sockets1SessionAvailable(s, n); };
-    PeerSocket->OnSessionConnected = [this](TSockets* s, int n) { Sockets1SessionConnected(s, n); };
-    PeerSocket->OnSessionClosed = [this](TSockets* s, int n) { Sockets1SessionClosed(s, n); };
-    ActivatedOnce = true;
-    if (FAddressLookup) FAddressLookup->deleteLater();
-    FAddressLookup = nullptr;
+    FMatch->FinishActivationNow();
 }
 
 void TDramlet::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
-    if (PeerSocket) PeerSocket->SetText(LeaveMessage);
-    UpdateAnnouncement(); // withdrawn: this copy is going
-    SaveScores();
-    ScoreStore.reset();
-    if (PeerSocket) {
-        PeerSocket->Disconnect();
-        delete PeerSocket;
-        PeerSocket = nullptr;
-    }
-    delete PortMapper; // removes the router's mapping
-    PortMapper = nullptr;
-    FreeGameState();
-    BoardView = TBoardView();
-}
-
-bool TDramlet::SaveScores() {
-    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), Wins);
-    ScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), Losses);
-    return ScoreStore->Flush();
-}
-
-void TDramlet::ShowScoresUnsaved() {
-    // Two short lines, so the transcript shows the notice from its start.
-    Memo1->appendPlainText(QStringLiteral("Your wins and losses cannot be saved:"));
-    Memo1->appendPlainText(QDir::toNativeSeparators(TScoreStore::Location()) +
-                           QStringLiteral(" cannot be written."));
-    Memo1->horizontalScrollBar()->setValue(0);
+    FMatch->Close();
 }
 
 void TDramlet::Exit1Click() {
@@ -451,7 +363,7 @@ void TDramlet::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Without a window manager a shown window may never become active; the
     // first showing counts as the first activation then.
-    if (!ActivatedOnce) QTimer::singleShot(0, this, &TDramlet::FormActivate);
+    if (!FMatch->Activated()) QTimer::singleShot(0, this, &TDramlet::FormActivate);
 }
 
 bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
@@ -468,6 +380,180 @@ bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Local play and the controls: handed on to the match --------------------
+
+QPoint TDramlet::SquareAt(const TShape* Sender, int X, int Y) const {
+    const QPoint p(Sender->x() + X - Board->x(), Sender->y() + Y - Board->y());
+    return QPoint(SquareOf(p.x(), WhiteSquare->width()), SquareOf(p.y(), WhiteSquare->height()));
+}
+
+void TDramlet::PieceMouseDown(TShape* Sender, int X, int Y) {
+    const QPoint square = SquareAt(Sender, X, Y);
+    FMatch->PickUp(square.y(), square.x());
+}
+
+void TDramlet::PieceMouseMove(TShape* Sender, int X, int Y) {
+    const QPoint square = SquareAt(Sender, X, Y);
+    FMatch->DragTo(square.y(), square.x());
+}
+
+void TDramlet::PieceMouseUp(TShape* Sender, int X, int Y) {
+    const QPoint square = SquareAt(Sender, X, Y);
+    FMatch->Drop(square.y(), square.x());
+}
+
+void TDramlet::Button1Click() {
+    FMatch->Start();
+}
+
+void TDramlet::Button2Click() {
+    FMatch->Join();
+}
+
+void TDramlet::PassClick() {
+    FMatch->Pass();
+}
+
+void TDramlet::RestartGame() {
+    FMatch->Restart();
+}
+
+void TDramlet::Memo1KeyPress(char16_t Key) {
+    if (Key != u'\r') return;
+    const int index = FirstChatLine ? 0 : 1;
+    FirstChatLine = false;
+    const QTextBlock block = Memo2->document()->findBlockByNumber(index);
+    FMatch->SendChatLine(block.isValid() ? block.text() : QString());
+    Memo2->clear();
+}
+
+// --- What the match shows ------------------------------------------------------
+
+TShape* TDramlet::PieceShape(const TPiece* Piece) const {
+    return FPieces[Piece->Side][Piece->Index];
+}
+
+TShape* TDramlet::KingShape(const TPiece* Piece) const {
+    return FKings[Piece->Side][Piece->Index];
+}
+
+void TDramlet::PiecePlaced(const TPiece& Piece) {
+    TShape*& body = FPieces[Piece.Side][Piece.Index];
+    TShape*& marker = FKings[Piece.Side][Piece.Index];
+    if (!body) {
+        body = new TShape(this);
+        body->CopyLookFrom(*Red);
+        marker = new TShape(this);
+        marker->CopyLookFrom(*King);
+        marker->SetBrush(Piece.Side == 0 ? Maroon : King->Brush());
+        for (TShape* shape : {body, marker}) {
+            shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
+            shape->OnMouseMove = [this](TShape* s, int x, int y) { PieceMouseMove(s, x, y); };
+            shape->OnMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
+        }
+        body->SetBrush((Piece.Side == 0 ? Red : Black)->Brush());
+        body->setObjectName(QString(Piece.Side == 0 ? u'T' : u'B') +
+                            QChar(char16_t(Piece.Index + 70)));
+    }
+    if (Piece.OnBoard) {
+        const int sw = WhiteSquare->width();
+        const int sh = WhiteSquare->height();
+        const int left = Board->x() + sw * Piece.Col + (sw - Red->width()) / 2;
+        const int top = Board->y() + sh * Piece.Row + (sh - Red->height()) / 2;
+        body->move(left, top);
+        if (Piece.IsKing) {
+            marker->move(left + 3, top + 2);
+            marker->show();
+        } else if (!marker->isHidden()) {
+            marker->hide();
+        }
+        if (body->isHidden()) body->show();
+    } else if (!body->isHidden()) {
+        body->hide();
+        if (!marker->isHidden()) marker->hide();
+    }
+}
+
+void TDramlet::ShowStatus(const QString& Text) {
+    SetStatusText(Text);
+}
+
+void TDramlet::ShowTurn(TTurnShown Turn) {
+    SpeedButton6->SetShown(Turn == TTurnShown::Own);
+    SpeedButton7->SetShown(Turn == TTurnShown::Opponent);
+}
+
+void TDramlet::ShowControls(const TControlsState& State) {
+    SpeedButton1->setEnabled(State.Start);
+    SpeedButton2->setEnabled(State.Join);
+    SpeedButton4->setEnabled(State.Pass);
+}
+
+void TDramlet::ShowOwnCounts(int32_t Wins, int32_t Losses) {
+    Label7->setText(QString::number(Wins));
+    Label8->setText(QString::number(Losses));
+}
+
+void TDramlet::ShowOpponentCounts(const QString& Wins, const QString& Losses) {
+    Label9->setText(Wins);
+    Label11->setText(Losses);
+}
+
+void TDramlet::ShowSides(bool Host) {
+    Shape1->SetBrush(Host ? Qt::black : Qt::red);
+    Shape2->SetBrush(Host ? Qt::red : Qt::black);
+    Shape1->show();
+    Shape2->show();
+}
+
+void TDramlet::ShowOpponentAddress(const QString& Address) {
+    Edit4->setText(Address);
+}
+
+void TDramlet::ShowOwnAddress(const TOwnAddress& Own) {
+    Edit3->setText(Own.Shown);
+    Edit3->setToolTip(Own.ToolTip);
+    StatusPanels[1]->setText(Own.Word);
+    StatusPanels[1]->setToolTip(Own.WordTip);
+}
+
+int TDramlet::Memo1LineCount() const {
+    return Memo1->document()->isEmpty() ? 0 : Memo1->document()->blockCount();
+}
+
+void TDramlet::ShowChatLine(const QString& Line) {
+    if (Memo1LineCount() > 250) Memo1->clear();
+    Memo1->appendPlainText(Line);
+}
+
+void TDramlet::ExtendChatLine(const QString& More) {
+    QTextCursor end(Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(More);
+}
+
+void TDramlet::ShowOwnLine(const QString& Line) {
+    Memo1->appendPlainText(Line);
+}
+
+void TDramlet::ShowNotice(const QStringList& Lines) {
+    for (const QString& line : Lines)
+        Memo1->appendPlainText(line);
+    Memo1->horizontalScrollBar()->setValue(0);
+}
+
+void TDramlet::PlayMoveSound() {
+    SoundPlayer->Play(MoveSound);
+}
+
+bool TDramlet::AskJoinAddress(QString& Address) {
+    if (AskAddress) return AskAddress(Address);
+    TJoinDialog dialog(this, &FMatch->LanGames());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Address = dialog.Address();
+    return true;
 }
 
 void TDramlet::DrawAttention() {

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "app/ScoreStore.h"
 #include "app/SoundPlayer.h"
-#include "game/Board.h"
-#include "game/Controls.h"
-#include "net/LocalAddress.h"
-#include "protocol/ChatTranscript.h"
-#include "protocol/Messages.h"
-#include "protocol/PeerSession.h"
+#include "app/controls/Controls.h"
+#include "session/Match.h"
 
 #include <QMainWindow>
 
@@ -22,23 +17,11 @@ class QPlainTextEdit;
 class QStatusBar;
 class QToolButton;
 class TTurnMarker;
-class TLocalAddressLookup;
-class TDiscovery;
-class TSockets;
-class TPortMapper;
-
-// The state of this copy, one instance per run.
-extern TSockets* PeerSocket; // the one connection to the peer, made at first activation
-extern bool ActivatedOnce;   // the first activation has run
-extern bool IsHost;          // this copy pressed Start: it listens, plays black, moves first
-extern bool Connected;       // a connection has opened; pieces may be dragged from then on
-extern bool FirstChatLine;   // Enter has not been pressed in the chat input yet
-extern bool FirstStart;      // Start has not been pressed yet
 
 // The main window: the board, the two player strips, the chat and the status
-// bar. Its handlers carry the whole game: local moves, the controls, the
-// socket events and what the peer sends.
-class TDramlet : public QMainWindow {
+// bar. It shows what its match tells it and hands the player's input on to
+// the match; the game itself lives in the match.
+class TDramlet : public QMainWindow, private TMatchView {
     Q_OBJECT
 public:
     explicit TDramlet(QWidget* parent = nullptr);
@@ -87,43 +70,26 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanels[2] = {};
 
-    std::unique_ptr<TScoreStore> ScoreStore;
-    int32_t Wins = 0;
-    int32_t Losses = 0;
-    bool BlackGone = false;
-    bool RedGone = false;
     QByteArray MoveSound;
     TSoundPlayer* SoundPlayer = nullptr;
-    // The game has been won or lost on this copy and not restarted yet: no
-    // piece moves, Pass does nothing and no further result is counted.
-    bool GameDecided = false;
-    // The peer's connection is open (set when it comes up, cleared when it
-    // closes or breaks); while it is, a further connector is turned away.
-    bool PeerOpen = false;
-    // Asks the router to forward the game port while this copy listens; made
-    // at the first Start when port mapping is on.
-    TPortMapper* PortMapper = nullptr;
-    // The connection to the opponent, or the attempt to make one.
-    TPeerSession Session;
+
+    // The game this window shows; it lives as long as the window.
+    TMatch& Match() const { return *FMatch; }
+    // The body of a piece on the board.
+    TShape* PieceShape(const TPiece* Piece) const;
+    TShape* KingShape(const TPiece* Piece) const;
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
-    // Puts the address the opponent should type into Edit3, every address with
-    // its use into Edit3's tooltip, and whether the port is forwarded into
-    // status panel 1.
-    void ShowOwnAddress();
+    // Writes both counts to the store now; false when they could not be saved.
+    bool SaveScores() { return FMatch->SaveScores(); }
 
     // Window events.
     void FormCreate();
-    // First time only: says the network is being looked for and starts the
-    // local address lookup; ActivateWithAddress finishes the activation when
-    // the answer is there. Later calls change nothing.
+    // First time only: the match looks for this machine's address.
     void FormActivate();
-    // Makes and sets up PeerSocket for the local address found, shows it, and
-    // ends the first activation.
-    void ActivateWithAddress(const QString& Address);
-    // A control that needs PeerSocket was used while the lookup still runs:
-    // ends the activation now with what the interfaces give.
+    // A control that needs the connection was used while the lookup still
+    // runs: the activation ends now with what the interfaces give.
     void FinishActivationNow();
     void FormDestroy();
     void Exit1Click();
@@ -140,34 +106,9 @@ public:
     void Button2Click();
     void PassClick();
     void RestartGame();
-    void CountWin();
-    void CountLoss();
-    // Writes both counts to the store now; false when they could not be saved.
-    bool SaveScores();
-    // Tells the player, in the transcript, that the counts cannot be saved.
-    void ShowScoresUnsaved();
-
-    // Socket events.
-    void Sockets1SessionAvailable(TSockets* Sender, int Socket);
-    void Sockets1SessionConnected(TSockets* Sender, int Socket);
-    void Sockets1SessionClosed(TSockets* Sender, int Socket);
-    void Sockets1DataAvailable(TSockets* Sender, int Socket);
-    void Sockets1ErrorOccurred(TSockets* Sender, int Socket, int Error, const QString& Msg);
-    // Applies what one read from the peer brought, message by message.
-    void ReceiveText(const QByteArray& Text);
-    // Forgets any incomplete message from an earlier connection.
-    void ResetPeerStream() { FSplitter.Reset(); }
 
     // Chat.
     void Memo1KeyPress(char16_t Key);
-    void ShowChatLine(const QString& Line);
-    void AddToChatLine(const QString& More);
-
-    // Where the first activation looks for the local address, and how long it
-    // waits for the host name's lookup before it answers from the interfaces
-    // alone. Tests give fake sources and a bound of 0 (answer at once).
-    TAddressSources AddressSources = SystemAddressSources();
-    int AddressLookupBoundMs = 5000;
 
     // Draws the user's attention to the window (its task bar entry flashes).
     // Tests replace it.
@@ -176,14 +117,6 @@ public:
     // Asks for the address to join; false when the user cancels. Tests replace it.
     std::function<bool(QString& Address)> AskAddress;
 
-    // Games on the local network: this copy's announcement and the Join
-    // dialog's list. Made on first use, gone with the window.
-    TDiscovery& LanGames();
-    // Announces this copy's game while it listens with no opponent (and the
-    // settings allow it), and withdraws it otherwise; called wherever one of
-    // those changes.
-    void UpdateAnnouncement();
-
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -191,36 +124,38 @@ protected:
 
 private:
     void BuildControls();
-    void ShowConnected();
-    void SendScores();
-    // The connection (or the attempt to join) is over: it is closed for good,
-    // the player is told why, and a joining copy gets Join and Start back.
-    void ConnectionEnded(bool Orderly);
-    // A failed Join: the buttons come back so that the player can try again.
-    void JoinFailed();
-    // Applies the opponent's move on its turn; false, with nothing changed,
-    // when the rules do not allow it.
-    bool ApplyMove(const TPeerMessage& Move);
-    void ApplyRestart();
-    // Switches both turn markers: the turn has changed hands.
-    void HandTurnOver();
-    void CountResult(int32_t& Count, QLabel* Shown);
-    void DrawAttention();
+    void DrawBoard();
+    // The square under the pointer, in board squares (any numbers).
+    QPoint SquareAt(const TShape* Sender, int X, int Y) const;
     int Memo1LineCount() const;
 
-    TForce* LocalForce() const { return IsHost ? BlackForce : RedForce; }
-    TForce* OpposingForce() const { return IsHost ? RedForce : BlackForce; }
-    TPlayer* LocalPlayer() const { return IsHost ? BlackPlayer : RedPlayer; }
-    TPlayer* OpposingPlayer() const { return IsHost ? RedPlayer : BlackPlayer; }
+    // What the match shows.
+    void PiecePlaced(const TPiece& Piece) override;
+    void ShowStatus(const QString& Text) override;
+    void ShowTurn(TTurnShown Turn) override;
+    void ShowControls(const TControlsState& State) override;
+    void ShowOwnCounts(int32_t Wins, int32_t Losses) override;
+    void ShowOpponentCounts(const QString& Wins, const QString& Losses) override;
+    void ShowSides(bool Host) override;
+    void ShowOpponentAddress(const QString& Address) override;
+    void ShowOwnAddress(const TOwnAddress& Own) override;
+    void ShowChatLine(const QString& Line) override;
+    void ExtendChatLine(const QString& More) override;
+    void ShowOwnLine(const QString& Line) override;
+    void ShowNotice(const QStringList& Lines) override;
+    void PlayMoveSound() override;
+    void DrawAttention() override;
+    bool AskJoinAddress(QString& Address) override;
 
-    TMessageSplitter FSplitter;
-    TPeerLineMark FPeerLine;
-    TLocalAddressLookup* FAddressLookup = nullptr;
+    std::unique_ptr<TMatch> FMatch;
+    // The pieces' bodies and king markers, by side and index; made as the
+    // match first places each piece, owned by the window.
+    TShape* FPieces[2][13] = {};
+    TShape* FKings[2][13] = {};
+    // Enter has not been pressed in the chat input yet: the line typed is
+    // the input's first line, later ones its second.
+    bool FirstChatLine = true;
     bool FDestroyed = false;
-    // SConnect is running: an attempt that fails inside it is wound up once it returns.
-    bool FInsideConnect = false;
-    bool FConnectFailed = false;
-    TDiscovery* FLanGames = nullptr;
 };
 
 extern TDramlet* Dramlet;

@@ -1,6 +1,6 @@
 #include "app/Application.h"
-#include "app/NetworkSettings.h"
-#include "app/ScoreStore.h"
+#include "session/NetworkSettings.h"
+#include "session/ScoreStore.h"
 #include "app/Startup.h"
 
 int main(int argc, char** argv) {

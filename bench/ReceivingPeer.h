@@ -3,7 +3,7 @@
 // What a joining peer (red) sends a starting copy in a burst, and the starting
 // copy's window that receives it.
 
-#include "app/NetworkSettings.h"
+#include "session/NetworkSettings.h"
 #include "app/SoundPlayer.h"
 #include "app/boardclass.h"
 #include "net/Sockets.h"
@@ -141,7 +141,7 @@ inline std::unique_ptr<TDramlet> OpenStartingWindow() {
     window->show();
     QElapsedTimer waited;
     waited.start();
-    while (!ActivatedOnce && waited.elapsed() < 10000)
+    while (!window->Match().Activated() && waited.elapsed() < 10000)
         QApplication::processEvents();
     window->Button1Click();
     QApplication::processEvents();

@@ -86,8 +86,6 @@ void StartToAnnounced(benchmark::State& state) {
             state.SkipWithError("the withdrawal was not seen in 20 s");
             break;
         }
-        FirstStart = true;
-        IsHost = false;
     }
 }
 

@@ -41,7 +41,7 @@ TOutcome Feed(TDramlet& window, bench::TBurst burst) {
     const auto start = Clock::now();
     QByteArray read;
     while (burst.Next(read)) {
-        window.ReceiveText(read);
+        window.Match().ReceiveText(read);
         QApplication::processEvents(); // what runs between two reads: repaints, other events
         if (outcome.PeakAt10k < 0 && burst.Messages >= 10000)
             outcome.PeakAt10k = bench::StatusKiB("VmHWM");
@@ -100,11 +100,11 @@ TOutcome OverSocket(TDramlet& window, int Count) {
     wake.start(250);
     while (window.SoundPlayer->PlayCount() - before < moves && Clock::now() < deadline &&
            !(finished && firstWrite == 0)) {
-        const bool open = window.PeerOpen;
+        const bool open = window.Match().OpponentOnLine();
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The peer writes its stream only once it has our scores, which the
         // connection sends: crowned between the two, before any move.
-        if (!open && window.PeerOpen) bench::CrownPeerFront();
+        if (!open && window.Match().OpponentOnLine()) bench::CrownPeerFront();
         if (outcome.PeakAt10k < 0 && (window.SoundPlayer->PlayCount() - before) * 2 >= 10000)
             outcome.PeakAt10k = bench::StatusKiB("VmHWM");
     }

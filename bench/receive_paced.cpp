@@ -113,7 +113,7 @@ double WindowReceiver(int argc, char** argv, int Moves, bool& Complete) {
     wake.start(250);
     QElapsedTimer opening;
     opening.start();
-    while (!window->PeerOpen && opening.elapsed() < 30000)
+    while (!window->Match().OpponentOnLine() && opening.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Before the peer's first move: its first message is a pass.
     bench::CrownPeerFront();

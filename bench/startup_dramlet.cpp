@@ -1,6 +1,6 @@
 // Dramlet's own start-up, from the same library and start-up code as the
 // program: it quits as soon as the main window has been shown and its first
-// activation has found the address and made PeerSocket. With --stay it keeps
+// activation has found the address and made its socket. With --stay it keeps
 // running instead, for idle measurements; --stay-unfocused also takes the
 // focus off whatever widget got it at the first activation (the chat input).
 #include "StartupProbe.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     TDramletApplication app(argc, argv);
     TProgram program;
     program.Start();
-    if (!stay) new TQuitWhenShown(program.Window(), [] { return ActivatedOnce && PeerSocket; });
+    if (!stay) new TQuitWhenShown(program.Window(), [&program] { return program.Window()->Match().Activated(); });
     if (unfocused)
         QTimer::singleShot(500, [] {
             if (QWidget* focused = QApplication::focusWidget()) {

@@ -1,20 +1,21 @@
 #pragma once
 
-#include "game/Controls.h"
-
 #include <cstdint>
 
 // The game state: one board, two forces of twelve pieces and two players, held
 // in the globals below for the whole run. Rows run 0 to 7 from the top, columns
 // 0 to 7 from the left; a square is light when row + column is even. Red (side
 // 0, the joining copy) opens on rows 0 to 2 and moves down; black (side 1, the
-// starting copy) opens on rows 5 to 7, moves up and moves first.
+// starting copy) opens on rows 5 to 7, moves up and moves first. The model
+// knows nothing of the screen: whatever shows it is told of every piece placed.
+
+// The side length of one square in board pixels: a square's X and Y.
+inline constexpr int32_t SquareSize = 32;
 
 struct TSquare {
     int32_t X = 0;
     int32_t Y = 0;
     bool IsLight = false;
-    const QImage* SquareImage = nullptr; // the template's picture, not owned
 };
 
 struct TBoard {
@@ -29,8 +30,8 @@ struct TBoard {
 // during a drag); LastRow/LastCol is the square it rests on, the only square
 // the rules look at.
 struct TPiece {
-    TShape* Shape = nullptr;     // the body, owned by the main window
-    TShape* KingShape = nullptr; // the king marker, owned by the main window
+    uint8_t Side = 0; // 0 red, 1 black
+    int Index = 0;    // 1 to 12 in its force
     bool OnBoard = false;
     int32_t Row = 0;
     int32_t Col = 0;
@@ -54,42 +55,38 @@ extern TForce* BlackForce;
 extern TPlayer* RedPlayer;
 extern TPlayer* BlackPlayer;
 
-// The main window's controls that the model draws on and copies its pieces'
-// looks from, and the window's two gone flags. Left empty, the model works
-// without a window (the rules and their tests need none).
-struct TBoardView {
-    QWidget* Owner = nullptr; // owns the piece shapes
-    TImage* Board = nullptr;
-    TImage* WhiteSquare = nullptr;
-    TImage* GreySquare = nullptr;
-    TShape* Red = nullptr;
-    TShape* Black = nullptr;
-    TShape* King = nullptr;
-    bool* BlackGone = nullptr;
-    bool* RedGone = nullptr;
-    TShape::TMouseHandler PieceMouseDown, PieceMouseMove, PieceMouseUp;
+// What shows the board: told each time the model places a piece (moved,
+// crowned, taken or put back), so that the screen follows the model.
+class TBoardObserver {
+public:
+    virtual void PiecePlaced(const TPiece& Piece) = 0;
+
+protected:
+    ~TBoardObserver() = default;
 };
-extern TBoardView BoardView;
+// The one observer of the run, or none (the rules and their tests need none).
+extern TBoardObserver* BoardObserver;
 
 // The opening square of piece n (1 to 12) of a side.
 int OpeningRow(int n, uint8_t Side);
 int OpeningCol(int n, uint8_t Side);
 
 void CreateSquares(TBoard* Board);
-void DrawSquare(TSquare* Square);
 void FreeSquares();
 void CreatePieces(TForce* Force, uint8_t Side);
 // Puts every piece of the force back on its opening square, in play, uncrowned
-// and not dragged; leaves turns, the jump sequence and the gone flags alone.
+// and not dragged; leaves turns and the jump sequence alone.
 void ResetPieces(TForce* Force, uint8_t Side);
 void FreePieces(TForce* Force);
+// Makes the whole game state at the opening position, black to move.
+void CreateGameState();
 // Frees the whole game state, in the order it hangs together: pieces, forces,
 // players, squares, board.
 void FreeGameState();
-// Shows the piece's body (and marker, when crowned) at Row/Col, unclamped, or
-// hides both when the piece is out of play.
+// Tells the observer where the piece's body is to be shown (Row/Col,
+// unclamped), or that it is out of play.
 void PlacePiece(TPiece* Piece);
 void CrownPiece(TPiece* Piece);
 void CapturePiece(TPiece* Piece);
-// Sets a force's gone flag once it has no piece in play; never clears one.
-void CheckForcesGone();
+// The force has no piece in play: its side has lost.
+bool ForceGone(const TForce* Force);

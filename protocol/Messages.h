@@ -95,6 +95,9 @@ QByteArray ChatLineToWire(const QString& Line);
 // spaces, so a peer cannot forge transcript lines ("<You> ...") or status rows.
 QString OneLine(QString Text);
 
+// The TCP port the starting copy listens on and the joining copy connects to.
+inline constexpr quint16 GamePort = 5002;
+
 inline constexpr char PassMessage[] = "CPass", RestartMessage[] = "Restart",
                       LeaveMessage[] = "C100";
 

@@ -9,7 +9,7 @@ namespace {
 
 QPoint BodyAt(int side, int n) {
     const TForce* force = side == 0 ? RedForce : BlackForce;
-    return force->Pieces[n]->Shape->pos();
+    return Dramlet->PieceShape(force->Pieces[n])->pos();
 }
 
 void CaptureAll(TForce* force, int count) {
@@ -29,16 +29,16 @@ TEST_F(BoardTest, OpeningPositionStandsOnTheDarkSquares) {
         for (int n = 1; n <= 12; ++n) {
             const TPiece* p = force->Pieces[n];
             EXPECT_EQ((p->Row + p->Col) % 2, 1) << "piece " << n;
-            EXPECT_TRUE(p->Shape->isVisibleTo(w.panel11));
-            EXPECT_FALSE(p->KingShape->isVisibleTo(w.panel11));
-            EXPECT_EQ(p->Shape->parentWidget(), w.panel11);
-            EXPECT_EQ(p->Shape->size(), QSize(24, 24));
+            EXPECT_TRUE(Dramlet->PieceShape(p)->isVisibleTo(w.panel11));
+            EXPECT_FALSE(Dramlet->KingShape(p)->isVisibleTo(w.panel11));
+            EXPECT_EQ(Dramlet->PieceShape(p)->parentWidget(), w.panel11);
+            EXPECT_EQ(Dramlet->PieceShape(p)->size(), QSize(24, 24));
         }
     }
-    EXPECT_EQ(RedForce->Pieces[1]->Shape->objectName(), "TG");
-    EXPECT_EQ(BlackForce->Pieces[12]->Shape->objectName(), "BR");
-    EXPECT_EQ(RedForce->Pieces[1]->Shape->Brush(), QColor(255, 0, 0));
-    EXPECT_EQ(BlackForce->Pieces[1]->Shape->Brush(), QColor(Qt::black));
+    EXPECT_EQ(Dramlet->PieceShape(RedForce->Pieces[1])->objectName(), "TG");
+    EXPECT_EQ(Dramlet->PieceShape(BlackForce->Pieces[12])->objectName(), "BR");
+    EXPECT_EQ(Dramlet->PieceShape(RedForce->Pieces[1])->Brush(), QColor(255, 0, 0));
+    EXPECT_EQ(Dramlet->PieceShape(BlackForce->Pieces[1])->Brush(), QColor(Qt::black));
     const QImage& board = w.Board->Canvas;
     ASSERT_EQ(board.size(), QSize(256, 256));
     EXPECT_EQ(board.pixelColor(0, 0), QColor(Qt::white));
@@ -50,14 +50,14 @@ TEST_F(BoardTest, OpeningPositionStandsOnTheDarkSquares) {
 TEST_F(BoardTest, GoneFlagIsSetByTheLastCaptureAndNeverCleared) {
     TDramlet& w = Open();
     CaptureAll(BlackForce, 11);
-    EXPECT_FALSE(w.BlackGone);
+    EXPECT_FALSE(ForceGone(BlackForce));
     CapturePiece(BlackForce->Pieces[12]);
-    EXPECT_TRUE(w.BlackGone);
-    EXPECT_FALSE(w.RedGone);
+    EXPECT_TRUE(ForceGone(BlackForce));
+    EXPECT_FALSE(ForceGone(RedForce));
     CapturePiece(BlackForce->Pieces[12]);
     RedForce->Pieces[1]->Row = 3;
     PlacePiece(RedForce->Pieces[1]);
-    EXPECT_TRUE(w.BlackGone);
+    EXPECT_TRUE(ForceGone(BlackForce));
 }
 
 TEST_F(BoardTest, KingMarkerShowsOverTheBodyAndGoesWithIt) {
@@ -70,21 +70,21 @@ TEST_F(BoardTest, KingMarkerShowsOverTheBodyAndGoesWithIt) {
         TPiece* p = c.force->Pieces[5];
         CrownPiece(p);
         PlacePiece(p);
-        EXPECT_TRUE(p->KingShape->isVisibleTo(w.panel11));
-        EXPECT_EQ(p->KingShape->pos(), p->Shape->pos() + QPoint(3, 2));
-        EXPECT_EQ(p->KingShape->size(), QSize(18, 20));
-        EXPECT_EQ(p->KingShape->Brush(), c.marker);
+        EXPECT_TRUE(Dramlet->KingShape(p)->isVisibleTo(w.panel11));
+        EXPECT_EQ(Dramlet->KingShape(p)->pos(), Dramlet->PieceShape(p)->pos() + QPoint(3, 2));
+        EXPECT_EQ(Dramlet->KingShape(p)->size(), QSize(18, 20));
+        EXPECT_EQ(Dramlet->KingShape(p)->Brush(), c.marker);
         CapturePiece(p);
-        EXPECT_FALSE(p->Shape->isVisibleTo(w.panel11));
-        EXPECT_FALSE(p->KingShape->isVisibleTo(w.panel11));
+        EXPECT_FALSE(Dramlet->PieceShape(p)->isVisibleTo(w.panel11));
+        EXPECT_FALSE(Dramlet->KingShape(p)->isVisibleTo(w.panel11));
     }
     ResetPieces(RedForce, 0);
     TPiece* red = RedForce->Pieces[5];
     EXPECT_TRUE(red->OnBoard);
     EXPECT_FALSE(red->IsKing);
-    EXPECT_EQ(red->Shape->pos(), QPoint(11, 43));
-    EXPECT_TRUE(red->Shape->isVisibleTo(w.panel11));
-    EXPECT_FALSE(red->KingShape->isVisibleTo(w.panel11));
+    EXPECT_EQ(Dramlet->PieceShape(red)->pos(), QPoint(11, 43));
+    EXPECT_TRUE(Dramlet->PieceShape(red)->isVisibleTo(w.panel11));
+    EXPECT_FALSE(Dramlet->KingShape(red)->isVisibleTo(w.panel11));
 }
 
 TEST_F(BoardTest, BodyFollowsThePointerPastTheEdgeAndResetEndsADrag) {
@@ -94,11 +94,11 @@ TEST_F(BoardTest, BodyFollowsThePointerPastTheEdgeAndResetEndsADrag) {
     p->Row = -1;
     p->Col = 8;
     PlacePiece(p);
-    EXPECT_EQ(p->Shape->pos(), QPoint(11 + 32 * 8, 11 - 32));
+    EXPECT_EQ(Dramlet->PieceShape(p)->pos(), QPoint(11 + 32 * 8, 11 - 32));
     ResetPieces(RedForce, 0);
     ResetPieces(BlackForce, 1);
     for (TForce* force : {RedForce, BlackForce})
         for (int n = 1; n <= 12; ++n)
             EXPECT_FALSE(force->Pieces[n]->Dragging);
-    EXPECT_EQ(p->Shape->pos(), QPoint(11, 11 + 32 * 5));
+    EXPECT_EQ(Dramlet->PieceShape(p)->pos(), QPoint(11, 11 + 32 * 5));
 }

@@ -1,4 +1,4 @@
-#include "protocol/ChatTranscript.h"
+#include "app/ChatTranscript.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

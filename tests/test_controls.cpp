@@ -1,4 +1,4 @@
-#include "game/Controls.h"
+#include "app/controls/Controls.h"
 
 #include "support/test_support.h"
 

@@ -28,7 +28,7 @@ int OpenDescriptors() {
 // Bytes the window has not read yet from its connection.
 int Unread() {
     int waiting = 0;
-    if (ioctl(PeerSocket->DataSocket(), FIONREAD, &waiting) != 0) return -1;
+    if (ioctl(PeerSocket()->DataSocket(), FIONREAD, &waiting) != 0) return -1;
     return waiting;
 }
 
@@ -84,8 +84,8 @@ protected:
 
     // Counts the reads of the window's connection.
     int CountReads() {
-        auto original = PeerSocket->OnDataAvailable;
-        PeerSocket->OnDataAvailable = [this, original](TSockets* s, int n) {
+        auto original = PeerSocket()->OnDataAvailable;
+        PeerSocket()->OnDataAvailable = [this, original](TSockets* s, int n) {
             ++reads;
             original(s, n);
         };
@@ -109,8 +109,9 @@ TEST_F(FaultTest, PeerResetMidGameIsReportedAndTheNextPeerIsTaken) {
     EXPECT_TRUE(w.StatusText() == "Error:10054 Connection reset by peer" ||
                 w.StatusText() == "Error:10053 Software caused connection abort")
         << w.StatusText().toStdString();
-    EXPECT_EQ(BoardState(w), before);
-    EXPECT_TRUE(Connected);
+    // The game stays as it was; with nobody on the line no turn is shown.
+    EXPECT_EQ(BoardState(w), WithoutTurnMarkers(before));
+    EXPECT_FALSE(Connected());
 
     // The broken connection no longer holds the game: a new opponent may join,
     // and begins at the opening position as its own copy does.
@@ -126,8 +127,8 @@ TEST_F(FaultTest, PeerClosingInOrderIsToldAndChangesNothingElse) {
     const QString before = GameState(w);
     peer.socket->disconnectFromHost();
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
-    EXPECT_EQ(GameState(w), before);
-    EXPECT_TRUE(Connected);
+    EXPECT_EQ(GameState(w), WithoutTurnMarkers(before));
+    EXPECT_FALSE(Connected());
     EXPECT_FALSE(w.SpeedButton4->isEnabled()); // no one to pass to until the next opponent
 }
 
@@ -147,8 +148,8 @@ TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
     w.PassClick();
     EXPECT_EQ(w.StatusText(), "Error:10054 Connection reset by peer");
     EXPECT_TRUE(RedPlayer->HasTurn);
-    EXPECT_FALSE(w.PeerOpen);
-    EXPECT_EQ(PeerSocket->DataSocket(), -1);
+    EXPECT_FALSE(w.Match().OpponentOnLine());
+    EXPECT_EQ(PeerSocket()->DataSocket(), -1);
     WaitFor([] { return false; }, 100);
     const QString before = BoardState(w);
     const QString transcript = w.Memo1->toPlainText();
@@ -159,7 +160,7 @@ TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
     EXPECT_EQ(BoardState(w), before);
     EXPECT_EQ(w.Memo1->document()->lastBlock().text(), "<You> anyone there? (not sent)");
     EXPECT_TRUE(w.Memo1->toPlainText().startsWith(transcript));
-    EXPECT_TRUE(WaitFor([] { return PeerSocket->ListeningPort() == ScriptedPeer::GamePort; }));
+    EXPECT_TRUE(WaitFor([] { return PeerSocket()->ListeningPort() == ScriptedPeer::GamePort; }));
 }
 
 TEST_F(FaultTest, JoinWhereNothingListensIsRefused) {
@@ -173,8 +174,8 @@ TEST_F(FaultTest, JoinWhereNothingListensIsRefused) {
     w.Button2Click();
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() != "Looking for game."; }));
     EXPECT_EQ(w.StatusText(), "Error:10061 Connection refused");
-    EXPECT_FALSE(Connected);
-    EXPECT_FALSE(w.PeerOpen);
+    EXPECT_FALSE(Connected());
+    EXPECT_FALSE(w.Match().OpponentOnLine());
     EXPECT_EQ(GameState(w), before);
 }
 
@@ -195,12 +196,12 @@ TEST_F(FaultTest, JoinToANameThatDoesNotResolveShowsTheBoxAndMakesNoSocket) {
     w.Button2Click();
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(boxes, QStringList{"WINSOCK ERROR|Cannot convert host address"});
-    EXPECT_EQ(PeerSocket->DataSocket(), -1);
+    EXPECT_EQ(PeerSocket()->DataSocket(), -1);
     EXPECT_EQ(OpenDescriptors(), descriptors);
     WaitFor([] { return false; }, 100);
     // The box's words stay in the status bar once the box is gone.
     EXPECT_EQ(w.StatusText(), "Cannot convert host address");
-    EXPECT_FALSE(Connected);
+    EXPECT_FALSE(Connected());
     EXPECT_EQ(GameState(w), before);
 }
 
@@ -213,8 +214,8 @@ TEST_F(FaultTest, StartWhileAnotherProgramHoldsThePortSaysAddressInUse) {
     TDramlet& w = Open();
     w.FormActivate();
     const QString before = GameState(w);
-    auto shown = PeerSocket->OnErrorOccurred;
-    PeerSocket->OnErrorOccurred = [&, shown](TSockets* s, int n, int e, const QString& m) {
+    auto shown = PeerSocket()->OnErrorOccurred;
+    PeerSocket()->OnErrorOccurred = [&, shown](TSockets* s, int n, int e, const QString& m) {
         errors.push_back(e);
         shown(s, n, e, m);
     };
@@ -222,7 +223,7 @@ TEST_F(FaultTest, StartWhileAnotherProgramHoldsThePortSaysAddressInUse) {
     WaitFor([] { return false; }, 100);
     EXPECT_EQ(errors, std::vector<int>{10048});
     EXPECT_EQ(w.StatusText(), "Error:10048 Address already in use");
-    EXPECT_FALSE(Connected);
+    EXPECT_FALSE(Connected());
     EXPECT_EQ(GameState(w), before);
 }
 
@@ -323,8 +324,8 @@ TEST_F(FaultTest, FailedAcceptShowsNoConnectionAndSendsNoScores) {
     w.Button1Click();
     ASSERT_EQ(w.StatusText(), "Waiting for other player.");
     const QString before = GameState(w);
-    auto shown = PeerSocket->OnErrorOccurred;
-    PeerSocket->OnErrorOccurred = [&, shown](TSockets* s, int n, int e, const QString& m) {
+    auto shown = PeerSocket()->OnErrorOccurred;
+    PeerSocket()->OnErrorOccurred = [&, shown](TSockets* s, int n, int e, const QString& m) {
         errors.push_back(e);
         shown(s, n, e, m);
     };
@@ -349,8 +350,8 @@ TEST_F(FaultTest, FailedAcceptShowsNoConnectionAndSendsNoScores) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limits), 0);
     ASSERT_TRUE(failed);
     EXPECT_EQ(w.StatusText(), "Error:10024 Too many open files");
-    EXPECT_FALSE(Connected);
-    EXPECT_FALSE(w.PeerOpen);
+    EXPECT_FALSE(Connected());
+    EXPECT_FALSE(w.Match().OpponentOnLine());
     EXPECT_FALSE(w.SpeedButton4->isEnabled());
     EXPECT_FALSE(w.Shape1->isVisibleTo(&w));
     EXPECT_EQ(w.Edit4->text(), "");
@@ -360,7 +361,7 @@ TEST_F(FaultTest, FailedAcceptShowsNoConnectionAndSendsNoScores) {
 
     // With descriptors free the opponent is accepted; the scores are the first
     // bytes it gets, exactly once.
-    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    ASSERT_TRUE(WaitFor([] { return Connected(); }));
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
     const QByteArray scores = ScoreMessage(w);
     QByteArray got(scores.size() + 1, '\0');

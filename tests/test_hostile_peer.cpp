@@ -94,8 +94,8 @@ protected:
     }
     // Counts the connection requests the window has answered.
     void CountSessions() {
-        auto original = PeerSocket->OnSessionAvailable;
-        PeerSocket->OnSessionAvailable = [this, original](TSockets* s, int n) {
+        auto original = PeerSocket()->OnSessionAvailable;
+        PeerSocket()->OnSessionAvailable = [this, original](TSockets* s, int n) {
             original(s, n);
             ++sessions;
         };
@@ -130,7 +130,8 @@ protected:
     }
     // Sends the bytes, then chat lines until one is shown: all the bytes
     // before it have been handled by then. (A line that shares a read with a
-    // refused move is dropped with it, so it is sent again.)
+    // move that does not complete a message is dropped with it, so it is
+    // sent again.)
     bool SendThenSettle(const QByteArray& bytes) {
         static int serial = 0;
         peer.Send(bytes);
@@ -167,14 +168,14 @@ TEST_F(HostilePeerTest, ConnectCloseFloodLeavesDescriptorsAndMemoryWhereTheyWere
         };
         for (int i = 0; i < 50; ++i)
             ASSERT_TRUE(cycle()); // warm up: first allocations are no leak
-        WaitFor([] { return PeerSocket->DataSocket() < 0; }, 500);
+        WaitFor([] { return PeerSocket()->DataSocket() < 0; }, 500);
         const int descriptors = OpenDescriptors();
         const qint64 resident = ResidentBytes();
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < Cycles; ++i)
             ASSERT_TRUE(cycle()) << "cycle " << i;
-        WaitFor([] { return PeerSocket->DataSocket() < 0; }, 500);
+        WaitFor([] { return PeerSocket()->DataSocket() < 0; }, 500);
         const qint64 took = clock.elapsed();
         const std::string when = afterOneLeft ? "after_left_" : "no_opponent_";
         RecordProperty(
@@ -258,7 +259,7 @@ TEST_F(HostilePeerTest, HalfClosedPeerIsClosedAndTheNextConnectorBeginsANewGame)
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
     EXPECT_EQ(w.StatusText(), "Opponent has left the game.");
-    EXPECT_EQ(PeerSocket->DataSocket(), -1);
+    EXPECT_EQ(PeerSocket()->DataSocket(), -1);
 
     ScriptedPeer next;
     ASSERT_TRUE(next.Connect());
@@ -275,9 +276,9 @@ TEST_F(HostilePeerTest, PeerThatStopsReadingGetsEveryMoveWhenItReadsAgain) {
     TDramlet& w = Listening();
     TRawPeer slow;
     ASSERT_TRUE(slow.Connect(true, 4096));
-    ASSERT_TRUE(WaitFor([] { return PeerSocket->DataSocket() >= 0; }));
+    ASSERT_TRUE(WaitFor([] { return PeerSocket()->DataSocket() >= 0; }));
     const int small = 4096;
-    setsockopt(PeerSocket->DataSocket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(PeerSocket()->DataSocket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
     const QString line(4096, u'x');
     const auto chat = [&] {
         w.Memo2->textCursor().insertText(line);
@@ -306,7 +307,7 @@ TEST_F(HostilePeerTest, PeerThatStopsReadingGetsEveryMoveWhenItReadsAgain) {
         refused = 0;
         chatPastTheCap();
         ASSERT_EQ(refused, 1);
-        EXPECT_GT(PeerSocket->DataSocket(), 0);
+        EXPECT_GT(PeerSocket()->DataSocket(), 0);
         TPiece* piece = BlackForce->Pieces[1 + n];
         Drag(piece, 4, piece->Col + 1);
         ASSERT_EQ(piece->Row, 4);
@@ -373,8 +374,6 @@ TEST_F(HostilePeerTest, MovesAgainstTheRulesAreRefusedWhole) {
     };
     for (const char* move : forged)
         ExpectRefused(w, move);
-    // A refused move drops the rest of its read, as a malformed one does.
-    ExpectRefused(w, "0,0,0,1,01,NCPass");
     EXPECT_EQ(w.SoundPlayer->PlayCount(), sounds);
 
     // The legal jump goes through; its "Y" is the sender's to give, and the
@@ -391,8 +390,27 @@ TEST_F(HostilePeerTest, MovesAgainstTheRulesAreRefusedWhole) {
     peer.Send("CPass");
     ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
     EXPECT_EQ(GameBoard->ChainRow, -1);
-    EXPECT_EQ(w.Losses, 0);
-    EXPECT_EQ(w.Wins, 0);
+    EXPECT_EQ(w.Match().Losses(), 0);
+    EXPECT_EQ(w.Match().Wins(), 0);
+}
+
+// A refused move used to throw away the rest of its read: a chat line or a
+// legal move that shared the read with it was lost.
+TEST_F(HostilePeerTest, RefusedMoveDropsOnlyItselfAndTheRestOfItsReadIsApplied) {
+    TDramlet& w = HostAfterFirstMove();
+    const QString before = BoardState(w);
+    peer.Send("0,0,0,1,01,NM<Opp> still here");
+    ASSERT_TRUE(WaitFor([&] { return LastChatLine() == " <Opp> still here"; }));
+    EXPECT_EQ(w.StatusText(), Refusal);
+    EXPECT_EQ(BoardState(w), before);
+
+    // A refused move, then the legal step red was to make, in one read.
+    peer.Send("3,2,5,0,00,N2,1,3,0,00,N");
+    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
+    EXPECT_EQ(RedForce->Pieces[9]->LastRow, 3);
+    EXPECT_EQ(RedForce->Pieces[9]->LastCol, 0);
+    EXPECT_TRUE(BlackForce->Pieces[1]->OnBoard);
+    EXPECT_TRUE(OwnMarker());
 }
 
 TEST_F(HostilePeerTest, OccupiedSquareDropOnTheJoiningCopyChangesNothing) {
@@ -420,9 +438,9 @@ TEST_F(HostilePeerTest, RestartAndForgedCaptureRoundsRecordNoLoss) {
         peer.Send(round);
     ASSERT_TRUE(SendThenSettle(""));
     const qint64 elapsed = timer.elapsed();
-    RecordProperty("losses_after_200_rounds", w.Losses);
+    RecordProperty("losses_after_200_rounds", w.Match().Losses());
     RecordProperty("elapsed_ms", int(elapsed));
-    EXPECT_EQ(w.Losses, 0) << "after " << Rounds << " rounds in " << elapsed << " ms";
+    EXPECT_EQ(w.Match().Losses(), 0) << "after " << Rounds << " rounds in " << elapsed << " ms";
     EXPECT_EQ(w.Label8->text(), "0");
     EXPECT_LT(elapsed, 10000);
     for (int n = 1; n <= 12; ++n)

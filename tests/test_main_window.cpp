@@ -47,8 +47,8 @@ private:
 TEST_F(MainWindowTest, FirstActivationPaintsTheWaitTextWhileTheAddressIsLookedUp) {
     TDramlet& w = Open();
     StalledResolver resolver;
-    w.AddressSources = resolver.Sources({Ip("192.0.2.7")}, {Up("203.0.113.9")});
-    w.AddressLookupBoundMs = 60000;
+    w.Match().AddressSources = resolver.Sources({Ip("192.0.2.7")}, {Up("203.0.113.9")});
+    w.Match().AddressLookupBoundMs = 60000;
     const QString wait = QStringLiteral("Activating internet connection......wait 1:30 if stuck");
     PaintWatch watch(w.StatusPanels[0], wait);
     w.show();
@@ -58,26 +58,26 @@ TEST_F(MainWindowTest, FirstActivationPaintsTheWaitTextWhileTheAddressIsLookedUp
     // Until the answer is there nothing else of the activation has happened.
     EXPECT_EQ(w.StatusText(), wait);
     EXPECT_EQ(w.Edit3->text(), "");
-    EXPECT_EQ(PeerSocket, nullptr);
-    EXPECT_FALSE(ActivatedOnce);
+    EXPECT_EQ(PeerSocket(), nullptr);
+    EXPECT_FALSE(ActivatedOnce());
     EXPECT_TRUE(w.SpeedButton1->isEnabled());
     EXPECT_TRUE(w.SpeedButton2->isEnabled());
     // A second activation meanwhile starts no second lookup.
     w.FormActivate();
     resolver.Release();
-    ASSERT_TRUE(WaitFor([] { return ActivatedOnce; }));
+    ASSERT_TRUE(WaitFor([] { return ActivatedOnce(); }));
     EXPECT_EQ(resolver.Asked(), 1);
     EXPECT_EQ(w.StatusText(), "Internet connection active.");
     EXPECT_EQ(w.Edit3->text(), "192.0.2.7");
-    ASSERT_NE(PeerSocket, nullptr);
-    EXPECT_EQ(PeerSocket->IPAddr, "192.0.2.7");
-    EXPECT_EQ(PeerSocket->Port, "5002");
-    EXPECT_EQ(PeerSocket->objectName(), "Socket1");
-    EXPECT_TRUE(PeerSocket->NonBlocking());
-    EXPECT_EQ(PeerSocket->Timeout, 30);
-    EXPECT_EQ(PeerSocket->MaximumReceiveLength, 8192);
-    EXPECT_TRUE(PeerSocket->OnDataAvailable && PeerSocket->OnErrorOccurred &&
-                PeerSocket->OnSessionAvailable && PeerSocket->OnSessionConnected);
+    ASSERT_NE(PeerSocket(), nullptr);
+    EXPECT_EQ(PeerSocket()->IPAddr, "192.0.2.7");
+    EXPECT_EQ(PeerSocket()->Port, "5002");
+    EXPECT_EQ(PeerSocket()->objectName(), "Socket1");
+    EXPECT_TRUE(PeerSocket()->NonBlocking());
+    EXPECT_EQ(PeerSocket()->Timeout, 30);
+    EXPECT_EQ(PeerSocket()->MaximumReceiveLength, 8192);
+    EXPECT_TRUE(PeerSocket()->OnDataAvailable && PeerSocket()->OnErrorOccurred &&
+                PeerSocket()->OnSessionAvailable && PeerSocket()->OnSessionConnected);
     EXPECT_EQ(w.findChildren<TSockets*>().size(), 1);
     EXPECT_TRUE(WaitFor([&] { return resolver.Finished(1); }));
 }
@@ -99,13 +99,13 @@ TEST_F(MainWindowTest, FirstActivationTellsWhetherAnAddressWasFound) {
         StalledResolver resolver;
         if (c.boundMs == 0) resolver.Release();
         TDramlet& w = Open();
-        w.AddressSources = resolver.Sources({Ip("192.0.2.7")}, c.interfaces);
-        w.AddressLookupBoundMs = c.boundMs;
+        w.Match().AddressSources = resolver.Sources({Ip("192.0.2.7")}, c.interfaces);
+        w.Match().AddressLookupBoundMs = c.boundMs;
         w.FormActivate();
-        ASSERT_TRUE(WaitFor([] { return ActivatedOnce; })) << c.address;
+        ASSERT_TRUE(WaitFor([] { return ActivatedOnce(); })) << c.address;
         EXPECT_EQ(w.StatusText(), c.status) << c.address;
         EXPECT_EQ(w.Edit3->text(), c.address);
-        EXPECT_EQ(PeerSocket->IPAddr, c.address);
+        EXPECT_EQ(PeerSocket()->IPAddr, c.address);
         EXPECT_TRUE(w.SpeedButton1->isEnabled());
         EXPECT_TRUE(w.SpeedButton2->isEnabled());
         resolver.Release();
@@ -121,11 +121,11 @@ TEST_F(MainWindowTest, ClosingDuringTheAddressLookupSavesTheScores) {
     StalledResolver resolver;
     {
         TDramlet& w = Open();
-        w.AddressSources = resolver.Sources({Ip("192.0.2.7")});
-        w.AddressLookupBoundMs = 60000;
+        w.Match().AddressSources = resolver.Sources({Ip("192.0.2.7")});
+        w.Match().AddressLookupBoundMs = 60000;
         w.FormActivate();
         ASSERT_TRUE(WaitFor([&] { return resolver.Asked() == 1; }));
-        w.Wins = 6;
+        w.Match().SetCounts(6, w.Match().Losses());
         window.reset();
     }
     EXPECT_EQ(Stored("Wins"), "6");
@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, ClosingDuringTheAddressLookupSavesTheScores) {
     resolver.Release();
     ASSERT_TRUE(WaitFor([&] { return resolver.Finished(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(PeerSocket, nullptr);
+    EXPECT_EQ(PeerSocket(), nullptr);
 }
 
 TEST_F(MainWindowTest, StartsWithStoredCountsAndNothingElseGoing) {
@@ -152,9 +152,9 @@ TEST_F(MainWindowTest, StartsWithStoredCountsAndNothingElseGoing) {
     EXPECT_FALSE(w.Shape2->isVisibleTo(&w));
     EXPECT_TRUE(BlackPlayer->HasTurn);
     EXPECT_FALSE(RedPlayer->HasTurn);
-    EXPECT_FALSE(Connected);
-    EXPECT_TRUE(FirstChatLine);
-    EXPECT_TRUE(FirstStart);
+    EXPECT_FALSE(Connected());
+    EXPECT_FALSE(w.Match().IsHost());
+    EXPECT_EQ(w.Match().Controls(), TControlsState{});
     EXPECT_TRUE(w.Memo1->document()->isEmpty());
     EXPECT_TRUE(w.Memo2->document()->isEmpty());
     EXPECT_EQ(w.windowTitle(), "Dramlet");
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, StartsWithStoredCountsAndNothingElseGoing) {
 TEST_F(MainWindowTest, ClosingSavesTheCountsAsDecimalText) {
     StoreScores("3", "0");
     TDramlet& w = Open();
-    w.CountWin();
+    w.Match().CountWin();
     EXPECT_EQ(w.Label7->text(), "4");
     window.reset();
     EXPECT_EQ(Stored("Wins"), "4");
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, SavingKeepsTheRestOfTheStoreAndReplacesTheFileWhole) {
         QSettings store(TScoreStore::Location(), QSettings::IniFormat);
         store.setValue("Other/Kept", "yes");
     }
-    Open().CountLoss();
+    Open().Match().CountLoss();
     window.reset();
     QSettings store(TScoreStore::Location(), QSettings::IniFormat);
     EXPECT_EQ(store.value("Other/Kept").toString(), "yes");
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, HelpAndAboutDoNotRunTheFirstActivationAgain) {
     AboutBox = new TAboutBox(&w);
     w.show();
     w.FormActivate();
-    TSockets* socket = PeerSocket;
+    TSockets* socket = PeerSocket();
     const QString status = w.StatusText();
     ASSERT_NE(socket, nullptr);
     for (QDialog* box : {static_cast<QDialog*>(HelpBox), static_cast<QDialog*>(AboutBox)}) {
@@ -274,7 +274,7 @@ TEST_F(MainWindowTest, HelpAndAboutDoNotRunTheFirstActivationAgain) {
         w.FormActivate();
     }
     EXPECT_EQ(AboutBox->windowTitle(), "About Dramlet");
-    EXPECT_EQ(PeerSocket, socket);
+    EXPECT_EQ(PeerSocket(), socket);
     EXPECT_EQ(w.StatusText(), status);
     EXPECT_EQ(w.findChildren<TSockets*>().size(), 1);
     delete AboutBox;

@@ -36,14 +36,14 @@ TEST_F(NetworkGameTest, StartListensAndTheConnectionSendsScoresFirst) {
     w.FormActivate();
     EXPECT_TRUE(w.StatusText() == "Internet connection active." ||
                 w.StatusText() == "Internet connection not available.");
-    EXPECT_EQ(w.Edit3->text(), PeerSocket->IPAddr);
+    EXPECT_EQ(w.Edit3->text(), PeerSocket()->IPAddr);
     w.Button1Click();
     EXPECT_EQ(w.StatusText(), "Waiting for other player.");
     EXPECT_FALSE(w.SpeedButton1->isEnabled());
     EXPECT_FALSE(w.SpeedButton2->isEnabled());
     EXPECT_FALSE(w.SpeedButton4->isEnabled());
     ASSERT_TRUE(peer.Connect());
-    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    ASSERT_TRUE(WaitFor([] { return Connected(); }));
     EXPECT_TRUE(peer.Expect("C0013         12        "));
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
     EXPECT_TRUE(w.SpeedButton4->isEnabled());
@@ -69,7 +69,7 @@ TEST_F(NetworkGameTest, JoinCancelledStillConnectsToTheShownAddress) {
     EXPECT_FALSE(w.SpeedButton1->isEnabled());
     EXPECT_FALSE(w.SpeedButton2->isEnabled());
     ASSERT_TRUE(peer.Accept());
-    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    ASSERT_TRUE(WaitFor([] { return Connected(); }));
     EXPECT_TRUE(peer.Expect(ScoreMessage(w)));
     EXPECT_EQ(w.Edit4->text(), w.Edit3->text());
     EXPECT_FALSE(OwnMarker());
@@ -84,7 +84,7 @@ TEST_F(NetworkGameTest, LegalStepIsSentWithOneSoundAndHandsTheTurnOver) {
     Drag(piece, 4, 3);
     EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
-    EXPECT_EQ(piece->Shape->pos(), QPoint(11 + 3 * 32, 11 + 4 * 32));
+    EXPECT_EQ(Dramlet->PieceShape(piece)->pos(), QPoint(11 + 3 * 32, 11 + 4 * 32));
     EXPECT_FALSE(OwnMarker());
     EXPECT_TRUE(OpponentMarker());
     EXPECT_TRUE(RedPlayer->HasTurn);
@@ -105,7 +105,7 @@ TEST_F(NetworkGameTest, RefusedDropSnapsBackAndSendsNothing) {
     for (const auto& d : drops) {
         SCOPED_TRACE(d.what);
         Drag(piece, d.row, d.col);
-        EXPECT_EQ(piece->Shape->pos(), QPoint(11 + 2 * 32, 11 + 5 * 32));
+        EXPECT_EQ(Dramlet->PieceShape(piece)->pos(), QPoint(11 + 2 * 32, 11 + 5 * 32));
         EXPECT_EQ(piece->Row, 5);
         EXPECT_EQ(piece->Col, 2);
         EXPECT_FALSE(piece->Dragging);
@@ -126,7 +126,7 @@ TEST_F(NetworkGameTest, JumpWithAFurtherJumpKeepsTheTurnUntilTheLastJump) {
     TPiece* jumper = BlackForce->Pieces[1]; // on (5, 0)
     Drag(jumper, 3, 2);
     EXPECT_TRUE(peer.Expect("5,0,3,2,09,Y"));
-    EXPECT_FALSE(RedForce->Pieces[9]->Shape->isVisibleTo(&w));
+    EXPECT_FALSE(Dramlet->PieceShape(RedForce->Pieces[9])->isVisibleTo(&w));
     EXPECT_TRUE(OwnMarker());
     EXPECT_EQ(GameBoard->ChainRow, 3);
     // Only the piece that jumped may go on, and only by jumping.
@@ -150,7 +150,7 @@ TEST_F(NetworkGameTest, ManReachingTheFarRowIsCrownedOnTheDrop) {
     Drag(BlackForce->Pieces[3], 0, 3);
     EXPECT_TRUE(peer.Expect("1,2,0,3,00,N"));
     EXPECT_TRUE(BlackForce->Pieces[3]->IsKing);
-    EXPECT_TRUE(BlackForce->Pieces[3]->KingShape->isVisibleTo(&w));
+    EXPECT_TRUE(Dramlet->KingShape(BlackForce->Pieces[3])->isVisibleTo(&w));
 }
 
 TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
@@ -166,7 +166,7 @@ TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
     EXPECT_TRUE(NothingSent());
     peer.Send("2,1,3,2,00,N");
     ASSERT_TRUE(WaitFor([] { return RedForce->Pieces[9]->Row == 3; }));
-    EXPECT_EQ(RedForce->Pieces[9]->Shape->pos(), QPoint(11 + 2 * 32, 11 + 3 * 32));
+    EXPECT_EQ(Dramlet->PieceShape(RedForce->Pieces[9])->pos(), QPoint(11 + 2 * 32, 11 + 3 * 32));
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
     EXPECT_TRUE(BlackPlayer->HasTurn);
     EXPECT_TRUE(OwnMarker());
@@ -187,9 +187,9 @@ TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
     peer.Send("5,4,7,2,02,N");
     ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
     EXPECT_TRUE(RedForce->Pieces[9]->IsKing);
-    EXPECT_TRUE(RedForce->Pieces[9]->KingShape->isVisibleTo(&w));
-    EXPECT_TRUE(w.BlackGone);
-    EXPECT_EQ(w.Losses, 1);
+    EXPECT_TRUE(Dramlet->KingShape(RedForce->Pieces[9])->isVisibleTo(&w));
+    EXPECT_TRUE(ForceGone(BlackForce));
+    EXPECT_EQ(w.Match().Losses(), 1);
     EXPECT_EQ(w.Label8->text(), "1");
     EXPECT_TRUE(w.SpeedButton1->isEnabled());
 }
@@ -217,9 +217,9 @@ TEST_F(NetworkGameTest, ChatLeaveAndErrorsAreShown) {
     ASSERT_TRUE(WaitFor([&] { return LastChatLine(w) == " <Opp> hi there"; }));
     peer.Send("C100");
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
-    w.Sockets1ErrorOccurred(PeerSocket, 3, 10061, "Connection refused");
+    w.Match().ErrorOccurred(3, 10061, "Connection refused");
     EXPECT_EQ(w.StatusText(), "Error:10061 Connection refused");
-    EXPECT_TRUE(Connected);
+    EXPECT_TRUE(Connected());
 }
 
 TEST_F(NetworkGameTest, WonGameCountsOnceAndStartRestartsBothCopies) {
@@ -228,7 +228,7 @@ TEST_F(NetworkGameTest, WonGameCountsOnceAndStartRestartsBothCopies) {
     Put(RedForce, 12, 4, 1);
     Drag(BlackForce->Pieces[1], 3, 2);
     EXPECT_TRUE(peer.Expect("5,0,3,2,12,N"));
-    EXPECT_EQ(w.Wins, 1);
+    EXPECT_EQ(w.Match().Wins(), 1);
     EXPECT_EQ(w.Label7->text(), "1");
     EXPECT_TRUE(w.SpeedButton1->isEnabled());
     // The game is decided: no piece moves, Pass does nothing, nothing counts twice.
@@ -238,7 +238,7 @@ TEST_F(NetworkGameTest, WonGameCountsOnceAndStartRestartsBothCopies) {
     EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
     w.PassClick();
     EXPECT_TRUE(NothingSent());
-    EXPECT_EQ(w.Wins, 1);
+    EXPECT_EQ(w.Match().Wins(), 1);
 
     w.Button1Click();
     EXPECT_TRUE(peer.Expect("Restart"));
@@ -259,7 +259,7 @@ TEST_F(NetworkGameTest, MessagesGiveTheSameGameHoweverTheStreamIsCut) {
                               "C042CPass5,2,4,3,00,NM<Opp> good game";
     TDramlet& w = Join();
     const QString before = GameState(w);
-    w.ReceiveText(stream);
+    w.Match().ReceiveText(stream);
     const QString whole = GameState(w);
     EXPECT_NE(whole, before);
     EXPECT_EQ(BlackForce->Pieces[1]->Row, 3);
@@ -271,7 +271,7 @@ TEST_F(NetworkGameTest, MessagesGiveTheSameGameHoweverTheStreamIsCut) {
 
     TDramlet& again = Join();
     for (char byte : stream)
-        again.ReceiveText(QByteArray(1, byte));
+        again.Match().ReceiveText(QByteArray(1, byte));
     EXPECT_EQ(GameState(again), whole);
 }
 
@@ -295,13 +295,13 @@ TEST_F(NetworkGameTest, MalformedMessageChangesNothing) {
         SCOPED_TRACE(c.text);
         w.SetStatusText("");
         const QString before = GameState(w);
-        w.ReceiveText(c.text);
+        w.Match().ReceiveText(c.text);
         EXPECT_EQ(GameState(w), before);
         EXPECT_EQ(w.StatusText(), c.status);
-        w.ReceiveText("\x01"); // whatever waits is cut off by the next malformed read
+        w.Match().ReceiveText("\x01"); // whatever waits is cut off by the next malformed read
     }
     // The stream resynchronises: the next read is a message again.
-    w.ReceiveText("5,0,4,1,00,N");
+    w.Match().ReceiveText("5,0,4,1,00,N");
     EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
 }
 
@@ -312,11 +312,11 @@ TEST_F(NetworkGameTest, PeerMoveOntoALightSquareChangesNothing) {
     for (const char* move : {"5,0,4,2,00,N", "5,0,4,0,03,N", "5,2,4,4,01,Y", "7,0,6,0,00,N"}) {
         SCOPED_TRACE(move);
         const QString before = GameState(w);
-        w.ReceiveText(move);
+        w.Match().ReceiveText(move);
         EXPECT_EQ(GameState(w), before);
     }
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
-    w.ReceiveText("5,0,4,1,00,N");
+    w.Match().ReceiveText("5,0,4,1,00,N");
     EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
     EXPECT_TRUE(RedPlayer->HasTurn);
 }
@@ -354,7 +354,7 @@ TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {
 
 TEST_F(NetworkGameTest, ClosingSendsTheLeaveMessageAndSavesTheScores) {
     TDramlet& w = Host();
-    w.CountWin();
+    w.Match().CountWin();
     window.reset();
     EXPECT_TRUE(peer.Expect("C100"));
     EXPECT_TRUE(peer.Closed());
@@ -404,7 +404,7 @@ int OpenDescriptors() {
 QString Position(const TDramlet& w) {
     const QString state = BoardState(w);
     return state.left(state.indexOf(QStringLiteral(" score "))) +
-           QStringLiteral(" decided %1").arg(w.GameDecided);
+           QStringLiteral(" decided %1").arg(w.Match().GameDecided());
 }
 
 } // namespace
@@ -511,10 +511,10 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
         EXPECT_TRUE(w.SpeedButton1->isEnabled());
         EXPECT_TRUE(w.SpeedButton2->isEnabled());
         EXPECT_FALSE(w.SpeedButton4->isEnabled());
-        EXPECT_EQ(PeerSocket->DataSocket(), -1);
-        EXPECT_EQ(PeerSocket->ListenSocket(), -1);
-        EXPECT_TRUE(PeerSocket->findChildren<QSocketNotifier*>().empty());
-        EXPECT_EQ(PeerSocket->PendingNotifications(), 0);
+        EXPECT_EQ(PeerSocket()->DataSocket(), -1);
+        EXPECT_EQ(PeerSocket()->ListenSocket(), -1);
+        EXPECT_TRUE(PeerSocket()->findChildren<QSocketNotifier*>().empty());
+        EXPECT_EQ(PeerSocket()->PendingNotifications(), 0);
         EXPECT_EQ(OpenDescriptors(), descriptors);
 
         // The retry works and begins a new game at the opening position, on
@@ -589,22 +589,22 @@ TEST_F(NetworkGameTest, EnterWithAModifierOrOnTheKeypadSendsTheLine) {
 TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
     TDramlet& w = Join();
     auto lines = [&] { return w.Memo1->toPlainText().split(u'\n'); };
-    w.ReceiveText("M<Opp> I will");
-    w.ReceiveText(" think");
+    w.Match().ReceiveText("M<Opp> I will");
+    w.Match().ReceiveText(" think");
     EXPECT_EQ(lines(), QStringList{" <Opp> I will think"});
 
     w.Memo2->textCursor().insertText("my move");
     w.Memo1KeyPress(u'\r');
     EXPECT_TRUE(peer.Expect("M<Opp> my move"));
-    w.ReceiveText(" and I resign");
+    w.Match().ReceiveText(" and I resign");
     EXPECT_EQ(lines(),
               (QStringList{" <Opp> I will think", "<You> my move", " <Opp>  and I resign"}));
-    w.ReceiveText(" now"); // still the peer's last line: it joins
+    w.Match().ReceiveText(" now"); // still the peer's last line: it joins
     EXPECT_EQ(lines().last(), " <Opp>  and I resign now");
 
     // Anything else shown in between ends the line too.
-    w.ShowScoresUnsaved();
-    w.ReceiveText("<You> forged");
+    w.Match().ShowScoresUnsaved();
+    w.Match().ReceiveText("<You> forged");
     EXPECT_EQ(lines().size(), 6);
     EXPECT_EQ(lines().last(), " <Opp> <You> forged");
 }
@@ -613,7 +613,7 @@ TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
 // the piece's resting square: the piece moved without a move message.
 TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
     TDramlet& w = Host();
-    TShape* shape = BlackForce->Pieces[2]->Shape; // rests on (5,2)
+    TShape* shape = Dramlet->PieceShape(BlackForce->Pieces[2]); // rests on (5,2)
     // One mouse event with the pointer over the centre of a board square.
     auto send = [&](QEvent::Type type, int row, int col, Qt::MouseButton button,
                     Qt::MouseButtons held) {
@@ -681,16 +681,16 @@ TEST_F(NetworkGameTest, NoPieceMovesAndPassIsGreyedOnceTheOpponentHasLeft) {
 TEST_F(NetworkGameTest, StartPressedWhileTheAddressIsLookedUpListensAtOnce) {
     StalledResolver resolver;
     TDramlet& w = Open();
-    w.AddressSources = resolver.Sources({Ip("192.0.2.7")}, {Up("198.51.100.2")});
-    w.AddressLookupBoundMs = 60000;
+    w.Match().AddressSources = resolver.Sources({Ip("192.0.2.7")}, {Up("198.51.100.2")});
+    w.Match().AddressLookupBoundMs = 60000;
     w.FormActivate();
     ASSERT_TRUE(WaitFor([&] { return resolver.Asked() == 1; }));
     w.SpeedButton1->click();
-    EXPECT_TRUE(ActivatedOnce);
+    EXPECT_TRUE(ActivatedOnce());
     EXPECT_EQ(w.Edit3->text(), "198.51.100.2");
     EXPECT_EQ(w.StatusText(), "Waiting for other player.");
     ASSERT_TRUE(peer.Connect());
-    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    ASSERT_TRUE(WaitFor([] { return Connected(); }));
     resolver.Release();
     ASSERT_TRUE(WaitFor([&] { return resolver.Finished(1); }));
     QCoreApplication::processEvents();
@@ -701,7 +701,7 @@ TEST_F(NetworkGameTest, StartPressedWhileTheAddressIsLookedUpListensAtOnce) {
 TEST_F(NetworkGameTest, DraggedPieceFollowsThePointerSquareBySquare) {
     TDramlet& w = Host();
     TPiece* piece = BlackForce->Pieces[2]; // rests on (5, 2)
-    TShape* shape = piece->Shape;
+    TShape* shape = Dramlet->PieceShape(piece);
     SendMouse(shape, QEvent::MouseButtonPress, QPoint(12, 12));
     ASSERT_TRUE(piece->Dragging);
     struct Point {

@@ -1,4 +1,4 @@
-#include "app/OwnAddress.h"
+#include "session/OwnAddress.h"
 
 #include <gtest/gtest.h>
 

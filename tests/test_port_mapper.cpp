@@ -2,7 +2,7 @@
 // network namespaces (tests/nat/router_bed.sh): the starting copy runs in the
 // LAN namespace, the internet side is reached by making sockets in the WAN
 // namespace.
-#include "app/NetworkSettings.h"
+#include "session/NetworkSettings.h"
 #include "net/LocalAddress.h"
 #include "net/PortMapper.h"
 #include "net/Sockets.h"
@@ -144,8 +144,8 @@ protected:
     // LAN as the system gives it (at once).
     TDramlet& OpenInBed() {
         TDramlet& w = Open();
-        w.AddressSources = BedSources();
-        w.AddressLookupBoundMs = 0;
+        w.Match().AddressSources = BedSources();
+        w.Match().AddressLookupBoundMs = 0;
         return w;
     }
     // A connection from the internet side to the router's external port 5002.
@@ -187,10 +187,10 @@ TEST_F(RouterBedTest, StartOpensThePortForAWholeGameAndExitClosesItAgain) {
     TDramlet& w = OpenInBed();
     w.FormActivate();
     w.Button1Click();
-    ASSERT_GE(PeerSocket->ListenSocket(), 0);
-    ASSERT_TRUE(w.PortMapper);
-    ASSERT_TRUE(WaitFor([&] { return w.PortMapper->Mapping().InPlace(); }, 6000));
-    EXPECT_EQ(w.PortMapper->Mapping().Method, TMappingMethod::NatPmp);
+    ASSERT_GE(PeerSocket()->ListenSocket(), 0);
+    ASSERT_TRUE(w.Match().PortMapper());
+    ASSERT_TRUE(WaitFor([&] { return w.Match().PortMapper()->Mapping().InPlace(); }, 6000));
+    EXPECT_EQ(w.Match().PortMapper()->Mapping().Method, TMappingMethod::NatPmp);
     EXPECT_EQ(w.Edit3->text(), External);
     EXPECT_TRUE(w.Edit3->toolTip().contains("through the router (NAT-PMP): 203.0.113.1"))
         << w.Edit3->toolTip().toStdString();
@@ -200,7 +200,7 @@ TEST_F(RouterBedTest, StartOpensThePortForAWholeGameAndExitClosesItAgain) {
     ASSERT_GE(s, 0) << "the internet side does not reach the starting copy";
     peer.socket = std::make_unique<QTcpSocket>();
     ASSERT_TRUE(peer.socket->setSocketDescriptor(s));
-    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    ASSERT_TRUE(WaitFor([] { return Connected(); }));
     EXPECT_TRUE(peer.Expect(ScoreMessage(w)));
     peer.Send("C0017         2         ");
     EXPECT_TRUE(WaitFor([&] { return w.Label9->text() == "7"; }));
@@ -246,14 +246,14 @@ TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
     clock.start();
     w.Button1Click();
     EXPECT_LT(clock.elapsed(), 200) << "Start waited for the router";
-    ASSERT_GE(PeerSocket->ListenSocket(), 0);
+    ASSERT_GE(PeerSocket()->ListenSocket(), 0);
     EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
     EXPECT_EQ(w.StatusPanels[1]->text(), "Asking");
 
-    ASSERT_TRUE(w.PortMapper);
-    const qint64 took = AttemptEnds(*w.PortMapper, clock);
-    EXPECT_LE(took, w.PortMapper->Settings().AttemptMs + 1000);
-    const TPortMapping& m = w.PortMapper->Mapping();
+    ASSERT_TRUE(w.Match().PortMapper());
+    const qint64 took = AttemptEnds(*w.Match().PortMapper(), clock);
+    EXPECT_LE(took, w.Match().PortMapper()->Settings().AttemptMs + 1000);
+    const TPortMapping& m = w.Match().PortMapper()->Mapping();
     EXPECT_EQ(m.State, c.State) << m.Failure.toStdString();
     EXPECT_EQ(m.Method, c.Method);
     EXPECT_EQ(m.MayBeUnreachable, c.MayBeUnreachable);
@@ -317,8 +317,8 @@ TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
     TDramlet& w = OpenInBed();
     w.FormActivate();
     w.Button1Click();
-    ASSERT_GE(PeerSocket->ListenSocket(), 0);
-    EXPECT_EQ(w.PortMapper, nullptr);
+    ASSERT_GE(PeerSocket()->ListenSocket(), 0);
+    EXPECT_EQ(w.Match().PortMapper(), nullptr);
     EXPECT_EQ(w.StatusPanels[1]->text(), "Off");
     EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
     WaitFor([] { return false; }, 500);

@@ -75,13 +75,13 @@ TEST_F(ScoreStoreTest, WindowTellsThePlayerWhenTheCountsCannotBeSaved) {
     TDramlet& w = Open();
     EXPECT_EQ(w.Memo1->toPlainText(), notice);
     // A result that cannot be saved when it is counted is told again.
-    w.CountWin();
+    w.Match().CountWin();
     EXPECT_EQ(w.Memo1->toPlainText(), notice + u'\n' + notice);
 }
 
 TEST_F(ScoreStoreTest, CountedResultIsSavedAtOnce) {
     TDramlet& w = Open();
-    w.CountLoss();
+    w.Match().CountLoss();
     EXPECT_EQ(Stored("Losses"), "1");
     EXPECT_TRUE(w.Memo1->document()->isEmpty());
 }
@@ -91,14 +91,14 @@ TEST_F(ScoreStoreTest, CountedResultIsSavedAtOnce) {
 TEST_F(ScoreStoreTest, CountsAtTheLargestValueStayThereAndAreSavedSo) {
     StoreScores("2147483647", "2147483646");
     TDramlet& w = Open();
-    w.CountWin();
-    EXPECT_EQ(w.Wins, std::numeric_limits<int32_t>::max());
+    w.Match().CountWin();
+    EXPECT_EQ(w.Match().Wins(), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(w.Label7->text(), "2147483647");
-    w.GameDecided = false;
-    w.CountLoss();
-    w.GameDecided = false;
-    w.CountLoss();
-    EXPECT_EQ(w.Losses, std::numeric_limits<int32_t>::max());
+    w.Match().Restart(); // a new game: the next result counts
+    w.Match().CountLoss();
+    w.Match().Restart(); // a new game: the next result counts
+    w.Match().CountLoss();
+    EXPECT_EQ(w.Match().Losses(), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(w.Label8->text(), "2147483647");
     window.reset();
     EXPECT_EQ(Stored("Wins"), "2147483647");

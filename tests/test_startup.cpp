@@ -24,7 +24,7 @@ TEST(StartupTest, TerminationSignalSavesAndEndsAlsoUnderAModalBox) {
         program.Start();
         TDramlet* w = program.Window();
         ASSERT_TRUE(w->isVisible());
-        w->Wins = ++wins; // a count the store does not hold yet
+        w->Match().SetCounts(++wins, w->Match().Losses()); // a count the store does not hold yet
         QTimer::singleShot(100, [&] { raise(c.signal); });
         // Should the signal not end the box, the test fails instead of hanging.
         QTimer::singleShot(5000, [] {

@@ -48,13 +48,13 @@ int main(int argc, char** argv) {
     window.show();
     QElapsedTimer waited;
     waited.start();
-    while (!ActivatedOnce && waited.elapsed() < 10000)
+    while (!window.Match().Activated() && waited.elapsed() < 10000)
         QApplication::processEvents();
     window.Button1Click();
     // What a peer's connection shows, without a network: the address boxes
     // hold fixed documentation addresses so that the shots never depend on
     // the machine.
-    window.Sockets1SessionConnected(PeerSocket, -1);
+    window.Match().SessionConnected();
     window.Edit3->setText(QStringLiteral("192.0.2.1"));
     window.Edit4->setText(QStringLiteral("192.0.2.2"));
     window.SetStatusText(QStringLiteral("Connected to opponent."));
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         PlacePiece(king);
     }
     for (int line = 1; line <= 30; ++line)
-        window.ReceiveText(MakeChatMessage(
+        window.Match().ReceiveText(MakeChatMessage(
             QStringLiteral("line %1 of the peer's chat, a long one to scroll").arg(line)));
     ok = Shoot(window, out.filePath(QStringLiteral("kings-and-chat.png"))) && ok;
     return ok ? 0 : 1;

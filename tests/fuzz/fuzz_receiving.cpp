@@ -66,15 +66,15 @@ void CheckGame(int wins, int losses, int restarts) {
             Check((p->LastRow + p->LastCol) % 2 == 1, "every piece in play rests on a dark square");
             Check(p->Row == p->LastRow && p->Col == p->LastCol, "pieces are shown where they rest");
         }
-        const bool gone = force == RedForce ? Window->RedGone : Window->BlackGone;
+        const bool gone = force == RedForce ? ForceGone(RedForce) : ForceGone(BlackForce);
         Check(gone == !inPlay, "a gone flag is set exactly when its force has no piece in play");
     }
     Check(RedPlayer->HasTurn != BlackPlayer->HasTurn, "exactly one player has the turn");
     Check(Window->SpeedButton6->Shown() == LocalPlayer()->HasTurn &&
               Window->SpeedButton7->Shown() == !LocalPlayer()->HasTurn,
           "the turn markers agree with the turn");
-    Check(Window->Wins == wins, "receiving never counts a win");
-    Check(Window->Losses >= losses && Window->Losses - losses <= restarts + 1,
+    Check(Window->Match().Wins() == wins, "receiving never counts a win");
+    Check(Window->Match().Losses() >= losses && Window->Match().Losses() - losses <= restarts + 1,
           "a loss is counted at most once a game");
 }
 
@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // finds every restart message, also one cut over several reads.
     TMessageSplitter shadow;
     int restarts = 0;
-    const int wins = Window->Wins;
-    const int losses = Window->Losses;
+    const int wins = Window->Match().Wins();
+    const int losses = Window->Match().Losses();
     qsizetype start = 0;
     while (start <= stream.size()) {
         qsizetype end = stream.indexOf('\0', start);
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // One read brings at most what the receive buffer holds.
         for (qsizetype at = start; at < end || at == start; at += 8192) {
             const QByteArray read = stream.mid(at, qMin<qsizetype>(8192, end - at));
-            Window->ReceiveText(read);
+            Window->Match().ReceiveText(read);
             for (const TPeerMessage& message : shadow.Feed(read))
                 restarts += message.Kind == TMessageKind::Restart;
             CheckGame(wins, losses, restarts);

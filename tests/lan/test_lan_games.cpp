@@ -2,7 +2,7 @@
 // copy announces its game only while it waits for an opponent, and Join lists
 // the games found. Real daemons and python3-zeroconf on a bed of network
 // namespaces; run by run_with_bed.sh.
-#include "app/NetworkSettings.h"
+#include "session/NetworkSettings.h"
 #include "dialogs/JoinDialog.h"
 #include "net/Discovery.h"
 
@@ -51,7 +51,7 @@ TEST_F(LanGamesTest, StartAnnouncesWhileWaitingWithdrawsOnConnectAndAgainAtExit)
     w.Button1Click();
     ASSERT_TRUE(browser->WaitCount(Announced(), 1)) << browser->output.toStdString();
     ASSERT_TRUE(peer.Connect());
-    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    ASSERT_TRUE(WaitFor([] { return Connected(); }));
     EXPECT_TRUE(browser->WaitCount(Withdrawn(), 1)) << browser->output.toStdString();
 
     // The opponent leaves; the copy listens on and is announced again.
@@ -98,7 +98,7 @@ TEST_F(LanGamesTest, JoiningAGameChosenFromTheListConnectsAndPlays) {
     w.FormActivate();
     QString shown;
     w.AskAddress = [&](QString& address) {
-        TJoinDialog dialog(&w, &w.LanGames());
+        TJoinDialog dialog(&w, &w.Match().LanGames());
         dialog.show();
         const QString label = QStringLiteral("Host Game (lanbed-b.local)");
         if (!WaitFor([&] { return FindItem(dialog.AddressBox, label) >= 0; }, 10000)) return false;
@@ -113,7 +113,7 @@ TEST_F(LanGamesTest, JoiningAGameChosenFromTheListConnectsAndPlays) {
     EXPECT_EQ(shown, "192.168.77.12");
     ASSERT_FALSE(game.WaitLine(QStringLiteral("^connected 192\\.168\\.77\\.11")).isEmpty())
         << game.output.toStdString();
-    ASSERT_TRUE(WaitFor([] { return Connected; }));
+    ASSERT_TRUE(WaitFor([] { return Connected(); }));
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
     EXPECT_EQ(w.Edit4->text(), "192.168.77.12");
     EXPECT_FALSE(game.WaitLine(QStringLiteral("^got b'C001")).isEmpty())

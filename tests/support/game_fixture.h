@@ -40,15 +40,22 @@ inline QString BoardState(const TDramlet& w) {
            QStringLiteral("turn %1%2 gone %3%4 chain %5,%6 score %7/%8 opp %9/%10 markers %11%12")
                .arg(RedPlayer->HasTurn)
                .arg(BlackPlayer->HasTurn)
-               .arg(w.RedGone)
-               .arg(w.BlackGone)
+               .arg(ForceGone(RedForce))
+               .arg(ForceGone(BlackForce))
                .arg(GameBoard->ChainRow)
                .arg(GameBoard->ChainCol)
-               .arg(w.Wins)
-               .arg(w.Losses)
+               .arg(w.Match().Wins())
+               .arg(w.Match().Losses())
                .arg(w.Label9->text(), w.Label11->text())
                .arg(w.SpeedButton6->Shown())
                .arg(w.SpeedButton7->Shown());
+}
+
+// The same state with neither turn marker shown, as it is once the opponent
+// has gone.
+inline QString WithoutTurnMarkers(QString state) {
+    const qsizetype at = state.indexOf(QLatin1String(" markers ")) + 9;
+    return state.replace(at, 2, QStringLiteral("00"));
 }
 
 // Everything a peer's message may change, the transcript included.
@@ -72,7 +79,7 @@ protected:
         w.Button1Click();
         EXPECT_EQ(w.StatusText(), "Waiting for other player.");
         EXPECT_TRUE(peer.Connect());
-        EXPECT_TRUE(WaitFor([] { return Connected; }));
+        EXPECT_TRUE(WaitFor([] { return Connected(); }));
         EXPECT_TRUE(peer.Expect(ScoreMessage(w)));
         return w;
     }
@@ -86,7 +93,7 @@ protected:
         };
         w.Button2Click();
         EXPECT_TRUE(peer.Accept());
-        EXPECT_TRUE(WaitFor([] { return Connected; }));
+        EXPECT_TRUE(WaitFor([] { return Connected(); }));
         EXPECT_TRUE(peer.Expect(ScoreMessage(w)));
         return w;
     }
@@ -97,7 +104,7 @@ protected:
     // Drags a piece with the mouse from where it rests to the centre of a
     // square (which may lie off the board), as a player would.
     void Drag(TPiece* piece, int row, int col) {
-        TShape* shape = piece->Shape;
+        TShape* shape = Dramlet->PieceShape(piece);
         const QPoint target = window->Board->pos() + QPoint(col * 32 + 16, row * 32 + 16);
         SendMouse(shape, QEvent::MouseButtonPress, QPoint(12, 12));
         SendMouse(shape, QEvent::MouseMove, target - shape->pos());

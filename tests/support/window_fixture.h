@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/ScoreStore.h"
+#include "session/ScoreStore.h"
 #include "app/boardclass.h"
+#include "net/Sockets.h"
 
 #include <QFile>
 #include <QSettings>
@@ -11,12 +12,24 @@
 
 #include <memory>
 
+// The window's match and its connection, as the tests look at them.
+inline TSockets* PeerSocket() {
+    return Dramlet ? Dramlet->Match().Socket() : nullptr;
+}
+// An opponent is on the line.
+inline bool Connected() {
+    return Dramlet && Dramlet->Match().OpponentOnLine();
+}
+// The first activation has made the connection's socket.
+inline bool ActivatedOnce() {
+    return Dramlet && Dramlet->Match().Activated();
+}
+
 // A fresh main window over a fresh score store, as at program start.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QFile::remove(TScoreStore::Location());
-        IsHost = false;
     }
     void TearDown() override { window.reset(); }
 
@@ -24,13 +37,13 @@ protected:
     // machine's names and interfaces are.
     TDramlet& Open() {
         window = std::make_unique<TDramlet>();
-        window->AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
+        window->Match().AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
                                   [](const std::string&) {
                                       return std::optional<std::vector<in_addr>>(
                                           {in_addr{htonl(INADDR_LOOPBACK)}});
                                   },
                                   [] { return std::vector<TInterfaceAddress>(); }};
-        window->AddressLookupBoundMs = 0;
+        window->Match().AddressLookupBoundMs = 0;
         return *window;
     }
     // Writes the store as a previous run (or a damaged file) would have left it.

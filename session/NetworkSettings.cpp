@@ -1,4 +1,4 @@
-#include "app/NetworkSettings.h"
+#include "session/NetworkSettings.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "app/OwnAddress.h"
+#include "session/OwnAddress.h"
 
 TOwnAddress DescribeOwnAddress(const QString& LanAddress, const TPortMapping& Mapping,
                                const QStringList& GlobalIPv6, bool MappingOn, bool Listening) {

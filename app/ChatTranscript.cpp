@@ -1,18 +1,8 @@
-#include "protocol/ChatTranscript.h"
+#include "app/ChatTranscript.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-
-void TPeerLineMark::Set(const QTextDocument& Transcript) {
-    FBlocks = Transcript.blockCount();
-    FText = Transcript.lastBlock().text();
-}
-
-bool TPeerLineMark::IsLast(const QTextDocument& Transcript) const {
-    return !Transcript.isEmpty() && Transcript.blockCount() == FBlocks &&
-           Transcript.lastBlock().text() == FText;
-}
 
 void KeepLinesShaped(QTextDocument& Transcript) {
     QTextDocument* transcript = &Transcript;

@@ -1,4 +1,4 @@
-#include "protocol/PeerSession.h"
+#include "session/PeerSession.h"
 
 void TPeerSession::Joining() {
     *this = TPeerSession();

@@ -1,4 +1,4 @@
-#include "app/ScoreStore.h"
+#include "session/ScoreStore.h"
 
 #include "app/Errors.h"
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "game/Board.h"
+#include "session/OwnAddress.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Which turn marker shows: none while no opponent is on the line.
+enum class TTurnShown { None, Own, Opponent };
+
+// Which of the game's buttons may be pressed.
+struct TControlsState {
+    bool Start = true; // Start, and Restart once a game is decided
+    bool Join = true;
+    bool Pass = false;
+    bool operator==(const TControlsState&) const = default;
+};
+
+// What shows a match to the player: the match tells it every change, and it
+// shows exactly that. Each call replaces what the previous call of the same
+// name showed, except the transcript calls, which add to it. Peer text comes
+// as plain single-line text.
+class TMatchView : public TBoardObserver {
+public:
+    virtual void ShowStatus(const QString& Text) = 0;
+    virtual void ShowTurn(TTurnShown Turn) = 0;
+    virtual void ShowControls(const TControlsState& State) = 0;
+    virtual void ShowOwnCounts(int32_t Wins, int32_t Losses) = 0;
+    virtual void ShowOpponentCounts(const QString& Wins, const QString& Losses) = 0;
+    // The colour swatches: this copy plays black when it started the game.
+    virtual void ShowSides(bool Host) = 0;
+    virtual void ShowOpponentAddress(const QString& Address) = 0;
+    virtual void ShowOwnAddress(const TOwnAddress& Own) = 0;
+    // A line of the peer's, as shown (" <Opp> ..."); the transcript may drop
+    // old lines to make room.
+    virtual void ShowChatLine(const QString& Line) = 0;
+    // The rest of the peer's line, added to the transcript's last line.
+    virtual void ExtendChatLine(const QString& More) = 0;
+    // The player's own line as sent ("<You> ...").
+    virtual void ShowOwnLine(const QString& Line) = 0;
+    // A notice from the program itself, shown from its start.
+    virtual void ShowNotice(const QStringList& Lines) = 0;
+    virtual void PlayMoveSound() = 0;
+    // Something arrived that the player should look at.
+    virtual void DrawAttention() = 0;
+    // Asks the player for the address to join; false when the player cancels.
+    virtual bool AskJoinAddress(QString& Address) = 0;
+
+protected:
+    ~TMatchView() = default;
+};
