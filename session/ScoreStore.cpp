@@ -1,6 +1,6 @@
 #include "session/ScoreStore.h"
 
-#include "app/Errors.h"
+#include "net/Conversions.h"
 
 #include <QDir>
 #include <QFile>

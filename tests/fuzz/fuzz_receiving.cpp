@@ -1,28 +1,26 @@
-// Feeds arbitrary bytes into the main window's receiving path as if they came
-// from the peer, in both roles and both turn states, and checks after every
-// read that the game is still whole.
+// Feeds arbitrary bytes into a match's receiving path as if they came from
+// the peer, in both roles and both turn states, with no window: a fake view
+// stands in for it. After every read the game must still be whole and the
+// view must show what the match holds.
 //
 // Input: the first byte picks the role (bit 0: starting copy) and who is to
 // move (bit 1: the opponent); the rest is the peer's stream, cut into reads at
 // every NUL byte (the socket never passes a NUL on, so it is free to mark the
 // cuts).
-#include "app/TurnMarker.h"
-#include "app/boardclass.h"
+#include "session/Match.h"
+#include "support/fake_view.h"
 
-#include <QApplication>
-#include <QLabel>
+#include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QToolButton>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-QApplication* App = nullptr;
-TDramlet* Window = nullptr;
+TFakeView* View = nullptr;
+TMatch* Match = nullptr;
 
 [[noreturn]] void Broken(const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -34,60 +32,55 @@ void Check(bool holds, const char* what) {
 }
 
 TPlayer* LocalPlayer() {
-    return IsHost ? BlackPlayer : RedPlayer;
+    return Match->IsHost() ? BlackPlayer : RedPlayer;
 }
 
 void NewGame(bool host, bool opponentToMove) {
-    IsHost = false; // a joining copy's restart sends nothing
-    Window->RestartGame();
-    IsHost = host;
-    if (opponentToMove) {
-        BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
-        RedPlayer->HasTurn = !RedPlayer->HasTurn;
-    }
-    Window->SpeedButton6->SetShown(LocalPlayer()->HasTurn);
-    Window->SpeedButton7->SetShown(!LocalPlayer()->HasTurn);
-    Window->Memo1->clear();
-    Window->Label9->clear();
-    Window->Label11->clear();
-    Window->ResetPeerStream();
+    Match->PlayOffline(host);
+    // Black moves first: the starting copy hands the turn over by passing,
+    // the joining copy is handed it by the peer's pass.
+    if (opponentToMove && host) Match->Pass();
+    if (!opponentToMove && !host) Match->ReceiveText("CPass");
+    View->Transcript.clear();
+    View->OpponentWins.clear();
+    View->OpponentLosses.clear();
 }
 
 void CheckGame(int wins, int losses, int restarts) {
     for (const TForce* force : {RedForce, BlackForce}) {
-        bool inPlay = false;
         for (int n = 1; n <= 12; ++n) {
             const TPiece* p = force->Pieces[n];
             Check(!p->Dragging, "no piece is dragged");
             if (!p->OnBoard) continue;
-            inPlay = true;
             Check(p->LastRow >= 0 && p->LastRow <= 7 && p->LastCol >= 0 && p->LastCol <= 7,
                   "every piece in play rests on the board");
             Check((p->LastRow + p->LastCol) % 2 == 1, "every piece in play rests on a dark square");
             Check(p->Row == p->LastRow && p->Col == p->LastCol, "pieces are shown where they rest");
         }
-        const bool gone = force == RedForce ? ForceGone(RedForce) : ForceGone(BlackForce);
-        Check(gone == !inPlay, "a gone flag is set exactly when its force has no piece in play");
     }
     Check(RedPlayer->HasTurn != BlackPlayer->HasTurn, "exactly one player has the turn");
-    Check(Window->SpeedButton6->Shown() == LocalPlayer()->HasTurn &&
-              Window->SpeedButton7->Shown() == !LocalPlayer()->HasTurn,
-          "the turn markers agree with the turn");
-    Check(Window->Match().Wins() == wins, "receiving never counts a win");
-    Check(Window->Match().Losses() >= losses && Window->Match().Losses() - losses <= restarts + 1,
+    Check(Match->Turn() == (LocalPlayer()->HasTurn ? TTurnShown::Own : TTurnShown::Opponent),
+          "the match shows whose turn it is");
+    Check(View->Turn == Match->Turn(), "the view shows the turn the match holds");
+    Check(View->Controls == Match->Controls(), "the view shows the controls the match allows");
+    Check(Match->Wins() == wins && View->Wins == wins, "receiving never counts a win");
+    Check(Match->Losses() >= losses && Match->Losses() - losses <= restarts + 1,
           "a loss is counted at most once a game");
+    Check(View->Losses == Match->Losses(), "the view shows the count the match holds");
+    for (const QString& line : View->Transcript)
+        for (QChar c : line)
+            Check(c.category() != QChar::Other_Control, "peer text reaches the view as one line");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QTemporaryDir config;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.*=false"));
-    App = new QApplication(*argc, *argv);
-    Window = new TDramlet;
-    Connected = true;
+    new QCoreApplication(*argc, *argv);
+    View = new TFakeView;
+    Match = new TMatch(*View);
     return 0;
 }
 
@@ -99,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // finds every restart message, also one cut over several reads.
     TMessageSplitter shadow;
     int restarts = 0;
-    const int wins = Window->Match().Wins();
-    const int losses = Window->Match().Losses();
+    const int wins = Match->Wins();
+    const int losses = Match->Losses();
     qsizetype start = 0;
     while (start <= stream.size()) {
         qsizetype end = stream.indexOf('\0', start);
@@ -108,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // One read brings at most what the receive buffer holds.
         for (qsizetype at = start; at < end || at == start; at += 8192) {
             const QByteArray read = stream.mid(at, qMin<qsizetype>(8192, end - at));
-            Window->Match().ReceiveText(read);
+            Match->ReceiveText(read);
             for (const TPeerMessage& message : shadow.Feed(read))
                 restarts += message.Kind == TMessageKind::Restart;
             CheckGame(wins, losses, restarts);
@@ -116,9 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         start = end + 1;
     }
-    // What the reads left for the event loop (repaints, queued calls) is
-    // done before the next input, as the running program does between reads;
-    // it also keeps the leak check from seeing memory that is merely queued.
     QCoreApplication::sendPostedEvents();
     return 0;
 }

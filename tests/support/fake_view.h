@@ -1,0 +1,59 @@
+#pragma once
+
+#include "session/MatchView.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Stands in for the window: keeps what the match told it last, and the
+// transcript as lines, so that a test or a fuzz target can check it with no
+// window at all.
+class TFakeView : public TMatchView {
+public:
+    QString Status;
+    TTurnShown Turn = TTurnShown::None;
+    TControlsState Controls;
+    int32_t Wins = -1, Losses = -1;
+    QString OpponentWins, OpponentLosses;
+    int SidesShown = 0;
+    bool Host = false;
+    QString OpponentAddress;
+    TOwnAddress Own;
+    QStringList Transcript;
+    int Sounds = 0;
+    int Attention = 0;
+    int Placed = 0;
+    // Answers the Join dialog; unset, the player cancels.
+    std::function<bool(QString&)> Ask;
+
+    void PiecePlaced(const TPiece&) override { ++Placed; }
+    void ShowStatus(const QString& Text) override { Status = Text; }
+    void ShowTurn(TTurnShown Shown) override { Turn = Shown; }
+    void ShowControls(const TControlsState& State) override { Controls = State; }
+    void ShowOwnCounts(int32_t W, int32_t L) override {
+        Wins = W;
+        Losses = L;
+    }
+    void ShowOpponentCounts(const QString& W, const QString& L) override {
+        OpponentWins = W;
+        OpponentLosses = L;
+    }
+    void ShowSides(bool IsHost) override {
+        ++SidesShown;
+        Host = IsHost;
+    }
+    void ShowOpponentAddress(const QString& Address) override { OpponentAddress = Address; }
+    void ShowOwnAddress(const TOwnAddress& Shown) override { Own = Shown; }
+    void ShowChatLine(const QString& Line) override { Transcript << Line; }
+    void ExtendChatLine(const QString& More) override {
+        if (Transcript.isEmpty()) Transcript << QString();
+        Transcript.last() += More;
+    }
+    void ShowOwnLine(const QString& Line) override { Transcript << Line; }
+    void ShowNotice(const QStringList& Lines) override { Transcript << Lines; }
+    void PlayMoveSound() override { ++Sounds; }
+    void DrawAttention() override { ++Attention; }
+    bool AskJoinAddress(QString& Address) override { return Ask && Ask(Address); }
+};
