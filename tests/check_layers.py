@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The program's folders include one way only.
+
+app/ (the window) may include session/, dialogs/ and everything below;
+session/ includes protocol/, game/ and net/; protocol/ includes net/; game/
+includes nothing of the program's but itself; dialogs/ may include net/. No
+file includes a folder above its own, and no two files include each other
+through any chain. Exits non-zero and names the includes that break this.
+"""
+import os
+import re
+import sys
+
+ALLOWED = {
+    "app": {"app", "session", "dialogs", "protocol", "game", "net"},
+    "session": {"session", "protocol", "game", "net"},
+    "dialogs": {"dialogs", "net"},
+    "protocol": {"protocol", "net"},
+    "game": {"game"},
+    "net": {"net"},
+}
+
+root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+includes = {}
+for folder in ALLOWED:
+    for base, _, names in os.walk(os.path.join(root, folder)):
+        for name in names:
+            if name.endswith((".h", ".cpp")):
+                path = os.path.relpath(os.path.join(base, name), root)
+                with open(os.path.join(root, path), encoding="utf-8") as f:
+                    includes[path] = re.findall(r'^\s*#\s*include\s+"([^"]+)"', f.read(), re.M)
+
+faults = []
+for path, targets in sorted(includes.items()):
+    folder = path.split("/")[0]
+    for target in targets:
+        if target in includes and target.split("/")[0] not in ALLOWED[folder]:
+            faults.append(f"{path} includes {target}")
+
+# A file and its header are one unit; a chain of includes that comes back to
+# where it started is a circle.
+def unit(path):
+    return os.path.splitext(path)[0]
+
+graph = {}
+for path, targets in includes.items():
+    graph.setdefault(unit(path), set()).update(
+        unit(t) for t in targets if t in includes and unit(t) != unit(path))
+state = {}
+
+def visit(node, chain):
+    state[node] = "open"
+    chain.append(node)
+    for nxt in sorted(graph.get(node, ())):
+        if state.get(nxt) == "open":
+            faults.append("include circle: " + " -> ".join(chain[chain.index(nxt):] + [nxt]))
+        elif nxt not in state:
+            visit(nxt, chain)
+    chain.pop()
+    state[node] = "done"
+
+for node in sorted(graph):
+    if node not in state:
+        visit(node, [])
+
+for fault in faults:
+    print(fault)
+print(f"{len(includes)} files: " + ("layers hold" if not faults else f"{len(faults)} faults"))
+sys.exit(1 if faults else 0)

@@ -1,0 +1,373 @@
+// The match between two copies, with no window: a fake view stands in for it
+// and shows what the match told it.
+#include "session/Match.h"
+
+#include "net/Sockets.h"
+#include "support/address_sources.h"
+#include "support/fake_view.h"
+#include "support/scripted_peer.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTcpServer>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The squares every piece rests on, both forces, and whose turn it is.
+QString Position() {
+    QString s;
+    for (const TForce* force : {RedForce, BlackForce})
+        for (int n = 1; n <= 12; ++n) {
+            const TPiece* p = force->Pieces[n];
+            s += QStringLiteral("%1%2%3%4|").arg(p->OnBoard).arg(p->LastRow).arg(p->LastCol).arg(
+                p->IsKing);
+        }
+    return s + (BlackPlayer->HasTurn ? u'B' : u'R');
+}
+
+void Rest(TPiece* piece, int row, int col) {
+    piece->Row = piece->LastRow = row;
+    piece->Col = piece->LastCol = col;
+}
+
+} // namespace
+
+class MatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::remove(TScoreStore::Location());
+        SocketMessageBoxHook = [this](const QString&, const QString& text) { boxes << text; };
+    }
+    void TearDown() override {
+        match.reset();
+        peer.socket.reset();
+        peer.server.reset();
+        SocketMessageBoxHook = nullptr;
+    }
+    // A match whose activation found this machine at Address.
+    TMatch& Make(const char* Address = "192.0.2.7") {
+        match = std::make_unique<TMatch>(view);
+        match->AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
+                                 [a = Ip(Address)](const std::string&) {
+                                     return std::optional<std::vector<in_addr>>({a});
+                                 },
+                                 [] { return std::vector<TInterfaceAddress>(); }};
+        match->AddressLookupBoundMs = 0;
+        match->Activate();
+        EXPECT_TRUE(match->Activated());
+        return *match;
+    }
+    void JoinTo(const QString& address) {
+        view.Ask = [address](QString& a) {
+            a = address;
+            return true;
+        };
+        match->Join();
+    }
+    // Joins the scripted peer, which then sends its scores.
+    void JoinPeer() {
+        ASSERT_TRUE(peer.Listen());
+        JoinTo(QStringLiteral("127.0.0.1"));
+        ASSERT_TRUE(peer.Accept());
+        ASSERT_TRUE(peer.Expect(MakeScoreMessage(QString::number(match->Wins()),
+                                                 QString::number(match->Losses()))));
+        peer.Send("C0013         12        ");
+        ASSERT_TRUE(WaitFor([&] { return view.OpponentWins == "3"; }));
+    }
+    void HostPeer() {
+        match->Start();
+        ASSERT_TRUE(peer.Connect());
+        ASSERT_TRUE(WaitFor([&] { return match->OpponentOnLine(); }));
+        ASSERT_TRUE(peer.Expect(MakeScoreMessage(QString::number(match->Wins()),
+                                                 QString::number(match->Losses()))));
+    }
+    void ResetPeer() {
+        const linger abort{1, 0};
+        setsockopt(int(peer.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abort,
+                   sizeof abort);
+        peer.socket->abort();
+    }
+
+    TFakeView view;
+    std::unique_ptr<TMatch> match;
+    ScriptedPeer peer;
+    QStringList boxes;
+};
+
+// Each way a connection comes up or ends, and what the view shows then: the
+// status, the buttons, the turn, and whether an opponent is on the line.
+TEST_F(MatchTest, ConnectionPathsTellTheViewWhatHappened) {
+    const TControlsState none{false, false, false}, fresh{true, true, false};
+    std::unique_ptr<TSockets> busyCopy;
+    const struct TCase {
+        const char* what;
+        std::function<void()> act;
+        QString status;
+        TControlsState controls;
+        TTurnShown turn;
+        bool onLine;
+    } cases[] = {
+        {"listen", [&] { match->Start(); }, "Waiting for other player.", none, TTurnShown::None,
+         false},
+        {"an opponent joins",
+         [&] {
+             match->Start();
+             ASSERT_TRUE(peer.Connect());
+             ASSERT_TRUE(WaitFor([&] { return match->OpponentOnLine(); }));
+         },
+         "Connected to opponent.", {false, false, true}, TTurnShown::Own, true},
+        {"join", [&] { JoinPeer(); }, "Connected to opponent.", {false, false, true},
+         TTurnShown::Opponent, true},
+        {"join refused",
+         [&] {
+             JoinTo("127.0.0.1");
+             WaitFor([&] { return view.Status != "Looking for game."; });
+         },
+         "Error:10061 Connection refused", fresh, TTurnShown::None, false},
+        {"join to an unreachable address", [&] { JoinTo("224.0.0.1"); },
+         "Error:10051 Network is unreachable", fresh, TTurnShown::None, false},
+        {"join to a name that does not resolve", [&] { JoinTo("no-such-host.invalid"); },
+         "Cannot convert host address", fresh, TTurnShown::None, false},
+        {"join turned away",
+         [&] {
+             busyCopy = std::make_unique<TSockets>();
+             busyCopy->Port = QStringLiteral("5002");
+             busyCopy->OnSessionAvailable = [](TSockets* s, int) { s->RefuseSession(); };
+             busyCopy->StartListen();
+             ASSERT_GE(busyCopy->ListenSocket(), 0);
+             JoinTo("127.0.0.1");
+             WaitFor([&] { return view.Controls.Join; });
+             busyCopy.reset();
+         },
+         "The other player is already in a game.", fresh, TTurnShown::None, false},
+        {"the joined opponent leaves",
+         [&] {
+             JoinPeer();
+             peer.Send("C100");
+             peer.socket->disconnectFromHost();
+             WaitFor([&] { return view.Controls.Join; });
+         },
+         "Opponent has left the game.", fresh, TTurnShown::None, false},
+        {"the joined opponent's connection is reset",
+         [&] {
+             JoinPeer();
+             ResetPeer();
+             WaitFor([&] { return view.Controls.Join; });
+         },
+         "Error:10054 Connection reset by peer", fresh, TTurnShown::None, false},
+        {"the starting copy's opponent leaves",
+         [&] {
+             HostPeer();
+             peer.socket->disconnectFromHost();
+             WaitFor([&] { return !match->OpponentOnLine(); });
+         },
+         "Opponent has left the game.", none, TTurnShown::None, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = TFakeView();
+        Make();
+        c.act();
+        EXPECT_EQ(view.Status, c.status);
+        EXPECT_EQ(view.Controls, c.controls);
+        EXPECT_EQ(match->Controls(), c.controls);
+        EXPECT_EQ(view.Turn, c.turn);
+        EXPECT_EQ(match->OpponentOnLine(), c.onLine);
+        if (!c.onLine) {
+            EXPECT_EQ(match->Socket()->DataSocket(), -1);
+        }
+        match.reset();
+        peer.socket.reset();
+        peer.server.reset();
+    }
+}
+
+// What each kind of received message changes, and that a message that is
+// refused or malformed changes nothing but the status.
+TEST_F(MatchTest, ReceivedMessagesChangeWhatTheyShouldAndNothingElse) {
+    const struct TCase {
+        const char* what;
+        bool host;
+        QByteArray bytes;
+        QString status;       // empty: unchanged
+        bool positionChanges; // pieces or turn
+        TTurnShown turn;
+        QStringList transcript;
+        QString opponentCounts;
+        int sounds;
+    } cases[] = {
+        {"a legal step on the peer's turn", false, "5,0,4,1,00,N", "", true, TTurnShown::Own, {}, "/",
+         1},
+        {"a step the rules forbid", false, "5,0,3,2,00,N",
+         "Opponent's move refused: not a legal move.", false, TTurnShown::Opponent, {}, "/", 0},
+        {"a move out of the peer's turn", true, "2,1,3,0,00,N", "", false, TTurnShown::Own, {}, "/",
+         0},
+        {"a pass", false, "CPass", "", true, TTurnShown::Own, {}, "/", 0},
+        {"a restart from the starting copy", false, "5,0,4,1,00,NRestart", "", false,
+         TTurnShown::Opponent, {}, "/", 1},
+        {"a restart sent to the starting copy", true, "Restart", "", false, TTurnShown::Own, {},
+         "/", 0},
+        {"scores", false, "C0017         2         ", "", false, TTurnShown::Opponent, {}, "7/2",
+         0},
+        {"the leave message", false, "C100", "Opponent has left the game.", false,
+         TTurnShown::Opponent, {}, "/", 0},
+        {"a control code", false, "C042", "", false, TTurnShown::Opponent, {}, "/", 0},
+        {"a chat line", false, "M<Opp> hello", "", false, TTurnShown::Opponent, {" <Opp> hello"},
+         "/", 0},
+        {"a chat line with a line break", false, "M<Opp> a\r\n<You> b", "", false,
+         TTurnShown::Opponent, {" <Opp> a  <You> b"}, "/", 0},
+        {"a malformed move", false, "5,x,4,1,00,N", "'x' is not a valid integer value.", false,
+         TTurnShown::Opponent, {}, "/", 0},
+        {"a move off the board", false, "5,0,9,1,00,N", "Range check error.", false,
+         TTurnShown::Opponent, {}, "/", 0},
+    };
+    Make();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->PlayOffline(c.host);
+        view.Status = "before";
+        view.Transcript.clear();
+        view.OpponentWins = view.OpponentLosses = QString();
+        view.Sounds = 0;
+        const QString before = Position();
+        match->ReceiveText(c.bytes);
+        EXPECT_EQ(view.Status, c.status.isEmpty() ? QStringLiteral("before") : c.status);
+        EXPECT_EQ(Position() != before, c.positionChanges);
+        EXPECT_EQ(view.Turn, c.turn);
+        EXPECT_EQ(view.Transcript, c.transcript);
+        EXPECT_EQ(view.OpponentWins + u'/' + view.OpponentLosses, c.opponentCounts);
+        EXPECT_EQ(view.Sounds, c.sounds);
+        EXPECT_EQ(match->Wins(), 0);
+        EXPECT_EQ(match->Losses(), 0);
+    }
+}
+
+// The rest of a peer's line joins it only while it is the transcript's last
+// line: after the player's own line it starts a line of its own.
+TEST_F(MatchTest, TheRestOfAPeersLineNeverExtendsAnotherLine) {
+    Make();
+    match->PlayOffline(false);
+    match->ReceiveText("M<Opp> one");
+    match->ReceiveText(" and more");
+    match->SendChatLine(QStringLiteral("mine"));
+    match->ReceiveText(" and the rest");
+    EXPECT_EQ(view.Transcript, (QStringList{" <Opp> one and more", "<You> mine (not sent)",
+                                            " <Opp>  and the rest"}));
+}
+
+// The box beside "You" took the address typed to join as this machine's own
+// once the copy had joined, been left and pressed Start.
+TEST_F(MatchTest, OwnAddressStaysThisMachinesAfterJoinLeaveAndStart) {
+    Make("192.0.2.7");
+    EXPECT_EQ(view.Own.Shown, "192.0.2.7");
+    JoinPeer();
+    peer.socket->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return view.Controls.Start; }));
+    peer.socket.reset();
+    peer.server.reset();
+    match->Start();
+    ASSERT_EQ(view.Status, "Waiting for other player.");
+    EXPECT_EQ(view.Own.Shown, "192.0.2.7");
+    EXPECT_EQ(match->LocalAddress(), "192.0.2.7");
+}
+
+// After a decided game the opponent left: Start stayed enabled on the starting
+// copy, and pressing it sent a restart to nobody ("Error:10038").
+TEST_F(MatchTest, StartAfterTheOpponentLeftIsGreyedAndDoesNothing) {
+    Make();
+    HostPeer();
+    match->CountWin();
+    EXPECT_TRUE(view.Controls.Start); // Restart, with the opponent still there
+    peer.socket->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return !match->OpponentOnLine(); }));
+    EXPECT_FALSE(view.Controls.Start);
+    match->Start();
+    EXPECT_EQ(view.Status, "Opponent has left the game.");
+    EXPECT_TRUE(match->GameDecided());
+
+    // The next opponent begins a new game, and Start is Restart again once
+    // that game is decided.
+    ScriptedPeer next;
+    ASSERT_TRUE(next.Connect());
+    ASSERT_TRUE(WaitFor([&] { return match->OpponentOnLine(); }));
+    EXPECT_FALSE(match->GameDecided());
+    EXPECT_FALSE(view.Controls.Start);
+}
+
+// After a leave the turn hand went on pointing at one of the players.
+TEST_F(MatchTest, TurnMarkersGoWhenTheOpponentLeaves) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "closed in order");
+        view = TFakeView();
+        Make();
+        HostPeer();
+        EXPECT_EQ(view.Turn, TTurnShown::Own);
+        if (reset)
+            ResetPeer();
+        else
+            peer.socket->disconnectFromHost();
+        ASSERT_TRUE(WaitFor([&] { return !match->OpponentOnLine(); }));
+        EXPECT_EQ(view.Turn, TTurnShown::None);
+        match.reset();
+        peer.socket.reset();
+    }
+}
+
+// The peer's winning jump decides the game; a pass and a further legal move
+// from the same peer then find the game still lost, and count nothing more.
+TEST_F(MatchTest, ResultIsCountedOnceWhenTheWinnerPassesAndMovesAgain) {
+    Make();
+    match->PlayOffline(false); // the joining copy: red, black (the peer) to move
+    for (int n = 2; n <= 12; ++n)
+        CapturePiece(RedForce->Pieces[n]);
+    Rest(RedForce->Pieces[1], 4, 3);
+    const int losses = match->Losses();
+    match->ReceiveText("5,4,3,2,01,N"); // black 3 takes the last red piece
+    ASSERT_TRUE(ForceGone(RedForce));
+    EXPECT_EQ(match->Losses(), losses + 1);
+    EXPECT_TRUE(match->GameDecided());
+    match->ReceiveText("CPass");
+    match->ReceiveText("5,0,4,1,00,N");
+    EXPECT_EQ(BlackForce->Pieces[1]->LastRow, 4); // the move was applied...
+    EXPECT_EQ(match->Losses(), losses + 1);       // ...and counted nothing
+    EXPECT_EQ(view.Losses, losses + 1);
+    QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+    EXPECT_EQ(store.value("Scores/Losses").toString(), QString::number(losses + 1));
+}
+
+// The history holds every turn of the game in order with who played it,
+// local and received, jumps with the piece they took, passes; a new game
+// empties it.
+TEST_F(MatchTest, HistoryRecordsEveryTurnOfTheGame) {
+    Make();
+    match->PlayOffline(true); // black, to move
+    match->PickUp(5, 2);
+    match->Drop(4, 3);
+    match->ReceiveText("2,5,3,4,00,N"); // red 11 steps next to black's man
+    match->PickUp(4, 3);
+    match->Drop(2, 5); // black jumps it, onto the square it came from
+    match->ReceiveText("CPass");
+    const std::vector<TTurnRecord> expected = {
+        {1, {{5, 2, 4, 3, 0, false}}, false, true},
+        {0, {{2, 5, 3, 4, 0, false}}, false, true},
+        {1, {{4, 3, 2, 5, 11, false}}, false, true},
+        {0, {}, true, true},
+    };
+    EXPECT_EQ(match->History().Turns(), expected);
+    EXPECT_FALSE(RedForce->Pieces[11]->OnBoard);
+    EXPECT_EQ(view.Turn, TTurnShown::Own);
+
+    match->PlayOffline(true);
+    EXPECT_TRUE(match->History().Turns().empty());
+}
