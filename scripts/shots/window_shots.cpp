@@ -20,6 +20,29 @@
 
 namespace {
 
+// The window of this revision, or of one from before the match left it.
+#if __has_include("session/Match.h")
+bool Activated(TDramlet& window) {
+    return window.Match().Activated();
+}
+void PeerConnected(TDramlet& window) {
+    window.Match().SessionConnected();
+}
+void Receive(TDramlet& window, const QByteArray& bytes) {
+    window.Match().ReceiveText(bytes);
+}
+#else
+bool Activated(TDramlet&) {
+    return ActivatedOnce;
+}
+void PeerConnected(TDramlet& window) {
+    window.Sockets1SessionConnected(PeerSocket, -1);
+}
+void Receive(TDramlet& window, const QByteArray& bytes) {
+    window.ReceiveText(bytes);
+}
+#endif
+
 void Settle() {
     QElapsedTimer waited;
     waited.start();
@@ -48,13 +71,13 @@ int main(int argc, char** argv) {
     window.show();
     QElapsedTimer waited;
     waited.start();
-    while (!window.Match().Activated() && waited.elapsed() < 10000)
+    while (!Activated(window) && waited.elapsed() < 10000)
         QApplication::processEvents();
     window.Button1Click();
     // What a peer's connection shows, without a network: the address boxes
     // hold fixed documentation addresses so that the shots never depend on
     // the machine.
-    window.Match().SessionConnected();
+    PeerConnected(window);
     window.Edit3->setText(QStringLiteral("192.0.2.1"));
     window.Edit4->setText(QStringLiteral("192.0.2.2"));
     window.SetStatusText(QStringLiteral("Connected to opponent."));
@@ -73,7 +96,7 @@ int main(int argc, char** argv) {
         PlacePiece(king);
     }
     for (int line = 1; line <= 30; ++line)
-        window.Match().ReceiveText(MakeChatMessage(
+        Receive(window, MakeChatMessage(
             QStringLiteral("line %1 of the peer's chat, a long one to scroll").arg(line)));
     ok = Shoot(window, out.filePath(QStringLiteral("kings-and-chat.png"))) && ok;
     return ok ? 0 : 1;
