@@ -48,7 +48,7 @@ TEST_F(BoardTest, OpeningPositionStandsOnTheDarkSquares) {
 }
 
 TEST_F(BoardTest, GoneFlagIsSetByTheLastCaptureAndNeverCleared) {
-    TDramlet& w = Open();
+    Open();
     CaptureAll(BlackForce, 11);
     EXPECT_FALSE(ForceGone(BlackForce));
     CapturePiece(BlackForce->Pieces[12]);
