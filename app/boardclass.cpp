@@ -13,7 +13,10 @@
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -135,6 +138,28 @@ void TDramlet::BuildControls() {
     QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("E&xit"), this, &TDramlet::Exit1Click)
         ->setObjectName(QStringLiteral("Exit1"));
+    // What two Dramlets can agree on; greyed while the opponent's program
+    // does not offer it.
+    QMenu* game = MainMenu1->addMenu(tr("&Game"));
+    game->setObjectName(QStringLiteral("GameMenu"));
+    const auto gameAction = [&](const char* name, const QString& text, const QKeySequence& keys,
+                                void (TMatch::*slot)()) {
+        QAction* action = game->addAction(text, this, [this, slot] { (FMatch.get()->*slot)(); });
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setEnabled(false);
+        return action;
+    };
+    ResignAction = gameAction("Resign1", tr("&Resign"), QKeySequence(tr("Ctrl+R")), &TMatch::Resign);
+    DrawAction =
+        gameAction("Draw1", tr("Offer a &draw"), QKeySequence(tr("Ctrl+D")), &TMatch::OfferDraw);
+    RematchAction = gameAction("Rematch1", tr("Ask for a new &game"), QKeySequence(tr("Ctrl+G")),
+                               &TMatch::AskRematch);
+    TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
+                                QKeySequence(QKeySequence::Undo), &TMatch::AskTakeback);
+    game->addSeparator();
+    game->addAction(tr("Your &name..."), this, &TDramlet::Name1Click)
+        ->setObjectName(QStringLiteral("Name1"));
     QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"), this, &TDramlet::Contents1Click)
         ->setObjectName(QStringLiteral("Contents1"));
@@ -253,6 +278,30 @@ void TDramlet::BuildControls() {
     KeepLinesShaped(*Memo1->document());
     Panel12 = MakePanel(Panel10, "Panel12");
     Panel12->setFixedHeight(28);
+    // A request of the opponent's (or this player's own, waiting), with its
+    // answers; shown only while one is under way.
+    RequestBar = new QFrame(Panel10);
+    RequestBar->setObjectName(QStringLiteral("RequestBar"));
+    RequestBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* requestRow = new QHBoxLayout(RequestBar);
+    requestRow->setContentsMargins(4, 2, 4, 2);
+    RequestText = new QLabel(RequestBar);
+    RequestText->setObjectName(QStringLiteral("RequestText"));
+    RequestText->setTextFormat(Qt::PlainText);
+    RequestText->setWordWrap(true);
+    AcceptButton = new QPushButton(tr("&Accept"), RequestBar);
+    AcceptButton->setObjectName(QStringLiteral("AcceptButton"));
+    AcceptButton->setAccessibleName(tr("Accept the opponent's request"));
+    DeclineButton = new QPushButton(tr("D&ecline"), RequestBar);
+    DeclineButton->setObjectName(QStringLiteral("DeclineButton"));
+    DeclineButton->setAccessibleName(tr("Decline the opponent's request"));
+    requestRow->addWidget(RequestText, 1);
+    requestRow->addWidget(AcceptButton);
+    requestRow->addWidget(DeclineButton);
+    connect(AcceptButton, &QPushButton::clicked, this, [this] { FMatch->AcceptRequest(); });
+    connect(DeclineButton, &QPushButton::clicked, this, [this] { FMatch->DeclineRequest(); });
+    RequestBar->hide();
+    chat->addWidget(RequestBar);
     chat->addWidget(Memo1, 1);
     chat->addWidget(Panel12);
     auto* input = new QVBoxLayout(Panel12);
@@ -489,6 +538,39 @@ void TDramlet::ShowControls(const TControlsState& State) {
     SpeedButton1->setEnabled(State.Start);
     SpeedButton2->setEnabled(State.Join);
     SpeedButton4->setEnabled(State.Pass);
+    const QString classic =
+        State.PeerClassic ? tr("The opponent's program does not offer this.") : QString();
+    for (const auto& [action, on] : {std::pair{ResignAction, State.Resign},
+                                     std::pair{DrawAction, State.Draw},
+                                     std::pair{RematchAction, State.Rematch},
+                                     std::pair{TakebackAction, State.Takeback}}) {
+        action->setEnabled(on);
+        action->setToolTip(classic.isEmpty() ? action->text().remove(u'&') : classic);
+        action->setStatusTip(classic);
+    }
+}
+
+void TDramlet::ShowOpponentName(const QString& Name) {
+    const QString caption = Name.isEmpty() ? QStringLiteral("Opponent") : Name;
+    Label5->setText(Label5->fontMetrics().elidedText(caption, Qt::ElideRight, Label5->width()));
+    Label5->setToolTip(Name);
+    Label5->setAccessibleName(Name.isEmpty() ? QStringLiteral("Opponent")
+                                             : tr("Opponent: %1").arg(Name));
+}
+
+void TDramlet::ShowRequest(const QString& Text, bool Answerable) {
+    RequestText->setText(Text);
+    AcceptButton->setVisible(Answerable);
+    DeclineButton->setVisible(Answerable);
+    RequestBar->setVisible(!Text.isEmpty());
+}
+
+void TDramlet::Name1Click() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("Your name"),
+                                               tr("The name your opponent sees:"),
+                                               QLineEdit::Normal, FMatch->PlayerName(), &ok);
+    if (ok) FMatch->SetPlayerName(name);
 }
 
 void TDramlet::ShowOwnCounts(int32_t Wins, int32_t Losses) {

@@ -14,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPlainTextEdit;
+class QPushButton;
+class QAction;
 class QStatusBar;
 class QToolButton;
 class TTurnMarker;
@@ -69,6 +71,15 @@ public:
     QPlainTextEdit* Memo2 = nullptr; // chat input
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanels[2] = {};
+    // The Game menu's actions and the bar that shows a request under way.
+    QAction* ResignAction = nullptr;
+    QAction* DrawAction = nullptr;
+    QAction* RematchAction = nullptr;
+    QAction* TakebackAction = nullptr;
+    QFrame* RequestBar = nullptr;
+    QLabel* RequestText = nullptr;
+    QPushButton* AcceptButton = nullptr;
+    QPushButton* DeclineButton = nullptr;
 
     QByteArray MoveSound;
     TSoundPlayer* SoundPlayer = nullptr;
@@ -95,6 +106,8 @@ public:
     void Exit1Click();
     void Contents1Click();
     void About1Click();
+    // Asks for the name the opponent sees, and keeps it.
+    void Name1Click();
 
     // Local play.
     void PieceMouseDown(TShape* Sender, int X, int Y);
@@ -146,6 +159,8 @@ private:
     void PlayMoveSound() override;
     void DrawAttention() override;
     bool AskJoinAddress(QString& Address) override;
+    void ShowOpponentName(const QString& Name) override;
+    void ShowRequest(const QString& Text, bool Answerable) override;
 
     std::unique_ptr<TMatch> FMatch;
     // The pieces' bodies and king markers, by side and index; made as the

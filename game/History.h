@@ -8,6 +8,7 @@ struct TMoveStep {
     int FromRow = 0, FromCol = 0, ToRow = 0, ToCol = 0;
     int Captured = 0;     // index of the piece taken in the opposing force, 0 for a step
     bool Crowned = false; // the piece became a king on this step
+    bool CapturedKing = false; // the piece taken was a king
     bool operator==(const TMoveStep&) const = default;
 };
 
@@ -33,6 +34,10 @@ public:
     void AddPass(uint8_t Side);
     // A new game.
     void Clear() { FTurns.clear(); }
+    // The last turn was taken back.
+    void DropLast() {
+        if (!FTurns.empty()) FTurns.pop_back();
+    }
 
     const std::vector<TTurnRecord>& Turns() const { return FTurns; }
 

@@ -2,6 +2,8 @@
 
 #include "net/Conversions.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <array>
 
@@ -79,7 +81,21 @@ qsizetype Agreeing(const char* p, qsizetype n, const char* text) {
     return i;
 }
 
-TScan ScanControl(const char* p, qsizetype n) {
+TScan ScanExtension(const char* p, qsizetype n, int kind) {
+    const qsizetype lengthEnd = std::min<qsizetype>(n, 8);
+    for (qsizetype i = 4; i < lengthEnd; ++i)
+        if (!IsDigit(p[i])) return ConvertFailure(p + 4, lengthEnd - 4);
+    if (n < 8) return Incomplete();
+    const qsizetype length =
+        (p[4] - '0') * 1000 + (p[5] - '0') * 100 + (p[6] - '0') * 10 + (p[7] - '0');
+    if (n < 8 + length) return Incomplete();
+    TScan scan = Complete(TMessageKind::Extension, 8 + length);
+    scan.Message.Extension = kind;
+    scan.Message.Data = QByteArray(p + 8, length);
+    return scan;
+}
+
+TScan ScanControl(const char* p, qsizetype n, bool extensions) {
     const qsizetype pass = Agreeing(p, n, PassMessage);
     if (pass == 5) return Complete(TMessageKind::Pass, 5);
     if (pass == n) return Incomplete();
@@ -89,6 +105,8 @@ TScan ScanControl(const char* p, qsizetype n) {
     if (n < 4) return Incomplete();
     const int code = (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
     if (code == 100) return Complete(TMessageKind::Leave, 4);
+    if (code == 901) return Complete(TMessageKind::Hello, 4);
+    if (extensions && code > 901) return ScanExtension(p, n, code - 900);
     if (code != 1) return Complete(TMessageKind::Control, 4);
     if (n < 24) return Incomplete();
     TScan scan = Complete(TMessageKind::Score, 24);
@@ -123,8 +141,8 @@ TScan ScanMove(const char* p, qsizetype n) {
 
 // Recognises the message at the start of n >= 1 bytes. A chat message is
 // reported with length n: it takes everything.
-TScan Scan(const char* p, qsizetype n) {
-    if (p[0] == 'C') return ScanControl(p, n);
+TScan Scan(const char* p, qsizetype n, bool extensions) {
+    if (p[0] == 'C') return ScanControl(p, n, extensions);
     if (p[0] == 'M') return Complete(TMessageKind::Chat, n);
     const qsizetype restart = Agreeing(p, n, RestartMessage);
     if (restart == 7) return Complete(TMessageKind::Restart, 7);
@@ -157,6 +175,12 @@ QByteArray MakeScoreMessage(const QString& WinsText, const QString& LossesText) 
 
 QByteArray MakeChatMessage(const QString& Line) {
     return "M<Opp> " + ChatLineToWire(Line);
+}
+
+QByteArray MakeExtensionMessage(TExtension Kind, const QByteArray& Data) {
+    const QByteArray data = Data.left(ExtensionDataLimit);
+    return "C9" + QByteArray::number(int(Kind)).rightJustified(2, '0') +
+           QByteArray::number(data.size()).rightJustified(4, '0') + data;
 }
 
 QByteArray ChatLineToWire(const QString& Line) {
@@ -194,7 +218,7 @@ std::vector<TPeerMessage> TMessageSplitter::Feed(const QByteArray& Read) {
     const char* p = data.constData();
     qsizetype at = 0;
     while (at < data.size()) {
-        TScan scan = Scan(p + at, data.size() - at);
+        TScan scan = Scan(p + at, data.size() - at, FExtensions);
         if (scan.State == TScanState::Incomplete) {
             Pending = data.mid(at);
             break;
@@ -226,6 +250,7 @@ std::vector<TPeerMessage> TMessageSplitter::Feed(const QByteArray& Read) {
             ChatLength = taken;
         } else {
             AfterChat = false;
+            if (message.Kind == TMessageKind::Hello) FExtensions = true;
         }
         at += scan.Length;
         messages.push_back(std::move(message));
@@ -235,8 +260,45 @@ std::vector<TPeerMessage> TMessageSplitter::Feed(const QByteArray& Read) {
 
 void TMessageSplitter::Reset() {
     Pending.clear();
+    FExtensions = false;
     AfterChat = false;
     ChatLength = 0;
+}
+
+namespace {
+bool IsBidiControl(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+           c == 0x200F || c == 0x061C;
+}
+} // namespace
+
+QString PlainName(const QString& Name) {
+    QString plain;
+    for (const char32_t c : Name.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
+            category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned ||
+            IsBidiControl(c))
+            continue;
+        plain += QString::fromUcs4(&c, 1);
+    }
+    plain = plain.simplified();
+    if (plain.size() > NameLimit) {
+        plain.truncate(NameLimit);
+        if (plain.back().isHighSurrogate()) plain.chop(1);
+    }
+    return plain;
+}
+
+QString PlainChatLine(const QByteArray& Utf8) {
+    QString line;
+    for (const char32_t c : QString::fromUtf8(Utf8).toUcs4()) {
+        if (IsBidiControl(c)) continue;
+        line += QChar::category(c) == QChar::Other_Control ? QStringLiteral(" ")
+                                                           : QString::fromUcs4(&c, 1);
+    }
+    return line;
 }
 
 QString OneLine(QString Text) {

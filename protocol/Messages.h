@@ -28,13 +28,44 @@
  *            e.g. "C0013         12        " (3 wins, 12 losses)
  *   leave    C100            4 bytes   a copy that is closing, last of all;
  *                                      the receiver only tells its player
- *   control  C ddd           4 bytes   no copy sends one; any three-digit
- *                                      code other than 001 and 100 has no
- *                                      effect
+ *   control  C ddd           4 bytes   no classic copy sends one; any
+ *                                      three-digit code other than 001, 100
+ *                                      and the hello has no effect
+ *   hello    C901            4 bytes   a copy that speaks the extension
+ *                                      channel (version 01), once per
+ *                                      connection, in the same write as its
+ *                                      score message and right after it: a
+ *                                      classic copy takes it for the rest of
+ *                                      the score message's read, or for a
+ *                                      control message, and ignores it
  *   chat     M<Opp> line    7 + line   either copy, at any time; the receiver
  *                                      shows " <Opp> line" (its "M" turned
  *                                      into a space)
  *            e.g. "M<Opp> hello"
+ *
+ * The extension channel, between two copies that have both sent the hello.
+ * A copy sends extension messages only once the peer's hello has arrived; a
+ * peer that never sent one gets exactly the classic messages above. Each is
+ * self-delimiting:
+ *   ext      C9kk LLLL data   8 + L    kk: the kind, two digits 02 to 99;
+ *                                      LLLL: the length of data in bytes,
+ *                                      four digits (at most 9999); data:
+ *                                      UTF-8 text
+ *     02 features   data: the features the sender offers, comma-separated
+ *                   ("name,chat,resign,draw,rematch,takeback"); sent once
+ *                   the peer's hello has arrived
+ *     10 name       data: the sender's player name (the receiver shows it as
+ *                   plain text, one line, at most 40 characters)
+ *     11 chat       data: one chat line in UTF-8 (instead of "M<Opp> ")
+ *     20 resign     the sender gives up the game in progress
+ *     21 draw offer, 22 draw accepted, 23 draw declined
+ *     24 rematch asked, 25 rematch accepted, 26 rematch declined; the
+ *        starting copy carries out an accepted rematch with "Restart"
+ *     27 takeback asked, 28 takeback accepted, 29 takeback declined; data:
+ *        the number of turns the game has had, the last of them the one to
+ *        take back (decimal), so that an answer never takes back another
+ *     e.g. "C9100005Alice"  "C9200000"  "C9270002" "12"
+ *   Unknown kinds are read over and have no effect.
  *
  * Cutting the stream (TMessageSplitter). The receiver keeps what arrives and
  * tests the start of the remaining bytes in this order:
@@ -46,9 +77,11 @@
  *   3. "Restart": a restart message.
  *   4. Anything else is a move message. Its commas (bytes 2, 4, 6, 8, 11) are
  *      not checked, so a copy that sends other separators still plays.
+ * Once the peer's hello has been read, "C9kk" with kk other than 01 is an
+ * extension message, read whole by its length.
  * A message whose bytes have not all arrived waits for the rest as long as
  * what has arrived can still begin a valid message, so at most 23 bytes ever
- * wait. Once it cannot, the message is malformed: a field that is not decimal
+ * wait (10,007 once the peer speaks the extension channel). Once it cannot, the message is malformed: a field that is not decimal
  * gives "'<field>' is not a valid integer value" (the field's bytes that have
  * arrived), a row or column above 7 or a captured number above 12 gives
  * "Range check error"; the rest of that read is dropped, so the stream
@@ -91,6 +124,17 @@ QString ChatLineFromWire(const QByteArray& Bytes);
 // Text to Windows-1252 bytes, "?" for every code point the code page lacks.
 QByteArray ChatLineToWire(const QString& Line);
 
+// A name the peer sent, as plain one-line text: control, format (bidi
+// included) and separator characters removed, blanks at the ends trimmed,
+// at most NameLimit characters.
+QString PlainName(const QString& Name);
+inline constexpr int NameLimit = 40;
+
+// A chat line the peer sent in UTF-8 as one line of plain text: control
+// characters become spaces and bidi controls are removed, so that nothing a
+// peer sends reorders or splits the transcript.
+QString PlainChatLine(const QByteArray& Utf8);
+
 // Peer text as one line: line breaks and other control characters become
 // spaces, so a peer cannot forge transcript lines ("<You> ...") or status rows.
 QString OneLine(QString Text);
@@ -99,13 +143,47 @@ QString OneLine(QString Text);
 inline constexpr quint16 GamePort = 5002;
 
 inline constexpr char PassMessage[] = "CPass", RestartMessage[] = "Restart",
-                      LeaveMessage[] = "C100";
+                      LeaveMessage[] = "C100", HelloMessage[] = "C901";
+
+// The kinds of extension message.
+enum class TExtension : int {
+    Features = 2,
+    Name = 10,
+    Chat = 11,
+    Resign = 20,
+    DrawOffer = 21,
+    DrawAccept = 22,
+    DrawDecline = 23,
+    RematchAsk = 24,
+    RematchAccept = 25,
+    RematchDecline = 26,
+    TakebackAsk = 27,
+    TakebackAccept = 28,
+    TakebackDecline = 29,
+};
+inline constexpr int ExtensionDataLimit = 9999;
+
+// The extension message "C9kk" + length + Data; Data longer than
+// ExtensionDataLimit bytes is cut there.
+QByteArray MakeExtensionMessage(TExtension Kind, const QByteArray& Data = QByteArray());
 
 // The longest chat line a receiver shows: " <Opp> " and the 4,096 characters a
 // sender takes at most from its input line.
 inline constexpr int ChatLineLimit = 7 + 4096;
 
-enum class TMessageKind { Move, Pass, Restart, Score, Leave, Control, Chat, ChatMore, Malformed };
+enum class TMessageKind {
+    Move,
+    Pass,
+    Restart,
+    Score,
+    Leave,
+    Control,
+    Chat,
+    ChatMore,
+    Hello,
+    Extension,
+    Malformed
+};
 
 // One message cut from the peer's stream, checked whole: a Move always has
 // squares 0 to 7 and a captured number 0 to 12.
@@ -116,12 +194,15 @@ struct TPeerMessage {
     QString Wins, Losses;   // Score: the fields with blanks and control characters trimmed
     QString Chat;  // Chat: the line as shown, " <Opp> ..."; ChatMore: text to add to that line
     QString Error; // Malformed: the error's text, without a full stop
+    int Extension = 0; // Extension: its kind, 2 to 99
+    QByteArray Data;   // Extension: its data, at most ExtensionDataLimit bytes
 };
 
 // Cuts the byte stream from the peer into whole messages by their shapes.
-// Between reads it keeps at most one incomplete message (< 24 bytes) and
-// whether the last message was chat; a chat line grows to ChatLineLimit
-// characters at most, whatever the peer sends.
+// Between reads it keeps at most one incomplete message (< 24 bytes, or an
+// extension message of at most 8 + ExtensionDataLimit bytes once the peer's
+// hello has been read) and whether the last message was chat; a chat line
+// grows to ChatLineLimit characters at most, whatever the peer sends.
 class TMessageSplitter {
 public:
     // The messages that the bytes of one read complete, in stream order; a
@@ -131,9 +212,12 @@ public:
     void Reset();
     // The bytes of the incomplete message that waits for its rest.
     qsizetype Waiting() const { return Pending.size(); }
+    // The peer's hello has been read: extension messages are recognised.
+    bool Extensions() const { return FExtensions; }
 
 private:
     QByteArray Pending;
+    bool FExtensions = false;
     bool AfterChat = false;   // the last message produced was Chat or ChatMore
     qsizetype ChatLength = 0; // characters of the current chat line as shown
 };

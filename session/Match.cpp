@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 
 #include <limits>
 
@@ -115,15 +116,25 @@ void TMatch::Close() {
 // --- The player's controls -------------------------------------------------
 
 TControlsState TMatch::Controls() const {
+    TControlsState state;
     switch (FRole) {
     case TRole::Host:
-        return {OpponentOnLine() && FGameDecided, false, OpponentOnLine()};
-    case TRole::Joiner:
-        return {false, false, OpponentOnLine()};
-    case TRole::None:
+        state = {OpponentOnLine() && FGameDecided, false, OpponentOnLine()};
         break;
+    case TRole::Joiner:
+        state = {false, false, OpponentOnLine()};
+        break;
+    case TRole::None:
+        return state;
     }
-    return {true, true, false};
+    if (!OpponentOnLine()) return state;
+    const TAgreements& a = FAgreements;
+    state.PeerClassic = !a.Speaks();
+    state.Resign = a.Offers(QStringLiteral("resign")) && !FGameDecided;
+    state.Draw = a.Offers(QStringLiteral("draw")) && !FGameDecided && !a.Outgoing(TRequest::Draw);
+    state.Rematch = a.Offers(QStringLiteral("rematch")) && !a.Outgoing(TRequest::Rematch);
+    state.Takeback = a.Offers(QStringLiteral("takeback")) && CanAskTakeback();
+    return state;
 }
 
 TTurnShown TMatch::Turn() const {
@@ -172,6 +183,7 @@ void TMatch::Restart() {
 }
 
 void TMatch::ApplyRestart() {
+    LapseRequests(true);
     ResetPieces(RedForce, 0);
     ResetPieces(BlackForce, 1);
     RedPlayer->HasTurn = false;
@@ -214,6 +226,7 @@ void TMatch::Pass() {
     HandTurnOver();
     EndJumpSequence();
     FHistory.AddPass(LocalSide());
+    LapseRequests(false);
     Send(PassMessage);
     ShowState();
 }
@@ -320,6 +333,11 @@ void TMatch::SessionClosed(int Socket) {
 
 void TMatch::ConnectionEnded(bool Orderly) {
     const TPeerSession::TEnd end = FSession.Ended(Orderly);
+    // Requests die with the connection, and the name with the opponent.
+    FAgreements.Reset();
+    FOpponentName.clear();
+    FView.ShowOpponentName(QString());
+    ShowRequestState();
     if (FSocket->DataSocket() >= 0) FSocket->Disconnect();
     if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FView.ShowStatus(told);
     if (!FIsHost) FRole = TRole::None;
@@ -331,6 +349,9 @@ void TMatch::ConnectionEnded(bool Orderly) {
 
 void TMatch::ShowConnected() {
     FSession.Opened();
+    FAgreements.Reset();
+    FOpponentName.clear();
+    FView.ShowOpponentName(QString());
     UpdateAnnouncement();
     FSplitter.Reset();
     // Every opponent begins at the opening position, as the joining copy
@@ -358,7 +379,9 @@ void TMatch::PlayOffline(bool Host) {
 }
 
 void TMatch::SendScores() {
-    Send(MakeScoreMessage(QString::number(FWins), QString::number(FLosses)));
+    // The hello rides in the score message's write, so that a classic copy
+    // reads it as the rest of that message and ignores it.
+    Send(MakeScoreMessage(QString::number(FWins), QString::number(FLosses)) + HelloMessage);
 }
 
 void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
@@ -431,12 +454,15 @@ void TMatch::Drop(int Row, int Col) {
         if (crowned) CrownPiece(piece);
         PlacePiece(piece);
         FView.PlayMoveSound();
+        const bool capturedKing = captured >= 1 && OpposingForce()->Pieces[captured]->IsKing;
         if (captured >= 1) CapturePiece(OpposingForce()->Pieces[captured]);
         Send(MakeMoveMessage(piece->LastRow, piece->LastCol, piece->Row, piece->Col, captured,
                              further));
         FHistory.AddStep(LocalSide(),
-                         {piece->LastRow, piece->LastCol, piece->Row, piece->Col, captured, crowned},
+                         {piece->LastRow, piece->LastCol, piece->Row, piece->Col, captured, crowned,
+                          capturedKing},
                          further);
+        LapseRequests(false);
         piece->LastRow = piece->Row;
         piece->LastCol = piece->Col;
         if (further) {
@@ -492,6 +518,12 @@ void TMatch::ReceiveText(const QByteArray& Text) {
         case TMessageKind::ChatMore:
             AddToChatLine(message.Chat);
             break;
+        case TMessageKind::Hello:
+            HelloArrived();
+            break;
+        case TMessageKind::Extension:
+            ApplyExtension(message);
+            break;
         case TMessageKind::Malformed:
             // Checked whole before anything was applied: the game is as it
             // was, and the peer cannot pile error boxes up on the screen.
@@ -507,6 +539,7 @@ void TMatch::ApplyPass() {
     HandTurnOver();
     EndJumpSequence();
     FHistory.AddPass(passer);
+    LapseRequests(false);
     ShowState();
 }
 
@@ -531,10 +564,13 @@ bool TMatch::ApplyMove(const TPeerMessage& Move) {
         PlacePiece(piece);
         FView.PlayMoveSound();
     }
+    const bool capturedKing = Move.Captured >= 1 && LocalForce()->Pieces[Move.Captured]->IsKing;
     if (Move.Captured >= 1) CapturePiece(LocalForce()->Pieces[Move.Captured]);
     FHistory.AddStep(FIsHost ? 0 : 1,
-                     {Move.FromRow, Move.FromCol, Move.ToRow, Move.ToCol, Move.Captured, crowned},
+                     {Move.FromRow, Move.FromCol, Move.ToRow, Move.ToCol, Move.Captured, crowned,
+                      capturedKing},
                      Move.MoreJumps);
+    LapseRequests(false);
     FView.DrawAttention();
     if (Move.MoreJumps) {
         // The sender keeps the turn for a further jump: only the piece that
@@ -557,7 +593,17 @@ void TMatch::SendChatLine(const QString& Line) {
     if (line.isEmpty()) return;
     // Chat may be refused while much waits for a peer that reads slowly
     // (game messages never are): the player sees which line did not go.
-    const bool sent = FSocket && FSocket->SetTextIfRoom(MakeChatMessage(line));
+    // A peer that reads UTF-8 gets the line as it was typed.
+    QByteArray bytes;
+    if (OpponentOnLine() && FAgreements.Offers(QStringLiteral("chat"))) {
+        QString cut = line;
+        while (cut.toUtf8().size() > ExtensionDataLimit)
+            cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
+        bytes = MakeExtensionMessage(TExtension::Chat, cut.toUtf8());
+    } else {
+        bytes = MakeChatMessage(line);
+    }
+    const bool sent = FSocket && FSocket->SetTextIfRoom(bytes);
     FView.ShowOwnLine(QStringLiteral("<You> ") + line +
                       (sent ? QString() : QStringLiteral(" (not sent)")));
     FPeerLineLast = false;
@@ -572,8 +618,294 @@ void TMatch::AddToChatLine(const QString& More) {
     // Something came between: the rest is shown as the peer's own line, so a
     // peer's text never extends the player's own line.
     if (!FPeerLineLast) {
-        ShowChatLine(QStringLiteral(" <Opp> ") + More);
+        ShowChatLine(OpponentPrefix() + More);
         return;
     }
     FView.ExtendChatLine(OneLine(More));
+}
+
+QString TMatch::OpponentPrefix() const {
+    return FOpponentName.isEmpty() ? QStringLiteral(" <Opp> ")
+                                   : QStringLiteral(" <") + FOpponentName + QStringLiteral("> ");
+}
+
+// --- The extension channel ----------------------------------------------------------
+
+QString TMatch::PlayerName() const {
+    if (!FPlayerName.isEmpty()) return FPlayerName;
+    const QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+    const QString stored = PlainName(store.value(QStringLiteral("Player/Name")).toString());
+    return stored.isEmpty() ? TDiscovery::PlayerName() : stored;
+}
+
+void TMatch::SetPlayerName(const QString& Name) {
+    FPlayerName = PlainName(Name);
+    QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+    if (FPlayerName.isEmpty())
+        store.remove(QStringLiteral("Player/Name"));
+    else
+        store.setValue(QStringLiteral("Player/Name"), FPlayerName);
+    store.sync();
+    if (OpponentOnLine() && FAgreements.Offers(QStringLiteral("name")))
+        SendExtension(TExtension::Name, PlayerName().toUtf8());
+}
+
+void TMatch::SendExtension(TExtension Kind, const QByteArray& Data) {
+    // Nothing beyond the hello goes to a peer that has not said it reads it.
+    if (FAgreements.Speaks()) Send(MakeExtensionMessage(Kind, Data));
+}
+
+void TMatch::HelloArrived() {
+    if (!FAgreements.HelloArrived()) return;
+    SendExtension(TExtension::Features, TAgreements::OwnFeatures());
+    SendExtension(TExtension::Name, PlayerName().toUtf8());
+    ShowState();
+}
+
+void TMatch::LapseRequests(bool NewGame) {
+    FAgreements.Lapse(NewGame);
+    ShowRequestState();
+}
+
+bool TMatch::AnswerableRequest(TRequest& Kind) const {
+    for (const TRequest k : {TRequest::Takeback, TRequest::Draw, TRequest::Rematch})
+        if (FAgreements.Incoming(k)) {
+            Kind = k;
+            return true;
+        }
+    return false;
+}
+
+void TMatch::ShowRequestState() {
+    TRequest kind;
+    if (AnswerableRequest(kind)) {
+        switch (kind) {
+        case TRequest::Draw:
+            FView.ShowRequest(tr("Your opponent offers a draw."), true);
+            return;
+        case TRequest::Rematch:
+            FView.ShowRequest(tr("Your opponent asks for a new game."), true);
+            return;
+        case TRequest::Takeback:
+            FView.ShowRequest(tr("Your opponent asks to take back their last move."), true);
+            return;
+        }
+    }
+    if (FAgreements.Outgoing(TRequest::Draw))
+        FView.ShowRequest(tr("Draw offered: waiting for your opponent's answer."), false);
+    else if (FAgreements.Outgoing(TRequest::Rematch))
+        FView.ShowRequest(tr("New game asked for: waiting for your opponent's answer."), false);
+    else if (FAgreements.Outgoing(TRequest::Takeback))
+        FView.ShowRequest(tr("Takeback asked for: waiting for your opponent's answer."), false);
+    else
+        FView.ShowRequest(QString(), false);
+}
+
+bool TMatch::CanAskTakeback() const {
+    if (!OpponentOnLine() || FGameDecided || FAgreements.Outgoing(TRequest::Takeback)) return false;
+    const auto& turns = FHistory.Turns();
+    // The player who just moved, before the opponent has answered it.
+    return !turns.empty() && turns.back().Side == LocalSide() && turns.back().Complete &&
+           !turns.back().Steps.empty() && OpposingPlayer()->HasTurn && GameBoard->ChainRow < 0;
+}
+
+void TMatch::Resign() {
+    if (!Controls().Resign) return;
+    SendExtension(TExtension::Resign);
+    FView.ShowStatus(tr("You resigned."));
+    CountLoss();
+}
+
+void TMatch::OfferDraw() {
+    if (!Controls().Draw) return;
+    FAgreements.Ask(TRequest::Draw);
+    SendExtension(TExtension::DrawOffer);
+    ShowRequestState();
+    ShowState();
+}
+
+void TMatch::AskRematch() {
+    if (!Controls().Rematch) return;
+    FAgreements.Ask(TRequest::Rematch);
+    SendExtension(TExtension::RematchAsk);
+    ShowRequestState();
+    ShowState();
+}
+
+void TMatch::AskTakeback() {
+    if (!Controls().Takeback) return;
+    const int turns = int(FHistory.Turns().size());
+    FAgreements.Ask(TRequest::Takeback, turns);
+    SendExtension(TExtension::TakebackAsk, QByteArray::number(turns));
+    ShowRequestState();
+    ShowState();
+}
+
+void TMatch::AcceptRequest() {
+    TRequest kind;
+    if (!OpponentOnLine() || !AnswerableRequest(kind)) return;
+    FAgreements.EndIncoming(kind);
+    switch (kind) {
+    case TRequest::Draw:
+        SendExtension(TExtension::DrawAccept);
+        DecideDraw();
+        break;
+    case TRequest::Rematch:
+        SendExtension(TExtension::RematchAccept);
+        // The starting copy begins every game; the joining one waits for it.
+        if (FIsHost) Restart();
+        break;
+    case TRequest::Takeback:
+        SendExtension(TExtension::TakebackAccept,
+                      QByteArray::number(FAgreements.IncomingTurns(kind)));
+        UndoLastTurn();
+        break;
+    }
+    ShowRequestState();
+    ShowState();
+}
+
+void TMatch::DeclineRequest() {
+    TRequest kind;
+    if (!OpponentOnLine() || !AnswerableRequest(kind)) return;
+    FAgreements.EndIncoming(kind);
+    const TExtension answer[] = {TExtension::DrawDecline, TExtension::RematchDecline,
+                                 TExtension::TakebackDecline};
+    SendExtension(answer[int(kind)]);
+    ShowRequestState();
+}
+
+void TMatch::DecideDraw() {
+    if (FGameDecided) return;
+    FGameDecided = true;
+    FView.ShowStatus(tr("Draw agreed."));
+    ShowState();
+}
+
+void TMatch::UndoLastTurn() {
+    if (FHistory.Turns().empty()) return;
+    const TTurnRecord turn = FHistory.Turns().back();
+    TForce* mover = turn.Side == 1 ? BlackForce : RedForce;
+    TForce* other = turn.Side == 1 ? RedForce : BlackForce;
+    for (auto step = turn.Steps.rbegin(); step != turn.Steps.rend(); ++step) {
+        for (int n = 1; n <= 12; ++n) {
+            TPiece* piece = mover->Pieces[n];
+            if (!piece->OnBoard || piece->LastRow != step->ToRow || piece->LastCol != step->ToCol)
+                continue;
+            piece->Row = piece->LastRow = step->FromRow;
+            piece->Col = piece->LastCol = step->FromCol;
+            piece->Dragging = false;
+            if (step->Crowned) piece->IsKing = false;
+            PlacePiece(piece);
+            break;
+        }
+        if (step->Captured >= 1) {
+            TPiece* taken = other->Pieces[step->Captured];
+            taken->OnBoard = true;
+            taken->Row = taken->LastRow = (step->FromRow + step->ToRow) / 2;
+            taken->Col = taken->LastCol = (step->FromCol + step->ToCol) / 2;
+            taken->IsKing = step->CapturedKing;
+            taken->Dragging = false;
+            PlacePiece(taken);
+        }
+    }
+    FHistory.DropLast();
+    BlackPlayer->HasTurn = turn.Side == 1;
+    RedPlayer->HasTurn = turn.Side == 0;
+    EndJumpSequence();
+    LapseRequests(false);
+    FView.ShowStatus(tr("Move taken back."));
+    FView.PlayMoveSound();
+    ShowState();
+}
+
+void TMatch::ApplyExtension(const TPeerMessage& Message) {
+    // Only a peer that said hello sends these; anything else is read over.
+    if (!FAgreements.Speaks() || !OpponentOnLine()) return;
+    const TAgreements& a = FAgreements;
+    switch (TExtension(Message.Extension)) {
+    case TExtension::Features:
+        FAgreements.FeaturesArrived(Message.Data);
+        break;
+    case TExtension::Name:
+        FOpponentName = PlainName(QString::fromUtf8(Message.Data));
+        FView.ShowOpponentName(FOpponentName);
+        break;
+    case TExtension::Chat:
+        if (!a.Offers(QStringLiteral("chat"))) break;
+        ShowChatLine(OpponentPrefix() + PlainChatLine(Message.Data).left(MaxChatLine));
+        FPeerLineLast = false; // a whole line: nothing continues it
+        FView.DrawAttention();
+        break;
+    case TExtension::Resign:
+        if (!a.Offers(QStringLiteral("resign")) || FGameDecided) break;
+        FView.ShowStatus(tr("Opponent resigned."));
+        CountWin();
+        break;
+    case TExtension::DrawOffer:
+        if (!a.Offers(QStringLiteral("draw")) || FGameDecided) break;
+        if (FAgreements.Outgoing(TRequest::Draw)) {
+            // Both offered: agreed.
+            FAgreements.EndOutgoing(TRequest::Draw);
+            SendExtension(TExtension::DrawAccept);
+            DecideDraw();
+        } else if (FAgreements.Heard(TRequest::Draw)) {
+            FView.DrawAttention();
+        }
+        break;
+    case TExtension::DrawAccept:
+        if (!a.Outgoing(TRequest::Draw)) break;
+        FAgreements.EndOutgoing(TRequest::Draw);
+        DecideDraw();
+        break;
+    case TExtension::DrawDecline:
+        if (!a.Outgoing(TRequest::Draw)) break;
+        FAgreements.EndOutgoing(TRequest::Draw);
+        FView.ShowStatus(tr("Your opponent declined the draw."));
+        break;
+    case TExtension::RematchAsk:
+        if (!a.Offers(QStringLiteral("rematch"))) break;
+        if (FAgreements.Heard(TRequest::Rematch)) FView.DrawAttention();
+        break;
+    case TExtension::RematchAccept:
+        if (!a.Outgoing(TRequest::Rematch)) break;
+        FAgreements.EndOutgoing(TRequest::Rematch);
+        if (FIsHost) Restart();
+        break;
+    case TExtension::RematchDecline:
+        if (!a.Outgoing(TRequest::Rematch)) break;
+        FAgreements.EndOutgoing(TRequest::Rematch);
+        FView.ShowStatus(tr("Your opponent declined a new game."));
+        break;
+    case TExtension::TakebackAsk: {
+        if (!a.Offers(QStringLiteral("takeback")) || FGameDecided) break;
+        const auto& turns = FHistory.Turns();
+        bool number = false;
+        const int asked = Message.Data.toInt(&number);
+        // Only the peer's own last move, while this player has not answered it.
+        const bool valid = number && asked == int(turns.size()) && !turns.empty() &&
+                           turns.back().Side != LocalSide() && turns.back().Complete &&
+                           !turns.back().Steps.empty() && LocalPlayer()->HasTurn &&
+                           GameBoard->ChainRow < 0;
+        if (valid && FAgreements.Heard(TRequest::Takeback, asked)) FView.DrawAttention();
+        break;
+    }
+    case TExtension::TakebackAccept: {
+        bool number = false;
+        const int turns = Message.Data.toInt(&number);
+        if (!a.Outgoing(TRequest::Takeback) || !number || turns != a.OutgoingTurns(TRequest::Takeback) ||
+            turns != int(FHistory.Turns().size()) || FGameDecided)
+            break;
+        FAgreements.EndOutgoing(TRequest::Takeback);
+        UndoLastTurn();
+        break;
+    }
+    case TExtension::TakebackDecline:
+        if (!a.Outgoing(TRequest::Takeback)) break;
+        FAgreements.EndOutgoing(TRequest::Takeback);
+        FView.ShowStatus(tr("Your opponent declined the takeback."));
+        break;
+    }
+    ShowRequestState();
+    ShowState();
 }

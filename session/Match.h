@@ -4,6 +4,7 @@
 #include "game/History.h"
 #include "net/LocalAddress.h"
 #include "protocol/Messages.h"
+#include "session/Agreements.h"
 #include "session/MatchView.h"
 #include "session/PeerSession.h"
 #include "session/ScoreStore.h"
@@ -60,6 +61,29 @@ public:
     void Restart();
     // Sends a line the player typed to the opponent and shows it.
     void SendChatLine(const QString& Line);
+
+    // Between two copies that both speak the extension channel (each is
+    // allowed when Controls() says so, and does nothing otherwise):
+    // gives up the game in progress: a loss here, a win there.
+    void Resign();
+    void OfferDraw();
+    // Asks for a new game; the starting copy begins it once both agree.
+    void AskRematch();
+    // Asks to take back the player's own last move, while the opponent has
+    // not answered it with a move of its own.
+    void AskTakeback();
+    // Answers the opponent's request under way (the latest one asked).
+    void AcceptRequest();
+    void DeclineRequest();
+
+    // The player's name as sent to the opponent: the settings' [Player]
+    // Name, else the account's full name or login name.
+    QString PlayerName() const;
+    // Keeps the name in the settings file and tells the opponent.
+    void SetPlayerName(const QString& Name);
+    // The opponent's name, plain text; empty while none is known.
+    QString OpponentName() const { return FOpponentName; }
+    const TAgreements& Agreements() const { return FAgreements; }
 
     // Local play, in squares under the pointer (any numbers: off the board
     // is refused). A piece of the player's is picked up only while the game
@@ -156,6 +180,21 @@ private:
     void AddToChatLine(const QString& More);
     void ShowState();
 
+    void ApplyExtension(const TPeerMessage& Message);
+    void HelloArrived();
+    void SendExtension(TExtension Kind, const QByteArray& Data = QByteArray());
+    // The position changed or a new game began: requests under way lapse.
+    void LapseRequests(bool NewGame);
+    void ShowRequestState();
+    // The pending request of the opponent's that an answer goes to, if any.
+    bool AnswerableRequest(TRequest& Kind) const;
+    bool CanAskTakeback() const;
+    // Takes the last turn back on the board: pieces, captures, crowning, turn.
+    void UndoLastTurn();
+    void DecideDraw();
+    // The prefix of the opponent's chat lines: " <Name> ", or " <Opp> ".
+    QString OpponentPrefix() const;
+
     uint8_t LocalSide() const { return FIsHost ? 1 : 0; }
     TForce* LocalForce() const { return FIsHost ? BlackForce : RedForce; }
     TForce* OpposingForce() const { return FIsHost ? RedForce : BlackForce; }
@@ -185,6 +224,9 @@ private:
     bool FPeerLineLast = false;
 
     TGameHistory FHistory;
+    TAgreements FAgreements;
+    QString FOpponentName;
+    QString FPlayerName; // set from the menu or the settings; empty: the account's
     bool FGameDecided = false;
     int32_t FWins = 0;
     int32_t FLosses = 0;

@@ -16,6 +16,13 @@ struct TControlsState {
     bool Start = true; // Start, and Restart once a game is decided
     bool Join = true;
     bool Pass = false;
+    // The requests and resign, which the opponent's program must offer too.
+    bool Resign = false;
+    bool Draw = false;
+    bool Rematch = false;
+    bool Takeback = false;
+    // An opponent is on the line whose program offers none of them.
+    bool PeerClassic = false;
     bool operator==(const TControlsState&) const = default;
 };
 
@@ -46,6 +53,11 @@ public:
     virtual void PlayMoveSound() = 0;
     // Something arrived that the player should look at.
     virtual void DrawAttention() = 0;
+    // The opponent's name as plain one-line text; empty: no name is known.
+    virtual void ShowOpponentName(const QString& Name) = 0;
+    // A request under way, in words; Answerable: it is the opponent's, and
+    // the player may accept or decline it. Empty: none.
+    virtual void ShowRequest(const QString& Text, bool Answerable) = 0;
     // Asks the player for the address to join; false when the player cancels.
     virtual bool AskJoinAddress(QString& Address) = 0;
 

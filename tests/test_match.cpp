@@ -81,7 +81,8 @@ protected:
         JoinTo(QStringLiteral("127.0.0.1"));
         ASSERT_TRUE(peer.Accept());
         ASSERT_TRUE(peer.Expect(MakeScoreMessage(QString::number(match->Wins()),
-                                                 QString::number(match->Losses()))));
+                                                 QString::number(match->Losses())) +
+                                HelloMessage));
         peer.Send("C0013         12        ");
         ASSERT_TRUE(WaitFor([&] { return view.OpponentWins == "3"; }));
     }
@@ -90,7 +91,8 @@ protected:
         ASSERT_TRUE(peer.Connect());
         ASSERT_TRUE(WaitFor([&] { return match->OpponentOnLine(); }));
         ASSERT_TRUE(peer.Expect(MakeScoreMessage(QString::number(match->Wins()),
-                                                 QString::number(match->Losses()))));
+                                                 QString::number(match->Losses())) +
+                                HelloMessage));
     }
     void ResetPeer() {
         const linger abort{1, 0};
@@ -109,6 +111,8 @@ protected:
 // status, the buttons, the turn, and whether an opponent is on the line.
 TEST_F(MatchTest, ConnectionPathsTellTheViewWhatHappened) {
     const TControlsState none{false, false, false}, fresh{true, true, false};
+    // On the line with a scripted peer, which speaks only the classic messages.
+    const TControlsState playing{.Start = false, .Join = false, .Pass = true, .PeerClassic = true};
     std::unique_ptr<TSockets> busyCopy;
     const struct TCase {
         const char* what;
@@ -126,9 +130,9 @@ TEST_F(MatchTest, ConnectionPathsTellTheViewWhatHappened) {
              ASSERT_TRUE(peer.Connect());
              ASSERT_TRUE(WaitFor([&] { return match->OpponentOnLine(); }));
          },
-         "Connected to opponent.", {false, false, true}, TTurnShown::Own, true},
-        {"join", [&] { JoinPeer(); }, "Connected to opponent.", {false, false, true},
-         TTurnShown::Opponent, true},
+         "Connected to opponent.", playing, TTurnShown::Own, true},
+        {"join", [&] { JoinPeer(); }, "Connected to opponent.", playing, TTurnShown::Opponent,
+         true},
         {"join refused",
          [&] {
              JoinTo("127.0.0.1");

@@ -32,6 +32,10 @@ std::string Describe(const TPeerMessage& m) {
         return "Chat [" + m.Chat.toStdString() + "]";
     case TMessageKind::ChatMore:
         return "ChatMore [" + m.Chat.toStdString() + "]";
+    case TMessageKind::Hello:
+        return "Hello";
+    case TMessageKind::Extension:
+        return "Ext " + std::to_string(m.Extension) + " [" + m.Data.toStdString() + "]";
     case TMessageKind::Malformed:
         return "Malformed " + m.Error.toStdString();
     }
@@ -168,6 +172,53 @@ TEST(MessageSplitter, RecognisesEachShape) {
         EXPECT_EQ(Describe(splitter.Feed(c.Read)), c.Messages) << c.Read.constData();
         EXPECT_EQ(splitter.Waiting(), c.Waiting) << c.Read.constData();
     }
+}
+
+// Extension messages are read only once the peer's hello has been: before it
+// "C9kk" is a control message of four bytes, as a classic copy sends it.
+TEST(MessageSplitter, ExtensionMessagesAreReadOnlyAfterTheHello) {
+    struct TCase {
+        QByteArray Read;
+        TLines Messages;
+        qsizetype Waiting = 0;
+    };
+    const TCase cases[] = {
+        {"C9100005Alice", {"Control", Convert("A")}},
+        {"C901", {"Hello"}},
+        {"C901C9100005Alice", {"Hello", "Ext 10 [Alice]"}},
+        {"C901C9200000CPass", {"Hello", "Ext 20 []", "Pass"}},
+        {"C901C9110003h\xc3\xa9" "5,0,4,1,00,N", {"Hello", "Ext 11 [h\xc3\xa9]", "Move 50>41 x0 over"}},
+        {"C901C901", {"Hello", "Hello"}},
+        {"C901C900", {"Hello", "Control"}},
+        {"C901C9990000", {"Hello", "Ext 99 []"}},
+        {"C901C91", {"Hello"}, 3},
+        {"C901C910000", {"Hello"}, 7},
+        {"C901C9100005Ali", {"Hello"}, 11},
+        {"C901C910x005Alice", {"Hello", Convert("x005")}},
+        {"C901C91000-5Alice", {"Hello", Convert("00-5")}},
+        {"C0013         12        C901C9200000",
+         {"Score [3][12]", "Hello", "Ext 20 []"}},
+        {"M<Opp> hiC901", {"Chat [ <Opp> hiC901]"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Read.toStdString());
+        TMessageSplitter splitter;
+        EXPECT_EQ(Describe(splitter.Feed(c.Read)), c.Messages);
+        EXPECT_EQ(splitter.Waiting(), c.Waiting);
+    }
+
+    // A message cut over reads waits whole, up to its full length; a new
+    // connection forgets the hello.
+    TMessageSplitter splitter;
+    const QByteArray long_data(ExtensionDataLimit, 'x');
+    const QByteArray message = MakeExtensionMessage(TExtension::Chat, long_data + "cut off");
+    ASSERT_EQ(message.size(), 8 + ExtensionDataLimit);
+    EXPECT_EQ(Describe(splitter.Feed("C901" + message.left(5000))), TLines{"Hello"});
+    EXPECT_EQ(splitter.Waiting(), 5000);
+    EXPECT_EQ(Describe(splitter.Feed(message.mid(5000))),
+              TLines{"Ext 11 [" + long_data.toStdString() + "]"});
+    splitter.Reset();
+    EXPECT_EQ(Describe(splitter.Feed("C9200000")), TLines{"Control"});
 }
 
 TEST(MessageSplitter, AnyChunkingGivesTheSameMessages) {

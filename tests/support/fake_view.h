@@ -56,4 +56,12 @@ public:
     void PlayMoveSound() override { ++Sounds; }
     void DrawAttention() override { ++Attention; }
     bool AskJoinAddress(QString& Address) override { return Ask && Ask(Address); }
+    QString OpponentName;
+    QString Request;
+    bool Answerable = false;
+    void ShowOpponentName(const QString& Name) override { OpponentName = Name; }
+    void ShowRequest(const QString& Text, bool CanAnswer) override {
+        Request = Text;
+        Answerable = CanAnswer;
+    }
 };

@@ -98,7 +98,8 @@ protected:
         return w;
     }
     static QByteArray ScoreMessage(const TDramlet& w) {
-        return MakeScoreMessage(w.Label7->text(), w.Label8->text());
+        // A Dramlet says hello in the score message's write.
+        return MakeScoreMessage(w.Label7->text(), w.Label8->text()) + HelloMessage;
     }
 
     // Drags a piece with the mouse from where it rests to the centre of a
