@@ -372,6 +372,9 @@ void TMatch::PlayOffline(bool Host) {
     FRole = Host ? TRole::Host : TRole::Joiner;
     FFirstStart = !Host;
     FSession.Opened();
+    FAgreements.Reset();
+    FOpponentName.clear();
+    FView.ShowOpponentName(QString());
     FSplitter.Reset();
     ApplyRestart();
     FView.ShowSides(FIsHost);

@@ -375,3 +375,133 @@ TEST_F(MatchTest, HistoryRecordsEveryTurnOfTheGame) {
     match->PlayOffline(true);
     EXPECT_TRUE(match->History().Turns().empty());
 }
+
+namespace {
+QByteArray Ext(TExtension kind, const QByteArray& data = QByteArray()) {
+    return MakeExtensionMessage(kind, data);
+}
+const QByteArray Hello = QByteArray(HelloMessage) + Ext(TExtension::Features, TAgreements::OwnFeatures());
+} // namespace
+
+// What each extension message changes on the starting copy, good and bad:
+// nothing before the hello, nothing the peer did not offer, nothing out of
+// turn or repeated.
+TEST_F(MatchTest, ExtensionMessagesChangeOnlyWhatTheyMayWhenTheyMay) {
+    const QString drawAsked = QStringLiteral("Your opponent offers a draw.");
+    const QString takebackAsked = QStringLiteral("Your opponent asks to take back their last move.");
+    const struct TCase {
+        const char* what;
+        std::function<void()> prepare;
+        QByteArray bytes;
+        int wins;
+        bool decided;
+        QString request;
+        QString name;
+    } cases[] = {
+        {"a resign before any hello", {}, Ext(TExtension::Resign), 0, false, "", ""},
+        {"a resign", {}, Hello + Ext(TExtension::Resign), 1, true, "", ""},
+        {"a resign twice", {}, Hello + Ext(TExtension::Resign) + Ext(TExtension::Resign), 1, true,
+         "", ""},
+        {"a resign the peer does not offer", {},
+         QByteArray(HelloMessage) + Ext(TExtension::Features, "draw") + Ext(TExtension::Resign), 0,
+         false, "", ""},
+        {"a draw offer", {}, Hello + Ext(TExtension::DrawOffer), 0, false, drawAsked, ""},
+        {"a draw accepted that nobody offered", {}, Hello + Ext(TExtension::DrawAccept), 0, false,
+         "", ""},
+        {"a takeback of the peer's own last move",
+         [&] {
+             match->PickUp(5, 2);
+             match->Drop(4, 3);
+             match->ReceiveText("2,5,3,4,00,N");
+         },
+         Hello + Ext(TExtension::TakebackAsk, "2"), 0, false, takebackAsked, ""},
+        {"a takeback naming another move",
+         [&] {
+             match->PickUp(5, 2);
+             match->Drop(4, 3);
+             match->ReceiveText("2,5,3,4,00,N");
+         },
+         Hello + Ext(TExtension::TakebackAsk, "1"), 0, false, "", ""},
+        {"a takeback of this player's move", [&] {
+             match->PickUp(5, 2);
+             match->Drop(4, 3);
+         },
+         Hello + Ext(TExtension::TakebackAsk, "1"), 0, false, "", ""},
+        {"a takeback accepted that nobody asked for", {},
+         Hello + Ext(TExtension::TakebackAccept, "0"), 0, false, "", ""},
+        {"a name", {}, Hello + Ext(TExtension::Name, "Zo\xc3\xab"), 0, false, "", "Zoë"},
+        {"a name with controls and bidi overrides", {},
+         Hello + Ext(TExtension::Name, "a\nb\xe2\x80\xae" "c\x07"), 0, false, "", "abc"},
+        {"an overlong name", {}, Hello + Ext(TExtension::Name, QByteArray(500, 'n')), 0, false, "",
+         QString(NameLimit, u'n')},
+        {"a name before any hello", {}, Ext(TExtension::Name, "Eve"), 0, false, "", ""},
+        {"an unknown kind", {}, Hello + MakeExtensionMessage(TExtension(55), "xyz"), 0, false, "",
+         ""},
+    };
+    Make();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->SetCounts(0, 0);
+        match->PlayOffline(true);
+        view = TFakeView();
+        if (c.prepare) c.prepare();
+        const QString before = Position();
+        match->ReceiveText(c.bytes);
+        EXPECT_EQ(match->Wins(), c.wins);
+        EXPECT_EQ(match->Losses(), 0);
+        EXPECT_EQ(match->GameDecided(), c.decided);
+        EXPECT_EQ(view.Request, c.request);
+        EXPECT_EQ(match->OpponentName(), c.name);
+        EXPECT_EQ(Position(), before);
+        // The next connection knows nothing of this peer.
+        match->PlayOffline(true);
+    }
+}
+
+// A peer that keeps offering a draw is heard a few times a game, not more.
+TEST_F(MatchTest, AFloodOfRequestsIsHeardAFewTimesAGame) {
+    Make();
+    match->PlayOffline(true);
+    match->ReceiveText(Hello);
+    int shown = 0;
+    for (int i = 0; i < 100; ++i) {
+        match->ReceiveText(Ext(TExtension::DrawOffer));
+        if (!view.Request.isEmpty()) ++shown;
+        match->DeclineRequest();
+    }
+    EXPECT_EQ(shown, TAgreements::RequestsHeard);
+    EXPECT_FALSE(match->GameDecided());
+}
+
+// A scripted peer that speaks only the classic messages gets exactly them:
+// the score message with the hello behind it in one write, the moves and the
+// chat in the code page; the actions stay greyed and do nothing.
+TEST_F(MatchTest, ClassicPeerGetsTheClassicBytesAndTheActionsStayGreyed) {
+    Make();
+    match->Start();
+    ASSERT_TRUE(peer.Connect());
+    ASSERT_TRUE(WaitFor([&] { return match->OpponentOnLine(); }));
+    // One write: score and hello arrive together, as one read of a classic copy.
+    ASSERT_TRUE(WaitFor([&] { return peer.socket->bytesAvailable() >= 28; }));
+    EXPECT_EQ(peer.socket->readAll(), MakeScoreMessage("0", "0") + HelloMessage);
+    EXPECT_TRUE(view.Controls.PeerClassic);
+    EXPECT_FALSE(view.Controls.Resign || view.Controls.Draw || view.Controls.Rematch ||
+                 view.Controls.Takeback);
+    match->PickUp(5, 2);
+    match->Drop(4, 3);
+    match->Resign();
+    match->OfferDraw();
+    match->AskRematch();
+    match->AskTakeback();
+    match->SendChatLine(QStringLiteral("héllo ☃"));
+    EXPECT_TRUE(peer.Expect("5,2,4,3,00,N" + MakeChatMessage(QStringLiteral("héllo ☃"))));
+    EXPECT_EQ(MakeChatMessage(QStringLiteral("héllo ☃")), "M<Opp> h\xe9llo ?");
+    peer.Send("2,5,3,4,00,N");
+    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
+    EXPECT_FALSE(match->GameDecided());
+    EXPECT_EQ(match->Losses(), 0);
+    EXPECT_EQ(view.Request, "");
+    EXPECT_EQ(view.Status, "Connected to opponent.");
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(peer.socket->bytesAvailable(), 0);
+}
