@@ -156,7 +156,7 @@ void TDramlet::BuildControls() {
     RematchAction = gameAction("Rematch1", tr("Ask for a new &game"), QKeySequence(tr("Ctrl+G")),
                                &TMatch::AskRematch);
     TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
-                                QKeySequence(QKeySequence::Undo), &TMatch::AskTakeback);
+                                QKeySequence(tr("Ctrl+T")), &TMatch::AskTakeback);
     game->addSeparator();
     game->addAction(tr("Your &name..."), this, &TDramlet::Name1Click)
         ->setObjectName(QStringLiteral("Name1"));

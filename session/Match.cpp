@@ -757,6 +757,7 @@ void TMatch::AcceptRequest() {
         SendExtension(TExtension::RematchAccept);
         // The starting copy begins every game; the joining one waits for it.
         if (FIsHost) Restart();
+        FView.ShowStatus(tr("New game."));
         break;
     case TRequest::Takeback:
         SendExtension(TExtension::TakebackAccept,
@@ -874,6 +875,7 @@ void TMatch::ApplyExtension(const TPeerMessage& Message) {
         if (!a.Outgoing(TRequest::Rematch)) break;
         FAgreements.EndOutgoing(TRequest::Rematch);
         if (FIsHost) Restart();
+        FView.ShowStatus(tr("New game."));
         break;
     case TExtension::RematchDecline:
         if (!a.Outgoing(TRequest::Rematch)) break;
