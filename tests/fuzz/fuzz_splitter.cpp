@@ -76,13 +76,21 @@ void CheckMessages(const std::vector<TPeerMessage>& messages, const TMessageSpli
             Check(i + 1 == messages.size(), "malformed message ends the read");
             Check(splitter.Waiting() == 0, "nothing waits after a malformed message");
             break;
+        case TMessageKind::Extension:
+            Check(splitter.Extensions(), "extension messages only after the hello");
+            Check(m.Extension >= 2 && m.Extension <= 99, "extension kind in 2..99");
+            Check(m.Data.size() <= ExtensionDataLimit, "extension data within its limit");
+            break;
         default:
             break;
         }
         Check(chatShown <= ChatLineLimit, "chat line within its limit");
         lastKind = m.Kind;
     }
-    Check(splitter.Waiting() < 24, "at most one incomplete message waits");
+    // Before the hello nothing longer than a score message waits; after it, at
+    // most one extension message short of its last byte.
+    Check(splitter.Waiting() < (splitter.Extensions() ? 8 + ExtensionDataLimit : 24),
+          "at most one incomplete message waits");
 }
 
 bool HasChatOrMalformed(const std::vector<TPeerMessage>& messages) {
@@ -96,7 +104,8 @@ bool HasChatOrMalformed(const std::vector<TPeerMessage>& messages) {
 bool SameMessage(const TPeerMessage& a, const TPeerMessage& b) {
     return a.Kind == b.Kind && a.FromRow == b.FromRow && a.FromCol == b.FromCol &&
            a.ToRow == b.ToRow && a.ToCol == b.ToCol && a.Captured == b.Captured &&
-           a.MoreJumps == b.MoreJumps && a.Wins == b.Wins && a.Losses == b.Losses;
+           a.MoreJumps == b.MoreJumps && a.Wins == b.Wins && a.Losses == b.Losses &&
+           a.Extension == b.Extension && a.Data == b.Data;
 }
 
 } // namespace
