@@ -293,6 +293,7 @@ TEST_P(LeaseTest, TheMappingIsRenewedWhileHeldAndRemovedOnStop) {
     BedAddressIsPublic = true;
     TPortMapper::TSettings settings;
     settings.LeaseSeconds = 2;
+    settings.MinRenewMs = 500; // the short lease is the test's, not a router's
     mapper = std::make_unique<TPortMapper>(settings);
     mapper->Start(5002);
     ASSERT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; }, 7000));
