@@ -19,6 +19,7 @@
 #include <ifaddrs.h>
 #include <mutex>
 #include <pwd.h>
+#include <sys/eventfd.h>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -135,7 +136,13 @@ struct TDiscovery::TCore {
     std::deque<std::function<void(TCore&)>> Requests;
     TDiscovery* Owner = nullptr;
     bool Quit = false;
-    AvahiSimplePoll* Poll = nullptr; // freed under Lock, once the thread ends
+    AvahiSimplePoll* Poll = nullptr;
+    // Wakes the core for new requests: an eventfd, closed under Lock once the
+    // thread ends. (It stays readable until read, unlike avahi's own wake-up,
+    // which a wake-up that comes just before the poll sleeps would lose.)
+    int WakeFd = -1;
+    AvahiWatch* WakeWatch = nullptr;
+    bool Stopping = false;
 
     // The core thread's own.
     AvahiClient* Client = nullptr;
@@ -179,24 +186,54 @@ struct TDiscovery::TCore {
     }
 
     void Run() {
-        for (;;) {
-            std::deque<std::function<void(TCore&)>> requests;
-            {
-                std::lock_guard guard(Lock);
-                requests.swap(Requests);
-                if (Quit && requests.empty()) break;
+        WakeWatch = Api()->watch_new(Api(), WakeFd, AVAHI_WATCH_IN, &TCore::WakeEvent, this);
+        if (WakeWatch) {
+            ServeRequests();
+            while (!Stopping && avahi_simple_poll_iterate(Poll, -1) == 0) {
             }
-            for (auto& request : requests)
-                request(*this);
-            if (avahi_simple_poll_iterate(Poll, -1) < 0) break;
         }
         // Leaving the daemon may wait on it: nobody waits for this thread.
         DropClient();
         if (Retry) Api()->timeout_free(Retry);
         Retry = nullptr;
+        if (WakeWatch) Api()->watch_free(WakeWatch);
+        WakeWatch = nullptr;
         std::lock_guard guard(Lock);
         avahi_simple_poll_free(Poll);
         Poll = nullptr;
+        close(WakeFd);
+        WakeFd = -1;
+    }
+
+    static void WakeEvent(AvahiWatch*, int Fd, AvahiWatchEvent, void* Self) {
+        eventfd_t count = 0;
+        eventfd_read(Fd, &count);
+        static_cast<TCore*>(Self)->ServeRequests();
+    }
+
+    // Runs the requests that came in, and ends the loop once asked to quit.
+    void ServeRequests() {
+        for (;;) {
+            std::deque<std::function<void(TCore&)>> requests;
+            {
+                std::lock_guard guard(Lock);
+                requests.swap(Requests);
+                if (requests.empty()) {
+                    if (Quit && !Stopping) {
+                        Stopping = true;
+                        avahi_simple_poll_quit(Poll);
+                    }
+                    return;
+                }
+            }
+            for (auto& request : requests)
+                request(*this);
+        }
+    }
+
+    // Wakes the core's thread; called under Lock.
+    void Wake() {
+        if (WakeFd >= 0) eventfd_write(WakeFd, 1);
     }
 
     void RetryIn(int Ms) {
@@ -284,11 +321,9 @@ struct TDiscovery::TCore {
 
     // Runs Request on this thread after the current callback has returned.
     void Later(std::function<void(TCore&)> Request) {
-        {
-            std::lock_guard guard(Lock);
-            Requests.push_back(std::move(Request));
-        }
-        avahi_simple_poll_wakeup(Poll);
+        std::lock_guard guard(Lock);
+        Requests.push_back(std::move(Request));
+        Wake();
     }
 
     void SetAnnouncement(bool On, const QString& NewName, quint16 NewPort,
@@ -549,7 +584,7 @@ TDiscovery::~TDiscovery() {
     std::lock_guard guard(FCore->Lock);
     FCore->Owner = nullptr;
     FCore->Quit = true;
-    if (FCore->Poll) avahi_simple_poll_wakeup(FCore->Poll);
+    FCore->Wake();
 }
 
 int TDiscovery::LiveThreads() {
@@ -562,6 +597,11 @@ void TDiscovery::Post(std::function<void(TCore&)> Request) {
         auto core = std::make_shared<TCore>();
         core->Poll = avahi_simple_poll_new();
         if (!core->Poll) return;
+        core->WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (core->WakeFd < 0) {
+            avahi_simple_poll_free(core->Poll);
+            return;
+        }
         core->Owner = this;
         core->ListedPort = FListedPort;
         try {
@@ -573,13 +613,14 @@ void TDiscovery::Post(std::function<void(TCore&)> Request) {
         } catch (const std::system_error&) {
             --LiveCoreThreads;
             avahi_simple_poll_free(core->Poll);
+            close(core->WakeFd);
             return;
         }
         FCore = core;
     }
     std::lock_guard guard(FCore->Lock);
     FCore->Requests.push_back(std::move(Request));
-    if (FCore->Poll) avahi_simple_poll_wakeup(FCore->Poll);
+    FCore->Wake();
 }
 
 void TDiscovery::SetListedPort(quint16 Port) {
