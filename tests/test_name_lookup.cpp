@@ -96,6 +96,7 @@ void LookupRunsOutWithinTimeoutWithTheUsualReport::TestBody() {
     EXPECT_EQ(s->StoppedBy(), "Cannot convert host address");
     EXPECT_TRUE(Errors.empty());
     EXPECT_LT(s->DataSocket(), 0);
+    ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
     EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
 }
 
@@ -121,6 +122,7 @@ void DisconnectOrTheComponentsEndGivesTheLookupUpQuietly::TestBody() {
             EXPECT_LT(s->DataSocket(), 0);
         }
         WaitFor([] { return false; }, 200);
+        ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
         EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
     }
 }

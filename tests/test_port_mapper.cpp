@@ -574,6 +574,7 @@ TEST_F(ScriptedRouterTest, StallingDeviceNeitherHoldsTheAttemptNorTheThreadNorTh
             mapper.reset();
             EXPECT_LT(clock.elapsed(), 1000) << "destroying waited " << afterMs;
         }
+        ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
         EXPECT_LT(beat.Longest(), 100) << "the thread was held";
     }
 }

@@ -143,6 +143,7 @@ TEST_F(EdgesTest, TwoThousandServicesNeverHoldTheWindow) {
         clock.restart();
     }
     EXPECT_LT(clock.elapsed(), 1000) << "closing took long";
+    ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
     EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
 }
 
@@ -173,6 +174,7 @@ TEST_F(EdgesTest, StoppedDaemonNeverHoldsTheWindow) {
         d.reset();
         EXPECT_LT(clock.elapsed(), 1000) << "closing took long";
         WaitFor([] { return false; }, 200);
+        ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
         EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
         ASSERT_TRUE(Bed({QStringLiteral("avahi-resume"), QStringLiteral("a")}));
         paused = false;
