@@ -556,7 +556,22 @@ TEST_F(ScriptedRouterTest, LocationAtThisMachineOrTheGamePortIsNeverFetched) {
 TEST_F(ScriptedRouterTest, StallingDeviceNeitherHoldsTheAttemptNorTheThreadNorTheExit) {
     UpScripted(Upnp("203.0.113.1", "description"));
     if (IsSkipped()) return;
-    for (const char* stall : {"description", "add"}) {
+    {
+        // A mapping in place whose removal the router stalls: the owner
+        // waits for the removal no longer than its exit bound.
+        Script(Upnp("203.0.113.1", "DeletePortMapping"));
+        ASSERT_TRUE(MapWith(UpnpOnly()).InPlace()) << mapper->Mapping().Failure.toStdString();
+        THeartbeat beat;
+        QElapsedTimer clock;
+        clock.start();
+        mapper.reset();
+        EXPECT_LT(clock.elapsed(), TPortMapper::ExitWaitMs + 100) << "removal held the owner";
+        EXPECT_LT(beat.Longest(), TPortMapper::ExitWaitMs + 100) << "the thread was held";
+        ASSERT_TRUE(WaitFor([&] { return !Requests("http").empty() &&
+                                         Requests("http").back().second.contains("DeletePortMapping"); }))
+            << "the removal was never sent";
+    }
+    for (const char* stall : {"description", "AddPortMapping"}) {
         SCOPED_TRACE(stall);
         Script(Upnp("203.0.113.1", stall));
         THeartbeat beat;

@@ -10,7 +10,7 @@ mind while it runs. Keys (all optional):
             "lifetime": SECONDS or null (grant what is asked), "silent": false}
   ssdp:    {"bind": "192.168.77.1", "replies": [[FROM_ADDRESS, LOCATION], ...]}
   http:    [{"bind": ADDRESS, "port": PORT, "external": TEXT,
-             "stall": "none" | "description" | "add"}]
+             "stall": "none" | "description" | SOAP_ACTION}]  (a stalled reply: a byte a second)
 Every request is written to LOG as one line: "SECONDS KIND DETAILS".
 """
 import json
@@ -148,7 +148,7 @@ def serve_http(connection, bind, port):
         if first.startswith("GET"):
             content, stall = DESCRIPTION, h.get("stall") == "description"
         else:
-            stall = h.get("stall") == "add" and action == "AddPortMapping"
+            stall = h.get("stall") == action
             if action == "GetStatusInfo":
                 content = soap(action, "<NewConnectionStatus>Connected</NewConnectionStatus>"
                                "<NewLastConnectionError>ERROR_NONE</NewLastConnectionError>"
