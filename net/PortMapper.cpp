@@ -453,8 +453,9 @@ struct TPortMapper::TShared {
     // A lease that lapses before its renewal (half its lifetime) can be due:
     // the port is closed part of the time.
     void MarkShortLease(TPortMapping& Result) const {
-        if (Result.Lifetime > 0 && qint64(Result.Lifetime) * 500 < Settings.MinRenewMs)
-            Result.MayBeUnreachable = true;
+        Result.LeaseTooShort =
+            Result.Lifetime > 0 && qint64(Result.Lifetime) * 500 < Settings.MinRenewMs;
+        if (Result.LeaseTooShort) Result.MayBeUnreachable = true;
     }
 
     TPortMapping Map(quint16 Port, unsigned Job) {

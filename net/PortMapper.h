@@ -26,6 +26,9 @@ struct TPortMapping {
     // private (double NAT, carrier-grade NAT): the port may still be closed
     // from the internet.
     bool MayBeUnreachable = false;
+    // The router grants the port for less than twice the shortest renewal
+    // interval: it is closed part of the time (MayBeUnreachable is then set too).
+    bool LeaseTooShort = false;
     // Why no mapping is in place, in words for the user (Failed only).
     QString Failure;
 

@@ -450,6 +450,7 @@ TEST_F(ScriptedRouterTest, NatPmpLifetimeZeroIsNoMappingAndOneIsNotRenewedEveryS
     const TPortMapping& short_ = MapWith(NatPmpOnly());
     EXPECT_EQ(short_.State, TPortMapping::Mapped);
     EXPECT_TRUE(short_.MayBeUnreachable) << "a lease that lapses before its renewal is shown Open";
+    EXPECT_TRUE(short_.LeaseTooShort);
     WaitFor([] { return false; }, 3500);
     EXPECT_EQ(Requests("natpmp-map").size() - before, 1u) << "renewed faster than its floor";
 }
