@@ -211,20 +211,24 @@ struct TDiscovery::TCore {
         static_cast<TCore*>(Self)->ServeRequests();
     }
 
-    // Runs the requests that came in, and ends the loop once asked to quit.
+    // Runs the requests that came in, or ends the loop once asked to quit.
     void ServeRequests() {
         for (;;) {
             std::deque<std::function<void(TCore&)>> requests;
             {
                 std::lock_guard guard(Lock);
-                requests.swap(Requests);
-                if (requests.empty()) {
-                    if (Quit && !Stopping) {
+                // Once the owner has gone, what it asked for before is moot:
+                // a game it announced is not published after it closed.
+                if (Quit) {
+                    Requests.clear();
+                    if (!Stopping) {
                         Stopping = true;
                         avahi_simple_poll_quit(Poll);
                     }
                     return;
                 }
+                requests.swap(Requests);
+                if (requests.empty()) return;
             }
             for (auto& request : requests)
                 request(*this);
