@@ -313,6 +313,10 @@ struct TPortMapper::TShared {
     // Raised by Start and Stop: a job of an older generation gives up early.
     std::atomic<unsigned> Generation{0};
 
+    // Whether the router holds a mapping of ours: only then is there a
+    // removal for the owner's end to wait for.
+    std::atomic<bool> Holding{false};
+
     // The worker thread's own state.
     TMappingMethod Held = TMappingMethod::None;
     quint16 HeldPort = 0;
@@ -397,6 +401,7 @@ struct TPortMapper::TShared {
         }
         Held = TMappingMethod::NatPmp;
         HeldPort = Port;
+        Holding = true;
         Result.Method = TMappingMethod::NatPmp;
         Result.ExternalAddress = QString::fromLatin1(external);
         Result.Lifetime = int(std::min<uint32_t>(answer.pnu.newportmapping.lifetime, INT_MAX));
@@ -440,6 +445,7 @@ struct TPortMapper::TShared {
         Igd = attempt->Igd;
         Held = TMappingMethod::Upnp;
         HeldPort = Port;
+        Holding = true;
         Result.Method = TMappingMethod::Upnp;
         Result.ExternalAddress = attempt->External;
         Result.InternalAddress = QString::fromLatin1(Igd->LanAddress);
@@ -538,6 +544,7 @@ struct TPortMapper::TShared {
         Held = TMappingMethod::None;
         HeldPort = 0;
         Igd.reset();
+        Holding = false;
     }
 
     // Hands a result to the owner's thread, if the owner is still there.
@@ -603,8 +610,12 @@ TPortMapper::~TPortMapper() {
     Post(TJobKind::Quit, 0);
     std::unique_lock guard(Shared->Lock);
     Shared->Owner = nullptr;
-    Shared->Ended.wait_for(guard, std::chrono::milliseconds(ExitWaitMs),
-                           [this] { return Shared->Finished; });
+    // An attempt still running has nothing to remove yet (a mapping it gets
+    // too late is removed by the call that got it): only a held mapping's
+    // removal is worth a wait.
+    if (Shared->Holding)
+        Shared->Ended.wait_for(guard, std::chrono::milliseconds(ExitWaitMs),
+                               [this] { return Shared->Finished; });
 }
 
 void TPortMapper::Start(quint16 Port) {

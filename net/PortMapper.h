@@ -54,7 +54,7 @@ TExternalKind ClassifyExternalAddress(const QString& Address);
 // the default gateway is asked, never one at this machine's own addresses or
 // at the mapped port, and only a usable unicast external address counts.
 // Stop or the destructor removes the mapping; the destructor waits for the
-// worker at most ExitWaitMs.
+// removal at most ExitWaitMs.
 class TPortMapper : public QObject {
     Q_OBJECT
 public:
@@ -87,8 +87,9 @@ public:
 
     explicit TPortMapper(QObject* Owner = nullptr);
     TPortMapper(const TSettings& Settings, QObject* Owner = nullptr);
-    // Asks the worker to remove the mapping and end, and waits for that at
-    // most ExitWaitMs; a worker still waiting for the router then ends alone,
+    // Asks the worker to remove the mapping and end, and waits for that (only
+    // while a mapping is held) at most ExitWaitMs; a worker still waiting for
+    // the router then ends alone,
     // touching only what it shares with nobody but abandoned calls.
     ~TPortMapper() override;
 

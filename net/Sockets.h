@@ -71,6 +71,9 @@ public:
     void SConnect();
     // Whether SConnect is waiting for a name to be looked up.
     bool IsLookingUp() const { return Lookup != nullptr; }
+    // Whether a Join to several addresses is still racing (DataSocket is -1
+    // until one of them opens or all have failed).
+    bool IsRacing() const { return Race != nullptr; }
     // Sends the bytes on DataSocket. In asynchronous mode what the system does not
     // take at once goes out later, in order, however much already waits: a game
     // message is never lost to a peer that reads slowly.
