@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,9 +19,13 @@ namespace {
 int SignalPipe[2] = {-1, -1};
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// Wakes the event loop from a signal handler: never waits (a full pipe already
+// holds a wake-up) and leaves errno as the interrupted code had it.
 void OnSignal(int) {
+    const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(SignalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -57,11 +62,12 @@ void TProgram::Start() {
     // The Help window is made when it is first asked for: its document is the
     // largest thing the program lays out, and most runs never open it.
     AboutBox = new TAboutBox(FWindow.get());
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) == 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) == 0) {
         FSignals = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, FWindow.get());
         QObject::connect(FSignals, &QSocketNotifier::activated, FWindow.get(), [this] {
-            char byte;
-            [[maybe_unused]] const ssize_t n = read(SignalPipe[0], &byte, 1);
+            char bytes[64];
+            while (read(SignalPipe[0], bytes, sizeof bytes) > 0) {
+            }
             EndOnSignal();
         });
         struct sigaction action = {};

@@ -46,6 +46,15 @@ std::vector<sockaddr_storage> InterleaveFamilies(const std::vector<sockaddr_stor
     return ordered;
 }
 
+bool IsAddressLiteral(const QString& Host) {
+    QByteArray host = Host.toLocal8Bit();
+    if (host.size() > 2 && host.startsWith('[') && host.endsWith(']'))
+        host = host.mid(1, host.size() - 2);
+    in6_addr v6{};
+    return inet_addr(host.constData()) != INADDR_NONE ||
+           inet_pton(AF_INET6, host.constData(), &v6) == 1;
+}
+
 std::vector<sockaddr_storage> JoinAddresses(const QString& Host, quint16 Port) {
     QByteArray host = Host.toLocal8Bit();
     if (host.size() > 2 && host.startsWith('[') && host.endsWith(']'))

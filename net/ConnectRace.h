@@ -16,6 +16,10 @@ class QSocketNotifier;
 // network order. Empty when the name does not resolve.
 std::vector<sockaddr_storage> JoinAddresses(const QString& Host, quint16 Port);
 
+// Whether Host is an IPv4 or IPv6 literal (brackets allowed): JoinAddresses
+// then answers at once, without asking a name service.
+bool IsAddressLiteral(const QString& Host);
+
 // RFC 8305's order: the first IPv6 address, then the first IPv4 one, then the
 // rest alternating by family, each family keeping the resolver's order.
 std::vector<sockaddr_storage> InterleaveFamilies(const std::vector<sockaddr_storage>& Addresses);

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "net/AvahiQtPoll.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <avahi-client/client.h>
-#include <avahi-client/lookup.h>
-#include <avahi-client/publish.h>
-
+#include <functional>
 #include <map>
-#include <set>
-#include <utility>
+#include <memory>
 
 // A game that another copy announces on the local network.
 struct TFoundGame {
@@ -23,22 +17,43 @@ struct TFoundGame {
     QString Address; // its IPv4 address, dotted
     quint16 Port = 0;
     QStringList Txt; // "key=value" entries as announced
-    QString Label() const { return Name + QStringLiteral(" (") + Host + u')'; }
+    // "name (host)" as one line of plain text: control characters shown as
+    // their pictures, bidirectional controls dropped, each part bounded.
+    QString Label() const;
 };
+
+// Text from the network made fit to show on one line: C0 controls become
+// their Unicode pictures, other controls and unassigned code points U+FFFD,
+// bidirectional formatting characters are dropped, and more than MaxChars
+// characters are cut with an ellipsis.
+QString PlainLine(const QString& Text, int MaxChars = 63);
 
 // Announces this copy's waiting game and lists the games of others on the
 // local network (DNS-SD service type "_dramlet._tcp"), through the desktop's
-// avahi-daemon. Everything runs on the event loop; without a daemon nothing
-// is listed or announced and nothing is said, and the daemon is picked up
-// whenever it appears. The copy's own service is never listed.
+// avahi-daemon. The daemon is spoken to from a thread of its own (its client
+// library's calls wait for answers, without end when the daemon hangs), and
+// what it finds comes back through the event loop; no call here waits.
+// Without a daemon nothing is listed or announced and nothing is said, and
+// the daemon is picked up whenever it appears. The copy's own service is
+// never listed, nor is a game on another port than ListedPort, nor one whose
+// address is loopback, unspecified, multicast or broadcast, nor one from the
+// network that claims an address of this machine; at most MaxListed games
+// are listed.
 class TDiscovery : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* ServiceType = "_dramlet._tcp";
+    static constexpr int MaxListed = 200;
 
     explicit TDiscovery(QObject* Parent = nullptr);
-    // Withdraws the announcement and leaves the daemon.
+    // Withdraws the announcement and leaves the daemon, on the daemon's
+    // thread, which is not waited for.
     ~TDiscovery() override;
+
+    // Only games on this port are listed (0: any); 5002 unless set.
+    void SetListedPort(quint16 Port);
+    // Daemon threads of every discovery that have not ended yet.
+    static int LiveThreads();
 
     // Publishes Name (renamed "Name #2" and so on while the network has it
     // already) on Port with the TXT entries, now or as soon as a daemon runs;
@@ -47,7 +62,7 @@ public:
     // Takes the announcement off the network.
     void Withdraw();
     // The name the service is established under, empty while it is not.
-    QString PublishedName() const { return FPublished ? FName : QString(); }
+    QString PublishedName() const { return FPublished; }
 
     // Lists games while at least one caller wants them; the list empties when
     // browsing stops or the daemon goes away.
@@ -69,47 +84,20 @@ signals:
     void AnnouncementChanged();
 
 private:
-    struct TEntry {
-        std::set<std::pair<int, int>> Instances; // (interface, protocol) it was seen on
-        bool Listed = false;
-        TFoundGame Game;
-    };
+    struct TCore;
+    void Post(std::function<void(TCore&)> Request);
 
-    static void ClientEvent(AvahiClient* Client, AvahiClientState State, void* Self);
-    static void GroupEvent(AvahiEntryGroup* Group, AvahiEntryGroupState State, void* Self);
-    static void BrowserEvent(AvahiServiceBrowser* Browser, AvahiIfIndex Interface,
-                             AvahiProtocol Protocol, AvahiBrowserEvent Event, const char* Name,
-                             const char* Type, const char* Domain, AvahiLookupResultFlags Flags,
-                             void* Self);
-    static void ResolverEvent(AvahiServiceResolver* Resolver, AvahiIfIndex Interface,
-                              AvahiProtocol Protocol, AvahiResolverEvent Event, const char* Name,
-                              const char* Type, const char* Domain, const char* Host,
-                              const AvahiAddress* Address, uint16_t Port, AvahiStringList* Txt,
-                              AvahiLookupResultFlags Flags, void* Self);
-
-    void Connect();
-    void DropClient();
-    void Publish();
-    void Rename();
-    void Browse();
-    void DropBrowser();
-    // Takes its own copy: the name may be the key it erases.
-    void Forget(QString Name);
-
-    TAvahiQtPoll FPoll;
-    AvahiClient* FClient = nullptr;
-    bool FRunning = false;
-    QTimer FRetry;
-
+    std::shared_ptr<TCore> FCore;
     bool FAnnounce = false;
-    QString FBaseName, FName;
+    QString FBaseName;
     quint16 FPort = 0;
     QStringList FTxt;
-    AvahiEntryGroup* FGroup = nullptr;
-    bool FPublished = false;
-
+    // Raised by every Announce and Withdraw: a report of an older one is dropped.
+    unsigned FAnnouncement = 0;
+    QString FPublished;
     int FBrowsers = 0;
-    AvahiServiceBrowser* FBrowser = nullptr;
-    std::map<AvahiServiceResolver*, QString> FResolving;
-    std::map<QString, TEntry> FEntries;
+    // Raised whenever browsing stops: reports from before are dropped.
+    unsigned FBrowsing = 0;
+    quint16 FListedPort = 5002;
+    std::map<QString, TFoundGame> FGames;
 };

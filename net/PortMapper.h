@@ -4,12 +4,7 @@
 #include <QString>
 #include <QTimer>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 // How the router was asked to forward the game port.
 enum class TMappingMethod { None, NatPmp, Upnp };
@@ -31,6 +26,9 @@ struct TPortMapping {
     // private (double NAT, carrier-grade NAT): the port may still be closed
     // from the internet.
     bool MayBeUnreachable = false;
+    // The router grants the port for less than twice the shortest renewal
+    // interval: it is closed part of the time (MayBeUnreachable is then set too).
+    bool LeaseTooShort = false;
     // Why no mapping is in place, in words for the user (Failed only).
     QString Failure;
 
@@ -39,11 +37,24 @@ struct TPortMapping {
 
 QString MappingMethodName(TMappingMethod Method);
 
+// What an IPv4 address a router calls its external one is good for: Unusable
+// (not an address, or unspecified, loopback, link-local, multicast, broadcast
+// or reserved), Private (RFC 1918 or carrier-grade 100.64.0.0/10: behind
+// another NAT) or Public.
+enum class TExternalKind { Unusable, Private, Public };
+TExternalKind ClassifyExternalAddress(const QString& Address);
+
 // Asks the home router to forward a TCP port to this machine: NAT-PMP first,
 // then UPnP IGD. Every exchange with the router runs on a worker thread; the
-// outcome comes back through the event loop as MappingChanged. The first
-// attempt ends within Settings.AttemptMs plus a UPnP control call, the mapping
-// is renewed at half its lifetime, and Stop or the destructor removes it.
+// outcome comes back through the event loop as MappingChanged. Every attempt
+// ends within Settings.AttemptMs whatever the router does (a library call that
+// overruns is abandoned on a thread of its own); the mapping is renewed at half
+// its lifetime but never sooner than MinRenewMs; a failed attempt or renewal is
+// tried again after RetryMs, doubling up to RetryMaxMs. Only a UPnP device at
+// the default gateway is asked, never one at this machine's own addresses or
+// at the mapped port, and only a usable unicast external address counts.
+// Stop or the destructor removes the mapping; the destructor waits for the
+// removal at most ExitWaitMs.
 class TPortMapper : public QObject {
     Q_OBJECT
 public:
@@ -61,12 +72,25 @@ public:
         int RemoveMs = 1000;
         int LeaseSeconds = 3600;
         QString Description = QStringLiteral("Dramlet");
+        // The shortest wait before a renewal, whatever lifetime is granted.
+        int MinRenewMs = 60000;
+        // The first wait before a failed attempt is made again; it doubles up
+        // to RetryMaxMs and starts over once a mapping is in place.
+        int RetryMs = 30000;
+        int RetryMaxMs = 900000;
     };
+    // The longest the destructor waits for the worker to remove the mapping.
+    static constexpr int ExitWaitMs = 300;
+    // Worker and helper threads of every mapper that have not ended yet
+    // (an abandoned call runs on until the library returns).
+    static int LiveThreads();
 
     explicit TPortMapper(QObject* Owner = nullptr);
     TPortMapper(const TSettings& Settings, QObject* Owner = nullptr);
-    // Removes the mapping the worker holds (waiting at most about RemoveMs for
-    // the router, plus what a cancelled attempt still needs) and ends the worker.
+    // Asks the worker to remove the mapping and end, and waits for that (only
+    // while a mapping is held) at most ExitWaitMs; a worker still waiting for
+    // the router then ends alone,
+    // touching only what it shares with nobody but abandoned calls.
     ~TPortMapper() override;
 
     // Asks for Port; a mapping already held or asked for is dropped first.
@@ -81,28 +105,17 @@ signals:
     void MappingChanged(const TPortMapping& Mapping);
 
 private:
-    struct TWorker;
+    struct TShared;
     enum class TJobKind { Map, Renew, Unmap, Quit };
-    struct TJob {
-        TJobKind Kind;
-        quint16 Port;
-        unsigned Generation;
-    };
 
     void Post(TJobKind Kind, quint16 Port);
-    void Run();
     void Deliver(const TPortMapping& Result, unsigned Generation);
 
     TSettings FSettings;
     TPortMapping FMapping;
     QTimer RenewTimer;
     quint16 FPort = 0;
-
-    std::mutex Lock;
-    std::condition_variable Wake;
-    std::deque<TJob> Jobs;
-    // Raised by Start and Stop: a job of an older generation gives up early.
-    std::atomic<unsigned> Generation{0};
-    std::unique_ptr<TWorker> Worker;
-    std::thread Thread;
+    // The wait before the next retry of a failed attempt, 0 while none failed.
+    int FRetryMs = 0;
+    std::shared_ptr<TShared> Shared;
 };

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <arpa/inet.h>
@@ -17,6 +18,10 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 std::function<void(const QString& Caption, const QString& Text)> SocketMessageBoxHook;
@@ -84,11 +89,34 @@ struct TSockets::TBlockingCall {
     bool Cancelled = false;
 };
 
+// SConnect's wait for a name: the lookup thread hands its answer to State
+// and wakes Loop through it; Dead is set when the component goes meanwhile.
+struct TSockets::TLookupWait {
+    struct TState {
+        std::mutex Lock;
+        QEventLoop* Waiter = nullptr; // under Lock
+        bool Done = false;
+        std::vector<sockaddr_storage> Found;
+    };
+    QEventLoop Loop;
+    std::shared_ptr<TState> State = std::make_shared<TState>();
+    bool GivenUp = false;
+    bool Dead = false;
+    void GiveUp() {
+        GivenUp = true;
+        Loop.quit();
+    }
+};
+
 TSockets::TSockets(QObject* Owner) : QObject(Owner) {
     // The POSIX interface needs no library start-up, so nothing here can fail.
 }
 
 TSockets::~TSockets() {
+    if (Lookup) {
+        Lookup->Dead = true;
+        Lookup->GiveUp();
+    }
     delete Race;
     Race = nullptr;
     CancelBlockingCall();
@@ -344,7 +372,9 @@ void TSockets::SConnect() {
         StopWith(QStringLiteral("IP Address Too Long"));
         return;
     }
-    const std::vector<sockaddr_storage> addresses = JoinAddresses(IPAddr, ResolvePort());
+    bool givenUp = false;
+    const std::vector<sockaddr_storage> addresses = LookUp(ResolvePort(), givenUp);
+    if (givenUp) return; // Disconnect or the component's end came first: nothing to say
     if (addresses.empty()) {
         StopWith(QStringLiteral("Cannot convert host address"));
         return;
@@ -405,6 +435,52 @@ void TSockets::SConnect() {
     LastError = error;
     if (error != 0 && error != WSAEWOULDBLOCK)
         ReportError(FDataSocket, QStringLiteral("SConnect"), error);
+}
+
+std::vector<sockaddr_storage> TSockets::LookUp(quint16 Port, bool& GivenUp) {
+    GivenUp = false;
+    if (IsAddressLiteral(IPAddr)) return JoinAddresses(IPAddr, Port);
+    // A lookup that is still waiting is given up for this one.
+    if (Lookup) Lookup->GiveUp();
+    TLookupWait wait;
+    const std::shared_ptr<TLookupWait::TState> state = wait.State;
+    state->Waiter = &wait.Loop;
+    try {
+        std::thread([state, host = IPAddr, Port] {
+            std::vector<sockaddr_storage> found = JoinAddresses(host, Port);
+            std::lock_guard guard(state->Lock);
+            state->Found = std::move(found);
+            state->Done = true;
+            if (state->Waiter)
+                QMetaObject::invokeMethod(state->Waiter, &QEventLoop::quit, Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+        return {};
+    }
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &wait.Loop, &QEventLoop::quit);
+    if (Timeout > 0) bound.start(int(std::min<qint64>(qint64(Timeout) * 1000, INT_MAX)));
+    TLookupWait* const outer = Lookup;
+    Lookup = &wait;
+    wait.Loop.exec();
+    std::vector<sockaddr_storage> found;
+    {
+        std::lock_guard guard(state->Lock);
+        state->Waiter = nullptr;
+        if (state->Done) found = std::move(state->Found);
+    }
+    GivenUp = wait.GivenUp;
+    if (wait.Dead) {
+        // The component is gone: an outer wait, if any, goes with it.
+        if (outer) {
+            outer->Dead = true;
+            outer->GiveUp();
+        }
+        return {};
+    }
+    Lookup = outer;
+    return GivenUp ? std::vector<sockaddr_storage>() : found;
 }
 
 // Several addresses are raced; the winner goes on as a single connect would:
@@ -537,6 +613,11 @@ QByteArray TSockets::GetText() {
 }
 
 void TSockets::Disconnect() {
+    if (Lookup) {
+        // A Join still looking its name up ends here, quietly.
+        Lookup->GiveUp();
+        if (FDataSocket < 0) return;
+    }
     StopConnectTimer();
     if (Race) {
         // A Join still racing ends here, its sockets closed, as a single

@@ -64,8 +64,16 @@ public:
     // OnSessionConnected or an "FD_CONNECT" report. IPAddr may be an IPv6
     // literal (brackets allowed); a name with several addresses is raced IPv6
     // first, IPv4 shortly after, all within Timeout seconds, and the first that
-    // opens becomes DataSocket.
+    // opens becomes DataSocket. A name is looked up on a thread of its own
+    // while the event loop runs, for at most Timeout seconds (a lookup that
+    // fails or runs out says "Cannot convert host address"); Disconnect or the
+    // component's end gives it up quietly.
     void SConnect();
+    // Whether SConnect is waiting for a name to be looked up.
+    bool IsLookingUp() const { return Lookup != nullptr; }
+    // Whether a Join to several addresses is still racing (DataSocket is -1
+    // until one of them opens or all have failed).
+    bool IsRacing() const { return Race != nullptr; }
     // Sends the bytes on DataSocket. In asynchronous mode what the system does not
     // take at once goes out later, in order, however much already waits: a game
     // message is never lost to a peer that reads slowly.
@@ -113,6 +121,12 @@ protected:
 
 private:
     struct TBlockingCall;
+    struct TLookupWait;
+
+    // The addresses of IPAddr: a literal at once, a name from a lookup thread
+    // with the event loop running. Empty when it does not resolve in time or
+    // when the wait was given up (Given up then tells which).
+    std::vector<sockaddr_storage> LookUp(quint16 Port, bool& GivenUp);
 
     void SocketNotification(const TSocketNotification& Notification);
     quint16 ResolvePort() const;
@@ -142,6 +156,7 @@ private:
     int FConnectingSocket = -1;
     void StopConnectTimer();
     TBlockingCall* CurrentCall = nullptr;
+    TLookupWait* Lookup = nullptr; // set while SConnect waits for a name
     std::set<int> OwnSockets;
     QString FStoppedBy;
 };

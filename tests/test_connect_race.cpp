@@ -14,6 +14,8 @@
 
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <cstring>
+#include <poll.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sched.h>
@@ -384,5 +386,100 @@ TEST_F(DualStackTest, PortHeldInEitherFamilyIsRefusedInBind) {
         EXPECT_EQ(Reports[0].Error, 10048);
         EXPECT_EQ(Reports[0].Msg, server.ErrorText(10048));
         close(holder);
+    }
+}
+
+// ----- the stagger --------------------------------------------------------
+
+namespace {
+
+// A loopback listener whose accept queue is full: a SYN sent to it goes
+// unanswered, so a connect to it stays pending, as to a silent host.
+struct TSilentListener {
+    TSilentListener() {
+        Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(Listener, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        listen(Listener, 0);
+        socklen_t length = sizeof at;
+        getsockname(Listener, reinterpret_cast<sockaddr*>(&at), &length);
+        std::memcpy(&Address, &at, sizeof at);
+        // Fill the queue until a connect no longer completes.
+        for (int i = 0; i < 8; ++i) {
+            const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            Fillers.push_back(s);
+            ::connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+            pollfd fd{s, POLLOUT, 0};
+            if (poll(&fd, 1, 100) == 0) break;
+        }
+    }
+    ~TSilentListener() {
+        for (int s : Fillers)
+            close(s);
+        close(Listener);
+    }
+    int Listener = -1;
+    std::vector<int> Fillers;
+    sockaddr_storage Address{};
+};
+
+sockaddr_storage RefusedAddress() {
+    // A port just released: nothing listens there, so the connect is refused.
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    socklen_t length = sizeof at;
+    getsockname(s, reinterpret_cast<sockaddr*>(&at), &length);
+    close(s);
+    sockaddr_storage a{};
+    std::memcpy(&a, &at, sizeof at);
+    return a;
+}
+
+} // namespace
+
+// The next address is tried only once the one before has had its 250 ms
+// (at once when it fails): a race that starts everything together, or waits
+// longer, fails here.
+TEST(ConnectRaceTest, NextAttemptStartsAfterTheStaggerOrAtOnceWhenOneFails) {
+    const TSilentListener silent;
+    const sockaddr_storage refused = RefusedAddress();
+    const struct {
+        const char* Name;
+        std::vector<sockaddr_storage> Addresses;
+        std::vector<int> StartsMs; // when each attempt should begin (a coarse timer may fire 5% early)
+    } cases[] = {
+        {"three silent", {silent.Address, silent.Address, silent.Address}, {0, 250, 500}},
+        {"refused, then silent", {refused, silent.Address, silent.Address}, {0, 0, 250}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QElapsedTimer clock;
+        std::vector<qint64> opened;
+        std::vector<int> sockets;
+        bool done = false;
+        TConnectRace race(
+            c.Addresses, 250, 5000,
+            [&](int Family) {
+                opened.push_back(clock.elapsed());
+                const int s = socket(Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                sockets.push_back(s);
+                return s;
+            },
+            [](int Socket) { close(Socket); }, [&](int, int) { done = true; });
+        clock.start();
+        race.Begin();
+        WaitFor([&] { return opened.size() >= c.StartsMs.size(); }, 2000);
+        WaitFor([] { return false; }, 300); // nothing more starts
+        ASSERT_EQ(opened.size(), c.StartsMs.size());
+        for (size_t i = 0; i < opened.size(); ++i) {
+            EXPECT_GE(opened[i], c.StartsMs[i] * 9 / 10 - 5) << "attempt " << i << " started early";
+            EXPECT_LT(opened[i], c.StartsMs[i] + 60) << "attempt " << i << " started late";
+        }
+        EXPECT_FALSE(done);
     }
 }

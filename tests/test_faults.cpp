@@ -1,11 +1,13 @@
 // Faults of the connection and of the peer, over real loopback sockets: each
 // ends with the status text the player needs and the game as it was.
+#include "session/NetworkSettings.h"
 #include "support/game_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -319,6 +321,12 @@ TEST_F(FaultTest, FailedAcceptShowsNoConnectionAndSendsNoScores) {
     GTEST_SKIP() << "the sanitizer runtime opens descriptors of its own while it checks, and "
                     "there are none left here; the plain build runs this test";
 #endif
+    // The LAN announcement's thread opens and closes descriptors of its own
+    // (its bus connection) whenever it gets to run, which would free one for
+    // the accept at a moment nobody controls: it stays off here.
+    const TNetworkSettings settings = CurrentNetworkSettings();
+    CurrentNetworkSettings().Announce = false;
+    const auto restore = qScopeGuard([settings] { CurrentNetworkSettings() = settings; });
     TDramlet& w = Open();
     w.FormActivate();
     w.Button1Click();

@@ -7,8 +7,10 @@
 #include "net/PortMapper.h"
 #include "net/Sockets.h"
 #include "support/game_fixture.h"
+#include "support/heartbeat.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,6 +295,7 @@ TEST_P(LeaseTest, TheMappingIsRenewedWhileHeldAndRemovedOnStop) {
     BedAddressIsPublic = true;
     TPortMapper::TSettings settings;
     settings.LeaseSeconds = 2;
+    settings.MinRenewMs = 500; // the short lease is the test's, not a router's
     mapper = std::make_unique<TPortMapper>(settings);
     mapper->Start(5002);
     ASSERT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; }, 7000));
@@ -325,4 +328,269 @@ TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
     const int s = FromInternet();
     EXPECT_LT(s, 0) << "the router was asked";
     if (s >= 0) close(s);
+}
+
+// ----- a scripted router -------------------------------------------------
+
+// The bed's router played by tests/nat/fake_router.py, which answers as the
+// test says (it reads DIR/fake.json for every request) and logs each request.
+class ScriptedRouterTest : public RouterBedTest {
+protected:
+    void TearDown() override {
+        mapper.reset();
+        RouterBedTest::TearDown();
+    }
+    void Script(const QString& Json) {
+        QFile file(dir.filePath("fake.json.new"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Json.toUtf8());
+        file.close();
+        // Replaced whole, so that the router never reads half a file.
+        ASSERT_EQ(std::rename(dir.filePath("fake.json.new").toLocal8Bit().constData(),
+                              dir.filePath("fake.json").toLocal8Bit().constData()),
+                  0);
+    }
+    void UpScripted(const QString& Json) {
+        Script(Json);
+        Up("scripted");
+    }
+    // The router's log lines of one kind ("natpmp-map", "http", ...), as
+    // (seconds on the router's clock, details).
+    std::vector<std::pair<double, QString>> Requests(const QString& Kind) {
+        std::vector<std::pair<double, QString>> found;
+        QFile file(dir.filePath("fake.log"));
+        if (!file.open(QIODevice::ReadOnly)) return found;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() >= 2 && parts[1] == Kind.toLatin1())
+                found.push_back({parts[0].toDouble(),
+                                 QString::fromLatin1(line.mid(parts[0].size() + Kind.size() + 2))});
+        }
+        return found;
+    }
+    // Starts a mapper with Settings on the game port and waits for its first
+    // attempt to end.
+    const TPortMapping& MapWith(const TPortMapper::TSettings& Settings) {
+        mapper = std::make_unique<TPortMapper>(Settings);
+        mapper->Start(5002);
+        EXPECT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; },
+                            Settings.AttemptMs + 2000));
+        return mapper->Mapping();
+    }
+    static TPortMapper::TSettings NatPmpOnly() {
+        TPortMapper::TSettings s;
+        s.UseUpnp = false;
+        return s;
+    }
+    static TPortMapper::TSettings UpnpOnly() {
+        TPortMapper::TSettings s;
+        s.UseNatPmp = false;
+        return s;
+    }
+    static QString NatPmp(const QString& External, const QString& Lifetime = "null",
+                          bool Silent = false) {
+        return QStringLiteral(R"({"natpmp": {"external": "%1", "lifetime": %2, "silent": %3}})")
+            .arg(External, Lifetime, Silent ? "true" : "false");
+    }
+    // An IGD at the gateway, found by SSDP, whose control says External.
+    static QString Upnp(const QString& External, const char* Stall = "none") {
+        return QStringLiteral(R"({"ssdp": {"replies": [["192.168.77.1",
+            "http://192.168.77.1:8080/desc.xml"]]}, "http": [{"bind": "192.168.77.1",
+            "port": 8080, "external": "%1", "stall": "%2"}]})")
+            .arg(External, QLatin1String(Stall));
+    }
+};
+
+// What a NAT-PMP router says its external address is decides the word: an
+// address nobody can connect to is no mapping; one behind another NAT is a
+// doubtful one.
+TEST_F(ScriptedRouterTest, NatPmpExternalAddressIsBelievedOnlyWhereItCanBeTrue) {
+    UpScripted(NatPmp("203.0.113.1"));
+    if (IsSkipped()) return;
+    const struct {
+        const char* External;
+        TPortMapping::TState State;
+        bool MayBeUnreachable;
+    } cases[] = {
+        {"0.0.0.0", TPortMapping::Failed, false},
+        {"255.255.255.255", TPortMapping::Failed, false},
+        {"224.0.0.1", TPortMapping::Failed, false},
+        {"127.0.0.1", TPortMapping::Failed, false},
+        {"169.254.10.1", TPortMapping::Failed, false},
+        // Carrier-grade NAT's shared range, at both of its ends, and just past it.
+        {"100.64.0.1", TPortMapping::Mapped, true},
+        {"100.127.255.254", TPortMapping::Mapped, true},
+        {"100.128.0.1", TPortMapping::Mapped, false},
+        {"192.168.1.1", TPortMapping::Mapped, true},
+        {"198.51.100.7", TPortMapping::Mapped, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.External);
+        Script(NatPmp(c.External));
+        const TPortMapping& m = MapWith(NatPmpOnly());
+        EXPECT_EQ(m.State, c.State) << m.Failure.toStdString();
+        EXPECT_EQ(m.MayBeUnreachable, c.MayBeUnreachable);
+        EXPECT_EQ(m.ExternalAddress, c.State == TPortMapping::Mapped ? c.External : "");
+        mapper.reset();
+    }
+}
+
+// A grant of no time is no mapping; a grant of one second is not renewed
+// every second, and says that the port will be closed between renewals.
+TEST_F(ScriptedRouterTest, NatPmpLifetimeZeroIsNoMappingAndOneIsNotRenewedEverySecond) {
+    UpScripted(NatPmp("198.51.100.7", "0"));
+    if (IsSkipped()) return;
+    const TPortMapping& none = MapWith(NatPmpOnly());
+    EXPECT_EQ(none.State, TPortMapping::Failed);
+    EXPECT_FALSE(none.InPlace());
+    mapper.reset();
+
+    Script(NatPmp("198.51.100.7", "1"));
+    const size_t before = Requests("natpmp-map").size();
+    const TPortMapping& short_ = MapWith(NatPmpOnly());
+    EXPECT_EQ(short_.State, TPortMapping::Mapped);
+    EXPECT_TRUE(short_.MayBeUnreachable) << "a lease that lapses before its renewal is shown Open";
+    EXPECT_TRUE(short_.LeaseTooShort);
+    WaitFor([] { return false; }, 3500);
+    EXPECT_EQ(Requests("natpmp-map").size() - before, 1u) << "renewed faster than its floor";
+}
+
+// The lease is renewed at half its lifetime: late enough not to flood the
+// router, early enough that the port never closes.
+TEST_F(ScriptedRouterTest, LeaseIsRenewedAtHalfItsLifetime) {
+    UpScripted(NatPmp("198.51.100.7", "4"));
+    if (IsSkipped()) return;
+    TPortMapper::TSettings settings = NatPmpOnly();
+    settings.MinRenewMs = 500;
+    ASSERT_TRUE(MapWith(settings).InPlace());
+    ASSERT_TRUE(WaitFor([&] { return Requests("natpmp-map").size() >= 2; }, 6000))
+        << "never renewed";
+    const auto maps = Requests("natpmp-map");
+    const double gap = maps[1].first - maps[0].first;
+    EXPECT_GT(gap, 1.7) << "renewed too early";
+    EXPECT_LT(gap, 2.5) << "renewed too late: the lease lapses around its end";
+    EXPECT_TRUE(mapper->Mapping().InPlace());
+}
+
+// A renewal the router does not answer closes the port, but it is asked
+// again (with back-off) and the port opens once the router answers again.
+TEST_F(ScriptedRouterTest, FailedRenewalIsTriedAgainUntilTheRouterAnswers) {
+    UpScripted(NatPmp("198.51.100.7", "2"));
+    if (IsSkipped()) return;
+    TPortMapper::TSettings settings = NatPmpOnly();
+    settings.MinRenewMs = 500;
+    settings.RetryMs = 500;
+    settings.NatPmpMs = 600;
+    ASSERT_TRUE(MapWith(settings).InPlace());
+    Script(NatPmp("198.51.100.7", "2", true));
+    ASSERT_TRUE(WaitFor([&] { return mapper->Mapping().State == TPortMapping::Failed; }, 5000));
+    WaitFor([] { return false; }, 1500); // a retry or two go unanswered as well
+    EXPECT_FALSE(mapper->Mapping().InPlace());
+    Script(NatPmp("198.51.100.7", "2"));
+    EXPECT_TRUE(WaitFor([&] { return mapper->Mapping().InPlace(); }, 6000))
+        << "the failed renewal was never tried again";
+}
+
+// What a UPnP router says its external address is, when it cannot be one.
+TEST_F(ScriptedRouterTest, UpnpExternalAddressThatCannotBeTrueIsNoMapping) {
+    UpScripted(Upnp("203.0.113.1"));
+    if (IsSkipped()) return;
+    const QString cases[] = {QStringLiteral("not-an-address"), QString(100000, u'9'),
+                             QStringLiteral("2001:db8::1"), QStringLiteral("0.0.0.0"),
+                             QStringLiteral("127.0.0.1")};
+    for (const QString& external : cases) {
+        SCOPED_TRACE(external.left(20).toStdString());
+        Script(Upnp(external));
+        const TPortMapping& m = MapWith(UpnpOnly());
+        EXPECT_EQ(m.State, TPortMapping::Failed) << m.ExternalAddress.left(40).toStdString();
+        EXPECT_TRUE(m.ExternalAddress.isEmpty());
+        mapper.reset();
+    }
+    for (const auto& [at, request] : Requests("http"))
+        EXPECT_FALSE(request.contains("AddPortMapping")) << "asked for a useless mapping";
+}
+
+// Only the default gateway is the router: a LAN host that answers the
+// search first is never asked, whether or not the gateway answers too.
+TEST_F(ScriptedRouterTest, UpnpDeviceThatIsNotTheGatewayIsNeverAsked) {
+    const QString impostor = QStringLiteral(R"(["192.168.77.3", "http://192.168.77.3:8080/desc.xml"])");
+    const QString gateway = QStringLiteral(R"(["192.168.77.1", "http://192.168.77.1:8080/desc.xml"])");
+    const QString servers = QStringLiteral(R"("http": [
+        {"bind": "192.168.77.3", "port": 8080, "external": "203.0.113.9"},
+        {"bind": "192.168.77.1", "port": 8080, "external": "203.0.113.1"}])");
+    UpScripted(QStringLiteral(R"({"ssdp": {"replies": [%1]}, %2})").arg(impostor, servers));
+    if (IsSkipped()) return;
+    const TPortMapping& alone = MapWith(UpnpOnly());
+    EXPECT_EQ(alone.State, TPortMapping::Failed) << alone.ExternalAddress.toStdString();
+    mapper.reset();
+
+    Script(QStringLiteral(R"({"ssdp": {"replies": [%1, %2]}, %3})").arg(impostor, gateway, servers));
+    const TPortMapping& both = MapWith(UpnpOnly());
+    EXPECT_EQ(both.State, TPortMapping::Mapped) << both.Failure.toStdString();
+    EXPECT_EQ(both.ExternalAddress, "203.0.113.1");
+    for (const auto& [at, request] : Requests("http"))
+        EXPECT_FALSE(request.startsWith("192.168.77.3")) << request.toStdString();
+}
+
+// A search answer that points at this machine (its LAN address or loopback)
+// or at the game port is never fetched: that would take the game's one
+// opponent slot.
+TEST_F(ScriptedRouterTest, LocationAtThisMachineOrTheGamePortIsNeverFetched) {
+    UpScripted(QStringLiteral(R"({"ssdp": {"replies": [
+        ["192.168.77.1", "http://192.168.77.2:5002/rootDesc.xml"],
+        ["192.168.77.1", "http://127.0.0.1:5002/rootDesc.xml"],
+        ["192.168.77.1", "http://192.168.77.1:5002/rootDesc.xml"]]}})"));
+    if (IsSkipped()) return;
+    const int listener = PlainListener();
+    ASSERT_GE(listener, 0);
+    const TPortMapping& m = MapWith(UpnpOnly());
+    EXPECT_EQ(m.State, TPortMapping::Failed);
+    ASSERT_FALSE(Requests("ssdp-search").empty()) << "the router was never searched for";
+    pollfd fd{listener, POLLIN, 0};
+    EXPECT_EQ(poll(&fd, 1, 200), 0) << "the mapper connected to the game port";
+    close(listener);
+}
+
+// A device that answers the search but sends its description or its
+// AddPortMapping answer a byte a second: the attempt still ends within its
+// bound, the owner's thread never waits, and the mapper goes at once.
+TEST_F(ScriptedRouterTest, StallingDeviceNeitherHoldsTheAttemptNorTheThreadNorTheExit) {
+    UpScripted(Upnp("203.0.113.1", "description"));
+    if (IsSkipped()) return;
+    {
+        // A mapping in place whose removal the router stalls: the owner
+        // waits for the removal no longer than its exit bound.
+        Script(Upnp("203.0.113.1", "DeletePortMapping"));
+        ASSERT_TRUE(MapWith(UpnpOnly()).InPlace()) << mapper->Mapping().Failure.toStdString();
+        THeartbeat beat;
+        QElapsedTimer clock;
+        clock.start();
+        mapper.reset();
+        EXPECT_LT(clock.elapsed(), TPortMapper::ExitWaitMs + 100) << "removal held the owner";
+        EXPECT_LT(beat.Longest(), TPortMapper::ExitWaitMs + 100) << "the thread was held";
+        ASSERT_TRUE(WaitFor([&] { return !Requests("http").empty() &&
+                                         Requests("http").back().second.contains("DeletePortMapping"); }))
+            << "the removal was never sent";
+    }
+    for (const char* stall : {"description", "AddPortMapping"}) {
+        SCOPED_TRACE(stall);
+        Script(Upnp("203.0.113.1", stall));
+        THeartbeat beat;
+        QElapsedTimer clock;
+        clock.start();
+        const TPortMapping& m = MapWith(UpnpOnly());
+        EXPECT_LE(clock.elapsed(), mapper->Settings().AttemptMs + 1000);
+        EXPECT_EQ(m.State, TPortMapping::Failed);
+        // Destroyed at once after Start, and in the middle of the stall.
+        for (const int afterMs : {0, 1500}) {
+            mapper = std::make_unique<TPortMapper>(UpnpOnly());
+            mapper->Start(5002);
+            WaitFor([] { return false; }, afterMs);
+            clock.restart();
+            mapper.reset();
+            EXPECT_LT(clock.elapsed(), 1000) << "destroying waited " << afterMs;
+        }
+        ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
+        EXPECT_LT(beat.Longest(), 100) << "the thread was held";
+    }
 }

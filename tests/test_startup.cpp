@@ -8,7 +8,13 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 // A termination signal that came while a message box was open waited until
 // the box was dismissed: the counts were neither saved nor the program ended.
@@ -38,4 +44,39 @@ TEST(StartupTest, TerminationSignalSavesAndEndsAlsoUnderAModalBox) {
         QSettings store(TScoreStore::Location(), QSettings::IniFormat);
         EXPECT_EQ(store.value("Scores/Wins").toString(), QString::number(wins));
     }
+}
+
+// A burst of signals while the event loop is busy elsewhere must neither
+// block the handler on a full wake-up pipe (the process would hang in it) nor
+// change errno under the code it interrupted; one wake-up still ends the run.
+TEST(StartupTest, SignalBurstNeverBlocksTheHandlerAndKeepsErrno) {
+    TProgram program;
+    program.Start();
+    TDramlet* w = program.Window();
+    ASSERT_TRUE(w->isVisible());
+    // A watchdog: should the handler block, the test ends with a failure
+    // rather than hang the suite.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done) {
+            std::fprintf(stderr, "the signal handler blocked on its wake-up pipe\n");
+            std::_Exit(3);
+        }
+    });
+    bool errnoKept = true;
+    for (int i = 0; i < 20000; ++i) {
+        errno = ERANGE;
+        raise(SIGTERM);
+        if (errno != ERANGE) errnoKept = false;
+    }
+    done = true;
+    watchdog.join();
+    EXPECT_TRUE(errnoKept) << "the handler changed errno";
+    QElapsedTimer timer;
+    timer.start();
+    while (w->isVisible() && timer.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(w->isVisible());
 }

@@ -7,6 +7,9 @@
 #   PREFIX-c   192.168.77.13  no daemon: python3-zeroconf answers for itself
 #
 # usage: bed.sh up DIR | down DIR | avahi-start DIR HOST | avahi-stop DIR HOST
+#        bed.sh avahi-pause DIR HOST | avahi-resume DIR HOST  (SIGSTOP / SIGCONT: a hung daemon)
+#        bed.sh services DIR HOST COUNT PORT PREFIX   (COUNT static services "PREFIX N")
+#        bed.sh services-clear DIR HOST
 #        bed.sh run DIR HOST CMD...   (CMD in HOST's namespace, on HOST's bus)
 #        bed.sh check                 (exit 0 when namespaces can be made here)
 # DIR keeps the bed's state (prefix, buses, logs); every daemon is bounded by
@@ -59,6 +62,7 @@ use-ipv4=yes
 use-ipv6=no
 allow-interfaces=lan0
 enable-dbus=yes
+cache-entries-max=32768
 ratelimit-interval-usec=1000000
 ratelimit-burst=1000
 [wide-area]
@@ -108,6 +112,26 @@ avahi_stop() {
   wait_log 5 "$1/$2/avahi.log" 'exiting'
 }
 
+# The daemon itself (the recorded pid is its `timeout`).
+avahi_daemon_pid() {
+  pgrep -P "$(cat "$1/$2/avahi.pid")" -x avahi-daemon
+}
+
+avahi_signal() {
+  local pid
+  pid=$(avahi_daemon_pid "$1" "$2") || die "no avahi-daemon in $2"
+  kill -"$3" "$pid"
+}
+
+# Static services in HOST's daemon (it reloads its folder when files change).
+services() {
+  local d=$1 h=$2 count=$3 port=$4 name=$5 i
+  for i in $(seq 1 "$count"); do
+    printf '<?xml version="1.0" standalone="no"?>\n<service-group><name>%s %d</name>\n<service><type>_dramlet._tcp</type><port>%d</port><txt-record>proto=1</txt-record></service>\n</service-group>\n' \
+      "$name" "$i" "$port" > "$d/$h/services/$name-$i.service"
+  done
+}
+
 up() {
   local d=$1 p i h
   mkdir -p "$d"
@@ -139,7 +163,11 @@ down() {
   local d=$1 p h ns pid
   [ -f "$d/prefix" ] || return 0
   p=$(prefix "$d")
-  for h in a b; do avahi_stop "$d" "$h"; pid_stop "$d/$h/dbus.pid"; done
+  for h in a b; do
+    # A paused daemon would not heed the stop.
+    [ -f "$d/$h/avahi.pid" ] && kill -CONT $(avahi_daemon_pid "$d" "$h") 2>/dev/null
+    avahi_stop "$d" "$h"; pid_stop "$d/$h/dbus.pid"
+  done
   for ns in "$p-a" "$p-b" "$p-c" "$p-sw"; do
     for pid in $(ip netns pids "$ns" 2>/dev/null); do kill "$pid" 2>/dev/null; done
   done
@@ -169,7 +197,11 @@ case "${1:-}" in
   down) down "$2" ;;
   avahi-start) avahi_start "$2" "$3" ;;
   avahi-stop) avahi_stop "$2" "$3" ;;
+  avahi-pause) avahi_signal "$2" "$3" STOP ;;
+  avahi-resume) avahi_signal "$2" "$3" CONT ;;
+  services) services "$2" "$3" "$4" "$5" "$6" ;;
+  services-clear) rm -f "$2/$3/services/"*.service ;;
   run) run "${@:2}" ;;
   check) check ;;
-  *) echo "usage: $0 up|down|avahi-start|avahi-stop|run|check ..." >&2; exit 64 ;;
+  *) echo "usage: $0 up|down|avahi-start|avahi-stop|avahi-pause|avahi-resume|services|services-clear|run|check ..." >&2; exit 64 ;;
 esac

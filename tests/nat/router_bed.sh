@@ -7,10 +7,13 @@
 #   PREFIX-wan     wan0  203.0.113.2/24                           (the internet side,
 #                  and a STUN responder that tells miniupnpd its external address)
 #
-# usage: router_bed.sh up PREFIX VARIANT DIR    VARIANT: full | natpmp | upnp | silent
+# usage: router_bed.sh up PREFIX VARIANT DIR    VARIANT: full | natpmp | upnp | silent | scripted
 #        router_bed.sh down PREFIX DIR
 # "silent" runs no miniupnpd and drops NAT-PMP and SSDP on the router without
-# an answer. Every process it starts is recorded in DIR and stopped by down.
+# an answer. "scripted" runs no miniupnpd either but fake_router.py, which
+# answers as DIR/fake.json says and logs every request to DIR/fake.log; the
+# router then also holds 192.168.77.3, a LAN host that is not the gateway.
+# Every process it starts is recorded in DIR and stopped by down.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cmd=$1 prefix=$2
@@ -89,6 +92,20 @@ table inet bed {
 }
 NFT
     [ "$variant" = silent ] && return 0
+    if [ "$variant" = scripted ]; then
+        ip -n $RTR addr add 192.168.77.3/24 dev rlan
+        : >"$dir/fake.log"
+        ip netns exec $RTR timeout 600 python3 "$here/fake_router.py" "$dir/fake.json" \
+            "$dir/fake.log" >"$dir/fake.out" 2>&1 &
+        echo $! >"$dir/fake.pid"
+        for _ in $(seq 1 100); do
+            grep -q ' ready' "$dir/fake.log" 2>/dev/null && return 0
+            sleep 0.1
+        done
+        echo "fake_router.py did not come up:" >&2
+        cat "$dir/fake.out" >&2
+        return 1
+    fi
 
     local natpmp=yes upnp=yes
     [ "$variant" = natpmp ] && upnp=no

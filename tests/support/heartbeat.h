@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+// A heartbeat on the thread that makes it: a timer ticks every few
+// milliseconds while the event loop runs, and Longest() is the longest time
+// between two ticks (or since the last one), which is how long the thread
+// could not serve its events.
+class THeartbeat {
+public:
+    explicit THeartbeat(int IntervalMs = 5) {
+        FTimer.setTimerType(Qt::PreciseTimer);
+        FTimer.setInterval(IntervalMs);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+        FSince.start();
+        FTimer.start();
+    }
+    qint64 Longest() {
+        Tick();
+        return FLongest;
+    }
+
+private:
+    void Tick() {
+        FLongest = std::max(FLongest, FSince.restart());
+    }
+    QTimer FTimer;
+    QElapsedTimer FSince;
+    qint64 FLongest = 0;
+};

@@ -1,0 +1,182 @@
+// Joining by name while the name service stays silent: the lookup must never
+// hold the event loop, must end within the component's Timeout with the
+// report a failed lookup always gave, and must be given up at once by
+// Disconnect or by the component's end. The child process runs in a network
+// namespace made by the test, whose only name server (a documentation
+// address of the namespace's own) drops every query.
+#include "net/Sockets.h"
+#include "support/heartbeat.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sys/wait.h>
+
+namespace {
+
+const char* ChildSwitch = "DRAMLET_SILENT_DNS_CHILD";
+
+bool Shell(const std::string& Script) {
+    const int status = std::system(("set -e\n" + Script).c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A joining component whose reports and boxes are kept.
+class SilentNameServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SocketMessageBoxHook = [this](const QString& Caption, const QString& Text) {
+            Boxes << Caption + u':' + Text;
+        };
+        SocketExitHook = [](int) {};
+    }
+    void TearDown() override {
+        SocketMessageBoxHook = nullptr;
+        SocketExitHook = nullptr;
+    }
+    std::unique_ptr<TSockets> Joiner(const char* Name, int Timeout) {
+        auto s = std::make_unique<TSockets>();
+        s->Port = QStringLiteral("5002");
+        s->IPAddr = QString::fromLatin1(Name);
+        s->Timeout = Timeout;
+        s->OnErrorOccurred = [this](TSockets*, int, int Error, const QString&) {
+            Errors.push_back(Error);
+        };
+        s->OnSessionConnected = [this](TSockets*, int) { Connected = true; };
+        return s;
+    }
+    QStringList Boxes;
+    std::vector<int> Errors;
+    bool Connected = false;
+};
+
+class LookupRunsOutWithinTimeoutWithTheUsualReport : public SilentNameServer {
+    void TestBody() override;
+};
+class DisconnectOrTheComponentsEndGivesTheLookupUpQuietly : public SilentNameServer {
+    void TestBody() override;
+};
+class NameTheHostsFileKnowsStillConnects : public SilentNameServer {
+    void TestBody() override;
+};
+
+// Registered only in the child, so that the ordinary run lists them nowhere.
+template <class T> void Register(const char* Name) {
+    ::testing::RegisterTest("SilentNameServer", Name, nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> SilentNameServer* { return new T; });
+}
+const bool ChildTestsRegistered = [] {
+    if (!std::getenv(ChildSwitch)) return false;
+    Register<LookupRunsOutWithinTimeoutWithTheUsualReport>(
+        "LookupRunsOutWithinTimeoutWithTheUsualReport");
+    Register<DisconnectOrTheComponentsEndGivesTheLookupUpQuietly>(
+        "DisconnectOrTheComponentsEndGivesTheLookupUpQuietly");
+    Register<NameTheHostsFileKnowsStillConnects>("NameTheHostsFileKnowsStillConnects");
+    return true;
+}();
+
+} // namespace
+
+void LookupRunsOutWithinTimeoutWithTheUsualReport::TestBody() {
+    THeartbeat beat;
+    auto s = Joiner("game.example", 1);
+    QElapsedTimer clock;
+    clock.start();
+    s->SConnect();
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 1500) << "the lookup outlived Timeout";
+    EXPECT_EQ(Boxes, QStringList{"WINSOCK ERROR:Cannot convert host address"});
+    EXPECT_EQ(s->StoppedBy(), "Cannot convert host address");
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_LT(s->DataSocket(), 0);
+    ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
+    EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
+}
+
+void DisconnectOrTheComponentsEndGivesTheLookupUpQuietly::TestBody() {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "disconnected");
+        THeartbeat beat;
+        auto s = Joiner("game.example", 30);
+        QElapsedTimer clock;
+        QTimer::singleShot(300, [&] {
+            clock.start();
+            if (destroy)
+                s.reset();
+            else
+                s->Disconnect();
+        });
+        s->SConnect();
+        EXPECT_LT(clock.elapsed(), 1000) << "giving up took long";
+        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u' ').toStdString();
+        EXPECT_TRUE(Errors.empty());
+        if (s) {
+            EXPECT_FALSE(s->IsLookingUp());
+            EXPECT_LT(s->DataSocket(), 0);
+        }
+        WaitFor([] { return false; }, 200);
+        ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
+        EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
+    }
+}
+
+// A name the hosts file knows goes through the same lookup and connects, as
+// a Join by name always did.
+void NameTheHostsFileKnowsStillConnects::TestBody() {
+    TSockets server;
+    server.Port = QStringLiteral("5002");
+    server.OnSessionAvailable = [](TSockets* Sender, int) { Sender->AcceptSession(); };
+    server.StartListen();
+    ASSERT_GE(server.ListenSocket(), 0);
+    auto s = Joiner("listed.example", 30);
+    s->SConnect();
+    EXPECT_TRUE(WaitFor([&] { return Connected; }));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u' ').toStdString();
+    EXPECT_TRUE(Errors.empty());
+}
+
+// The parent's side: the namespace, its hosts file and resolver settings,
+// and the child that runs the tests above inside it.
+TEST(NameLookupTest, SilentNameServerNeverHoldsAJoin) {
+    const std::string ns = "dnsdrop" + std::to_string(getpid());
+    if (!Shell("ip netns add " + ns + " 2>/dev/null")) GTEST_SKIP() << "the kernel refuses namespaces";
+    // The name server's address is the namespace's own, and its firewall
+    // drops every query to it without a word.
+    const bool built = Shell("ip -n " + ns + " link set lo up\n" + "ip -n " + ns +
+                             " addr add 192.0.2.53/32 dev lo\n" + "ip netns exec " + ns +
+                             " nft -f - <<'EOF'\n"
+                             "table inet dnsdrop {\n chain input {\n"
+                             "  type filter hook input priority 0; policy accept;\n"
+                             "  udp dport 53 drop\n  tcp dport 53 drop\n }\n}\nEOF\n"
+                             "mkdir -p /etc/netns/" + ns + "\n" +
+                             "printf 'nameserver 192.0.2.53\\noptions timeout:5 attempts:2\\n' > "
+                             "/etc/netns/" + ns + "/resolv.conf\n" +
+                             "printf '127.0.0.1 localhost\\n127.0.0.1 listed.example\\n' > "
+                             "/etc/netns/" + ns + "/hosts\n");
+    int child = -1;
+    QString output;
+    if (built) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList env = QProcess::systemEnvironment();
+        env << QStringLiteral("%1=1").arg(QLatin1String(ChildSwitch));
+        run.setEnvironment(env);
+        run.start("ip", {"netns", "exec", QString::fromStdString(ns),
+                         QFileInfo("/proc/self/exe").symLinkTarget(),
+                         "--gtest_filter=SilentNameServer.*"});
+        run.waitForFinished(60000);
+        child = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+        output = QString::fromLocal8Bit(run.readAll());
+    }
+    Shell("rm -rf /etc/netns/" + ns + "; ip netns del " + ns + " || true");
+    ASSERT_TRUE(built) << "the namespace could not be set up";
+    EXPECT_EQ(child, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+}
