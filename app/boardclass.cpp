@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -406,6 +407,11 @@ void TDramlet::About1Click() {
 void TDramlet::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TDramlet::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) FormDestroy();
 }
 
 void TDramlet::showEvent(QShowEvent* event) {

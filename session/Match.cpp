@@ -103,8 +103,19 @@ void TMatch::Close() {
     SaveScores();
     FScoreStore.reset();
     if (FSocket) {
+        FSocket->OnDataAvailable = nullptr;
+        FSocket->OnSessionAvailable = nullptr;
+        FSocket->OnSessionConnected = nullptr;
+        FSocket->OnSessionClosed = nullptr;
+        // Whatever is still reported goes nowhere, and no box is shown.
+        FSocket->OnErrorOccurred = [](TSockets*, int, int, const QString&) {};
         FSocket->Disconnect();
-        delete FSocket;
+        // Closed while Join's name lookup runs the event loop inside the
+        // component: it goes once that call has returned.
+        if (FInsideConnect)
+            FSocket->deleteLater();
+        else
+            delete FSocket;
         FSocket = nullptr;
     }
     delete FPortMapper; // removes the router's mapping
@@ -117,6 +128,7 @@ void TMatch::Close() {
 
 TControlsState TMatch::Controls() const {
     TControlsState state;
+    if (FClosed) return {false, false, false};
     switch (FRole) {
     case TRole::Host:
         state = {OpponentOnLine() && FGameDecided, false, OpponentOnLine()};
@@ -178,6 +190,7 @@ void TMatch::Start() {
 }
 
 void TMatch::Restart() {
+    if (FClosed) return;
     if (FIsHost) Send(RestartMessage);
     ApplyRestart();
 }
@@ -207,11 +220,17 @@ void TMatch::Join() {
     FSession.Joining();
     FRole = TRole::Joiner;
     FConnectFailed = false;
-    FInsideConnect = true;
-    FSocket->SConnect();
-    FInsideConnect = false;
+    // A name is looked up with the event loop running: the buttons are
+    // greyed meanwhile, and the window may close before SConnect returns.
     ShowState();
-    if (FConnectFailed || FSocket->DataSocket() < 0) JoinFailed();
+    TSockets* socket = FSocket;
+    FInsideConnect = true;
+    socket->SConnect();
+    FInsideConnect = false;
+    if (FClosed) return;
+    // A name with several addresses is still being raced: its outcome comes
+    // as an event.
+    if (FConnectFailed || (socket->DataSocket() < 0 && !socket->IsRacing())) JoinFailed();
 }
 
 void TMatch::JoinFailed() {
@@ -222,7 +241,7 @@ void TMatch::JoinFailed() {
 }
 
 void TMatch::Pass() {
-    if (!OpponentOnLine() || !LocalPlayer()->HasTurn || FGameDecided) return;
+    if (FClosed || !OpponentOnLine() || !LocalPlayer()->HasTurn || FGameDecided) return;
     HandTurnOver();
     EndJumpSequence();
     FHistory.AddPass(LocalSide());
@@ -254,7 +273,7 @@ void TMatch::CountLoss() {
 // The counts are saved at once (a count is never lost to a crash), and the
 // starting copy may then restart. A count at the largest value stays there.
 void TMatch::CountResult(int32_t& Count) {
-    if (FGameDecided) return;
+    if (FGameDecided || FClosed) return;
     FGameDecided = true;
     if (Count < std::numeric_limits<int32_t>::max()) ++Count;
     FView.ShowOwnCounts(FWins, FLosses);
@@ -307,6 +326,7 @@ void TMatch::UpdateAnnouncement() {
 // --- The connection ----------------------------------------------------------
 
 void TMatch::SessionAvailable() {
+    if (FClosed) return;
     // One opponent at a time: while the first peer's connection is open, a
     // further connector is turned away and the game stays with the first.
     if (OpponentOnLine()) {
@@ -320,11 +340,13 @@ void TMatch::SessionAvailable() {
 }
 
 void TMatch::SessionConnected() {
+    if (FClosed) return;
     ShowConnected();
     SendScores();
 }
 
 void TMatch::SessionClosed(int Socket) {
+    if (FClosed) return;
     if (Socket != FSocket->DataSocket()) return;
     // A peer whose stream has ended no longer plays, even if it still reads:
     // its connection is closed before anyone else may connect.
@@ -368,6 +390,7 @@ void TMatch::Send(const QByteArray& Bytes) {
 }
 
 void TMatch::PlayOffline(bool Host) {
+    if (FClosed) return;
     FIsHost = Host;
     FRole = Host ? TRole::Host : TRole::Joiner;
     FFirstStart = !Host;
@@ -388,6 +411,7 @@ void TMatch::SendScores() {
 }
 
 void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
+    if (FClosed) return;
     FView.ShowStatus(QStringLiteral("Error:") + QString::number(Error) + u' ' + Msg);
     if (FSession.Attempting()) {
         // The join did not come up; SConnect's own reports are wound up once
@@ -406,7 +430,7 @@ void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
 
 void TMatch::PickUp(int Row, int Col) {
     // With no opponent on the line a move would go nowhere: nothing is picked up.
-    if (!OpponentOnLine() || FGameDecided || !LocalPlayer()->HasTurn) return;
+    if (FClosed || !OpponentOnLine() || FGameDecided || !LocalPlayer()->HasTurn) return;
     TForce* force = LocalForce();
     for (int n = 1; n <= 12; ++n) {
         TPiece* piece = force->Pieces[n];
@@ -483,6 +507,7 @@ void TMatch::Drop(int Row, int Col) {
 // --- What the peer sends ----------------------------------------------------------
 
 void TMatch::DataAvailable() {
+    if (FClosed) return;
     ReceiveText(FSocket->GetText());
 }
 
@@ -593,7 +618,7 @@ bool TMatch::ApplyMove(const TPeerMessage& Move) {
 
 void TMatch::SendChatLine(const QString& Line) {
     const QString line = Line.left(MaxChatLine);
-    if (line.isEmpty()) return;
+    if (line.isEmpty() || FClosed) return;
     // Chat may be refused while much waits for a peer that reads slowly
     // (game messages never are): the player sees which line did not go.
     // A peer that reads UTF-8 gets the line as it was typed.
@@ -746,7 +771,7 @@ void TMatch::AskTakeback() {
 
 void TMatch::AcceptRequest() {
     TRequest kind;
-    if (!OpponentOnLine() || !AnswerableRequest(kind)) return;
+    if (FClosed || !OpponentOnLine() || !AnswerableRequest(kind)) return;
     FAgreements.EndIncoming(kind);
     switch (kind) {
     case TRequest::Draw:
@@ -771,7 +796,7 @@ void TMatch::AcceptRequest() {
 
 void TMatch::DeclineRequest() {
     TRequest kind;
-    if (!OpponentOnLine() || !AnswerableRequest(kind)) return;
+    if (FClosed || !OpponentOnLine() || !AnswerableRequest(kind)) return;
     FAgreements.EndIncoming(kind);
     const TExtension answer[] = {TExtension::DrawDecline, TExtension::RematchDecline,
                                  TExtension::TakebackDecline};

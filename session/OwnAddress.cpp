@@ -17,7 +17,12 @@ TOwnAddress DescribeOwnAddress(const QString& LanAddress, const TPortMapping& Ma
     if (mapped) {
         lines << QStringLiteral("Over the internet, through the router (%1): %2")
                      .arg(MappingMethodName(Mapping.Method), Mapping.ExternalAddress);
-        if (Mapping.MayBeUnreachable)
+        if (Mapping.LeaseTooShort)
+            lines << QStringLiteral("The router grants port %1 only %2 seconds at a time: it is "
+                                    "closed between renewals.")
+                         .arg(port)
+                         .arg(Mapping.Lifetime);
+        else if (Mapping.MayBeUnreachable)
             lines << QStringLiteral("The router is itself behind another router or the provider's "
                                     "NAT: this address may not be reachable from outside.");
     } else if (Listening && MappingOn && Mapping.State == TPortMapping::Asking) {

@@ -5,6 +5,9 @@
 // namespace made by the test, whose only name server (a documentation
 // address of the namespace's own) drops every query.
 #include "net/Sockets.h"
+#include "session/Match.h"
+#include "support/address_sources.h"
+#include "support/fake_view.h"
 #include "support/heartbeat.h"
 #include "support/test_support.h"
 
@@ -66,6 +69,9 @@ class DisconnectOrTheComponentsEndGivesTheLookupUpQuietly : public SilentNameSer
 class NameTheHostsFileKnowsStillConnects : public SilentNameServer {
     void TestBody() override;
 };
+class MatchJoinsANameWithTwoAddressesAndClosesDuringALookup : public SilentNameServer {
+    void TestBody() override;
+};
 
 // Registered only in the child, so that the ordinary run lists them nowhere.
 template <class T> void Register(const char* Name) {
@@ -79,6 +85,8 @@ const bool ChildTestsRegistered = [] {
     Register<DisconnectOrTheComponentsEndGivesTheLookupUpQuietly>(
         "DisconnectOrTheComponentsEndGivesTheLookupUpQuietly");
     Register<NameTheHostsFileKnowsStillConnects>("NameTheHostsFileKnowsStillConnects");
+    Register<MatchJoinsANameWithTwoAddressesAndClosesDuringALookup>(
+        "MatchJoinsANameWithTwoAddressesAndClosesDuringALookup");
     return true;
 }();
 
@@ -142,6 +150,60 @@ void NameTheHostsFileKnowsStillConnects::TestBody() {
     EXPECT_TRUE(Errors.empty());
 }
 
+// The match's Join: a name with an IPv6 and an IPv4 address is raced, and
+// the join waits for the race instead of failing at once; a window that
+// closes while a name is looked up ends the match at once, and nothing is
+// touched after that.
+void MatchJoinsANameWithTwoAddressesAndClosesDuringALookup::TestBody() {
+    TSockets server;
+    server.Port = QStringLiteral("5002");
+    server.OnSessionAvailable = [](TSockets* Sender, int) { Sender->AcceptSession(); };
+    server.StartListen();
+    ASSERT_GE(server.ListenSocket(), 0);
+    const auto make = [](TFakeView& view) {
+        auto match = std::make_unique<TMatch>(view);
+        match->AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
+                                 [](const std::string&) {
+                                     return std::optional<std::vector<in_addr>>({Ip("127.0.0.1")});
+                                 },
+                                 [] { return std::vector<TInterfaceAddress>(); }};
+        match->AddressLookupBoundMs = 0;
+        match->Activate();
+        return match;
+    };
+    {
+        TFakeView view;
+        auto match = make(view);
+        view.Ask = [](QString& address) {
+            address = QStringLiteral("both.example");
+            return true;
+        };
+        match->Join();
+        // Still racing: the join has not failed, its buttons stay greyed.
+        EXPECT_TRUE(match->Socket()->IsRacing());
+        EXPECT_FALSE(view.Controls.Start || view.Controls.Join);
+        EXPECT_EQ(view.Status, "Looking for game.");
+        EXPECT_TRUE(WaitFor([&] { return match->OpponentOnLine(); })) << view.Status.toStdString();
+        EXPECT_EQ(view.Status, "Connected to opponent.");
+    }
+    TFakeView view;
+    auto match = make(view);
+    view.Ask = [](QString& address) {
+        address = QStringLiteral("game.example");
+        return true;
+    };
+    QElapsedTimer clock;
+    QTimer::singleShot(300, [&] {
+        clock.start();
+        match->Close();
+    });
+    match->Join();
+    EXPECT_LT(clock.elapsed(), 1000) << "the close waited for the lookup";
+    EXPECT_EQ(match->Socket(), nullptr);
+    EXPECT_EQ(view.Status, "Looking for game.");
+    WaitFor([] { return false; }, 200);
+}
+
 // The parent's side: the namespace, its hosts file and resolver settings,
 // and the child that runs the tests above inside it.
 TEST(NameLookupTest, SilentNameServerNeverHoldsAJoin) {
@@ -158,7 +220,8 @@ TEST(NameLookupTest, SilentNameServerNeverHoldsAJoin) {
                              "mkdir -p /etc/netns/" + ns + "\n" +
                              "printf 'nameserver 192.0.2.53\\noptions timeout:5 attempts:2\\n' > "
                              "/etc/netns/" + ns + "/resolv.conf\n" +
-                             "printf '127.0.0.1 localhost\\n127.0.0.1 listed.example\\n' > "
+                             "printf '127.0.0.1 localhost\\n127.0.0.1 listed.example\\n"
+                             "::1 both.example\\n127.0.0.1 both.example\\n' > "
                              "/etc/netns/" + ns + "/hosts\n");
     int child = -1;
     QString output;
@@ -178,5 +241,14 @@ TEST(NameLookupTest, SilentNameServerNeverHoldsAJoin) {
     Shell("rm -rf /etc/netns/" + ns + "; ip netns del " + ns + " || true");
     ASSERT_TRUE(built) << "the namespace could not be set up";
     EXPECT_EQ(child, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    // Every case ran in the child and passed there.
+    for (const char* name :
+         {"LookupRunsOutWithinTimeoutWithTheUsualReport",
+          "DisconnectOrTheComponentsEndGivesTheLookupUpQuietly",
+          "NameTheHostsFileKnowsStillConnects",
+          "MatchJoinsANameWithTwoAddressesAndClosesDuringALookup"})
+        EXPECT_TRUE(output.contains(QStringLiteral("[       OK ] SilentNameServer.") +
+                                    QLatin1String(name)))
+            << name << "\n"
+            << output.toStdString();
 }

@@ -64,6 +64,20 @@ TEST(OwnAddressTest, ShowsTheAddressToGiveAndWhetherThePortIsForwarded) {
          "Open?",
          {"through the router (UPnP): 203.0.113.1", "may not be reachable"},
          {}},
+        {"a lease too short to stay open",
+         [] {
+             TPortMapping m = Mapping(TPortMapping::Mapped, TMappingMethod::NatPmp, "203.0.113.1",
+                                      true);
+             m.LeaseTooShort = true;
+             m.Lifetime = 20;
+             return m;
+         }(),
+         true,
+         true,
+         "203.0.113.1",
+         "Open?",
+         {"only 20 seconds at a time: it is closed between renewals"},
+         {"behind another router"}},
         {"router silent",
          Mapping(TPortMapping::Failed),
          true,
