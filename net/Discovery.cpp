@@ -1,5 +1,7 @@
 #include "net/Discovery.h"
 
+#include "net/HostAddresses.h"
+
 #include <QMetaObject>
 
 #include <avahi-client/client.h>
@@ -58,22 +60,6 @@ QString AlternativeName(const QString& name) {
     return result;
 }
 
-bool IsBidiControl(char32_t c) {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
-// This machine's IPv4 addresses, in network order.
-std::vector<in_addr_t> OwnAddresses() {
-    std::vector<in_addr_t> own;
-    ifaddrs* all = nullptr;
-    if (getifaddrs(&all) != 0) return own;
-    for (const ifaddrs* i = all; i; i = i->ifa_next)
-        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
-            own.push_back(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
-    freeifaddrs(all);
-    return own;
-}
 
 // Whether a game's IPv4 address can be joined at all: not unspecified,
 // loopback, multicast, reserved or broadcast.
@@ -576,7 +562,7 @@ struct TDiscovery::TCore {
         if (ListedPort != 0 && GamePort != ListedPort) return false;
         if (!JoinableAddress(Address)) return false;
         if (Entry.Local) return true;
-        const std::vector<in_addr_t> own = OwnAddresses();
+        const std::vector<in_addr_t> own = OwnIPv4Addresses();
         return std::find(own.begin(), own.end(), Address) == own.end();
     }
 };

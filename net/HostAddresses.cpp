@@ -32,3 +32,14 @@ QStringList GlobalIPv6Addresses() {
     freeifaddrs(list);
     return found;
 }
+
+std::vector<in_addr_t> OwnIPv4Addresses() {
+    std::vector<in_addr_t> own;
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0) return own;
+    for (const ifaddrs* i = all; i; i = i->ifa_next)
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
+            own.push_back(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+    freeifaddrs(all);
+    return own;
+}

@@ -5,9 +5,22 @@
 
 #include <netinet/in.h>
 
+#include <vector>
+
 // Whether an IPv6 address can be reached from beyond this network: not
 // loopback, unspecified, link-local, unique-local, multicast or an IPv4 form.
 bool IsGlobalIPv6(const in6_addr& Address);
+
+// This machine's IPv4 addresses, loopback included, in network order.
+std::vector<in_addr_t> OwnIPv4Addresses();
+
+// The characters that change the direction of the text around them (embeddings,
+// overrides, isolates and the marks): a peer's text never carries them onto
+// the screen.
+inline bool IsBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
 
 // The global IPv6 addresses of this machine's interfaces that are up, in
 // interface order, without duplicates; empty when there are none.

@@ -1,5 +1,7 @@
 #include "net/PortMapper.h"
 
+#include "net/HostAddresses.h"
+
 #include <QMetaObject>
 
 #include <QStringList>
@@ -89,18 +91,6 @@ bool RunBounded(std::function<void()> Call, std::function<void()> Abandoned,
 bool ParseV4(const QString& Address, in_addr& Parsed) {
     if (Address.isEmpty() || Address.size() > 15) return false;
     return inet_pton(AF_INET, Address.toLatin1().constData(), &Parsed) == 1;
-}
-
-// This machine's IPv4 addresses, loopback included.
-std::vector<in_addr_t> OwnAddresses() {
-    std::vector<in_addr_t> own;
-    ifaddrs* all = nullptr;
-    if (getifaddrs(&all) != 0) return own;
-    for (const ifaddrs* i = all; i; i = i->ifa_next)
-        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
-            own.push_back(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
-    freeifaddrs(all);
-    return own;
 }
 
 // The host and port of an http:// URL with an IPv4 host; false otherwise.
@@ -417,7 +407,7 @@ struct TPortMapper::TShared {
         attempt->DelayMs = std::max(100, std::min(Settings.UpnpDelayMs, MsLeft(Deadline)));
         attempt->LeaseSeconds = Settings.LeaseSeconds;
         attempt->Description = Settings.Description.toUtf8();
-        attempt->Own = OwnAddresses();
+        attempt->Own = OwnIPv4Addresses();
         {
             natpmp_t session;
             if (initnatpmp(&session, 0, 0) < 0) {

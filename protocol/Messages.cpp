@@ -1,6 +1,7 @@
 #include "protocol/Messages.h"
 
 #include "net/Conversions.h"
+#include "net/HostAddresses.h"
 
 #include <QList>
 
@@ -264,13 +265,6 @@ void TMessageSplitter::Reset() {
     AfterChat = false;
     ChatLength = 0;
 }
-
-namespace {
-bool IsBidiControl(char32_t c) {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
-           c == 0x200F || c == 0x061C;
-}
-} // namespace
 
 QString PlainName(const QString& Name) {
     QString plain;

@@ -4,6 +4,7 @@
 // them with a hosts file of its own).
 #include "net/ConnectRace.h"
 #include "net/Sockets.h"
+#include "support/namespace_child.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -333,19 +334,10 @@ TEST(NamespacesTest, JoinRacesBetweenNamespaces) {
         a + "/hosts\n");
     int child = -1;
     QString output;
-    if (built) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList env = QProcess::systemEnvironment();
-        env << QStringLiteral("%1=/run/netns/%2").arg(ChildSwitch, QString::fromStdString(b));
-        run.setEnvironment(env);
-        run.start("ip", {"netns", "exec", QString::fromStdString(a),
-                         QFileInfo("/proc/self/exe").symLinkTarget(),
-                         "--gtest_filter=RaceInNamespaces.*"});
-        run.waitForFinished(60000);
-        child = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
-        output = QString::fromLocal8Bit(run.readAll());
-    }
+    if (built)
+        output = RunTestsInNamespace(
+            a, QStringLiteral("RaceInNamespaces.*"),
+            QStringLiteral("%1=/run/netns/%2").arg(ChildSwitch, QString::fromStdString(b)), child);
     Shell("rm -rf /etc/netns/" + a + "; ip netns del " + a + "; ip netns del " + b + " || true");
     ASSERT_TRUE(built) << "the namespaces could not be set up";
     EXPECT_EQ(child, 0) << output.toStdString();

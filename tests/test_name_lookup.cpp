@@ -9,6 +9,7 @@
 #include "support/address_sources.h"
 #include "support/fake_view.h"
 #include "support/heartbeat.h"
+#include "support/namespace_child.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -225,19 +226,9 @@ TEST(NameLookupTest, SilentNameServerNeverHoldsAJoin) {
                              "/etc/netns/" + ns + "/hosts\n");
     int child = -1;
     QString output;
-    if (built) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList env = QProcess::systemEnvironment();
-        env << QStringLiteral("%1=1").arg(QLatin1String(ChildSwitch));
-        run.setEnvironment(env);
-        run.start("ip", {"netns", "exec", QString::fromStdString(ns),
-                         QFileInfo("/proc/self/exe").symLinkTarget(),
-                         "--gtest_filter=SilentNameServer.*"});
-        run.waitForFinished(60000);
-        child = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
-        output = QString::fromLocal8Bit(run.readAll());
-    }
+    if (built)
+        output = RunTestsInNamespace(ns, QStringLiteral("SilentNameServer.*"),
+                                     QStringLiteral("%1=1").arg(QLatin1String(ChildSwitch)), child);
     Shell("rm -rf /etc/netns/" + ns + "; ip netns del " + ns + " || true");
     ASSERT_TRUE(built) << "the namespace could not be set up";
     EXPECT_EQ(child, 0) << output.toStdString();
