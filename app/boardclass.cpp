@@ -2,8 +2,10 @@
 
 #include "app/CachedScrollBar.h"
 #include "app/ChatTranscript.h"
+#include "app/BoardMarks.h"
 #include "app/CaretRest.h"
 #include "app/FramePacer.h"
+#include "app/GameMenu.h"
 #include "app/Glyphs.h"
 #include "session/NetworkSettings.h"
 #include "session/OwnAddress.h"
@@ -12,6 +14,7 @@
 #include "dialogs/JoinDialog.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
+#include "net/Discovery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -314,7 +318,18 @@ void TDramlet::FormCreate() {
     // The match reads the counts, makes the game state and places the pieces,
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
+    GameMenu = new TGameMenu(
+        *this, *MainMenu1, MainMenu1->actions().value(MainMenu1->actions().size() - 1),
+        [this]() -> const TGameHistory& { return FMatch->History(); },
+        [this] {
+            return TGameMenu::TNames{TDiscovery::PlayerName(),
+                                     Edit4->text().isEmpty() ? tr("Opponent") : Edit4->text(),
+                                     FMatch->IsHost()};
+        });
+    connect(GameMenu, &TGameMenu::LastMoveSwitched, this,
+            [this] { ShowHistory(FMatch->History()); });
     DrawBoard();
+    ShowHistory(FMatch->History());
 }
 
 void TDramlet::DrawBoard() {
@@ -545,7 +560,28 @@ void TDramlet::ShowNotice(const QStringList& Lines) {
 }
 
 void TDramlet::PlayMoveSound() {
+    if (GameMenu && !GameMenu->SoundOn()) return;
     SoundPlayer->Play(MoveSound);
+}
+
+void TDramlet::ShowHistory(const TGameHistory& History) {
+    if (!GameMenu) return; // still being made
+    GameMenu->HistoryChanged(History);
+    std::vector<TMarkedSquare> marks;
+    if (GameMenu->ShowLastMove()) marks = LastMoveSquares(History.Turns());
+    if (marks == FMarks) return;
+    FMarks = marks;
+    DrawBoard();
+    DrawLastMove();
+}
+
+void TDramlet::DrawLastMove() {
+    if (FMarks.empty()) return;
+    {
+        QPainter painter(&Board->Canvas);
+        DrawMoveMarks(painter, FMarks, WhiteSquare->width());
+    }
+    Board->update();
 }
 
 bool TDramlet::AskJoinAddress(QString& Address) {

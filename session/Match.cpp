@@ -132,6 +132,7 @@ TTurnShown TMatch::Turn() const {
 }
 
 void TMatch::ShowState() {
+    FView.ShowHistory(FHistory);
     FView.ShowTurn(Turn());
     FView.ShowControls(Controls());
 }
@@ -442,6 +443,7 @@ void TMatch::Drop(int Row, int Col) {
         if (further) {
             GameBoard->ChainRow = piece->Row;
             GameBoard->ChainCol = piece->Col;
+            FView.ShowHistory(FHistory);
         } else {
             EndJumpSequence();
             HandTurnOver();
@@ -541,6 +543,7 @@ bool TMatch::ApplyMove(const TPeerMessage& Move) {
         // landed may move next, and only by jumps.
         GameBoard->ChainRow = Move.ToRow;
         GameBoard->ChainCol = Move.ToCol;
+        FView.ShowHistory(FHistory);
         return true;
     }
     EndJumpSequence();
