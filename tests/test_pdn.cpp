@@ -6,6 +6,7 @@
 #include "session/GameFiles.h"
 #include "session/Match.h"
 #include "support/fake_view.h"
+#include "support/played_game.h"
 #include "support/turns.h"
 
 #include <QDir>
@@ -18,25 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A whole game, black first, played out until red has taken every black
-// piece: jumps, a double jump, a jump sequence its player ended early while a
-// further jump was open ("23x14"), a red man crowned and a king's double jump.
-const char* const PlayedGame[] = {
-    "12-16", "23-18", "10-14", "24-19", "14x23", "19x12", "6-10",  "26x19", "1-6",   "28-24",
-    "10-15", "19x10x1", "7-10", "27-23", "9-14", "32-27", "11-15", "30-26", "14-18", "23x14",
-    "10x17", "21x14", "3-7",   "12x3",  "7-11",  "27-23", "2-7",   "3x10x19", "11-15", "19x10",
-    "5-9",   "14x5",  "4-8",   "10-6",  "8-11",  "6-2",   "11-15", "24-20", "15-19", "23x16"};
-
-std::vector<std::pair<int, int>> PathOf(const QString& move) {
-    std::vector<std::pair<int, int>> path;
-    for (const QString& number : move.split(QRegularExpression(QStringLiteral("[-x]")))) {
-        int row = 0, col = 0;
-        SquareOfNumber(number.toInt(), row, col);
-        path.push_back({row, col});
-    }
-    return path;
-}
 
 QString DataFile(const char* name) {
     return QStringLiteral(DRAMLET_TEST_DATA "/pdn/") + QLatin1String(name);
