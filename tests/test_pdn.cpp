@@ -30,6 +30,25 @@ std::vector<QString> Notations(const std::vector<TTurnRecord>& turns) {
     return out;
 }
 
+// Writes Base.pdn, and in Base.position the squares 1 to 32 after its last
+// turn: "b" black, "w" white (red), "." empty.
+void WriteForOtherReader(const QString& base, const TPdnGame& game) {
+    QString error;
+    EXPECT_TRUE(SaveGameFile(base + QStringLiteral(".pdn"), game, error));
+    TReplayBoard board;
+    ASSERT_TRUE(ReplayTurns(game.Turns, board));
+    QByteArray squares;
+    for (int n = 1; n <= 32; ++n) {
+        int row = 0, col = 0;
+        SquareOfNumber(n, row, col);
+        const int side = board.At(row, col).Side;
+        squares += side < 0 ? '.' : side == 1 ? 'b' : 'w';
+    }
+    QFile position(base + QStringLiteral(".position"));
+    ASSERT_TRUE(position.open(QIODevice::WriteOnly));
+    position.write(squares + '\n');
+}
+
 } // namespace
 
 // The game is played on a match as the starting copy (black, local moves by
@@ -83,6 +102,17 @@ TEST(Pdn, GamePlayedOnTheMatchIsWrittenAndReadBackToTheSameTurns) {
     EXPECT_EQ(read.Game.Result, TGameResult::RedWon);
     EXPECT_EQ(read.Game.Black, QStringLiteral("Ann \"A\" Lee"));
     EXPECT_EQ(read.Game.White, QStringLiteral("10.0.0.2"));
+
+    // Files for another program that reads PDN (tests/e2e/pdn_kcheckers.py).
+    if (const char* out = std::getenv("DRAMLET_PDN_OUT")) {
+        TPdnGame opening = written;
+        opening.Turns.resize(12);
+        opening.Result = TGameResult::Undecided;
+        const TPdnRead published = OpenGameFile(DataFile("edwards-perez-2004.pdn"));
+        for (const auto& [name, game] : {std::pair{"played", opening},
+                                         std::pair{"published", published.Game}})
+            WriteForOtherReader(QDir(QLatin1String(out)).filePath(QLatin1String(name)), game);
+    }
 
     // Saved to a file and opened again.
     QTemporaryDir dir;
