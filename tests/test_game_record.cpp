@@ -110,6 +110,8 @@ TEST_F(GameRecordTest, LastMoveIsMarkedAfterEachMoveAndClearedByANewGame) {
     EXPECT_TRUE(MarkedSquares(w).empty());
     Play(Moves(Opening, Opening + 2));
     EXPECT_EQ(MarkedSquares(w), (std::map<int, TShown>{{23, K::From}, {18, K::Landed}}));
+    if (const char* dir = std::getenv("DRAMLET_SHOTS_DIR"))
+        w.grab().save(QDir(QLatin1String(dir)).filePath(QStringLiteral("last-move-step.png")));
     Play(Moves(Opening + 2, Opening + 3));
     EXPECT_EQ(MarkedSquares(w), (std::map<int, TShown>{{10, K::From}, {14, K::Landed}}));
     Play(Moves(Opening + 3, Opening + 12));
