@@ -14,6 +14,19 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+namespace {
+
+void TellInBox(QWidget* parent, const QString& message) {
+    // Not modal: the game goes on while the box is shown.
+    auto* box = new QMessageBox(QMessageBox::Warning, QObject::tr("Dramlet"), message,
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->open();
+}
+
+} // namespace
+
 TGameMenu::TGameMenu(QMainWindow& Window, QMenuBar& Bar, QAction* Before,
                      std::function<const TGameHistory&()> History, std::function<TNames()> Names)
     : QObject(&Window), FWindow(Window), FHistory(std::move(History)), FNames(std::move(Names)),
@@ -53,10 +66,10 @@ TGameMenu::TGameMenu(QMainWindow& Window, QMenuBar& Bar, QAction* Before,
 }
 
 void TGameMenu::SaveSettings() {
-    if (!FSettings.Save(TScoreStore::Location()))
-        Tell ? Tell(tr("The setting cannot be kept: %1 cannot be written.")
-                        .arg(TScoreStore::Location()))
-             : void();
+    if (FSettings.Save(TScoreStore::Location())) return;
+    const QString message =
+        tr("The setting cannot be kept: %1 cannot be written.").arg(TScoreStore::Location());
+    Tell ? Tell(message) : TellInBox(&FWindow, message);
 }
 
 void TGameMenu::HistoryChanged(const TGameHistory& History) {
@@ -70,19 +83,6 @@ void TGameMenu::ShowMoveList() {
     FMoveList->raise();
     FMoveList->activateWindow();
 }
-
-namespace {
-
-void TellInBox(QWidget* parent, const QString& message) {
-    // Not modal: the game goes on while the box is shown.
-    auto* box = new QMessageBox(QMessageBox::Warning, QObject::tr("Dramlet"), message,
-                                QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextFormat(Qt::PlainText);
-    box->open();
-}
-
-} // namespace
 
 void TGameMenu::SaveGame() {
     const QString path =
