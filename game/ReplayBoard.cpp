@@ -44,11 +44,16 @@ int TReplayBoard::PiecesLeft(uint8_t Side) const {
 bool TReplayBoard::Play(const std::vector<std::pair<int, int>>& Path, bool Jump,
                         TTurnRecord& Turn) {
     if (Path.empty()) return false;
+    if (Path.size() == 1) {
+        Turn = TTurnRecord{FSideToMove, {}, true, true};
+        FSideToMove = uint8_t(1 - FSideToMove);
+        return true;
+    }
     const auto [fromRow, fromCol] = Path.front();
     if (!OnBoard(fromRow, fromCol) || FCells[fromRow][fromCol].Side != FSideToMove) return false;
     if (!Jump && Path.size() > 2) return false;
     TReplayBoard after = *this;
-    TTurnRecord turn{FSideToMove, {}, Path.size() == 1, true};
+    TTurnRecord turn{FSideToMove, {}, false, true};
     TCell piece = after.FCells[fromRow][fromCol];
     int row = fromRow, col = fromCol;
     for (size_t i = 1; i < Path.size(); ++i) {

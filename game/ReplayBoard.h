@@ -33,8 +33,8 @@ public:
     int PiecesLeft(uint8_t Side) const;
 
     // Plays one turn of the side to move through the squares it lands on,
-    // Path[0] being where it starts (a single square: a pass); Jump tells a
-    // jump sequence from a step. On success Turn is the turn as the match
+    // Path[0] being where it starts (a path of one square, whichever, is a
+    // pass); Jump tells a jump sequence from a step. On success Turn is the turn as the match
     // records it and the other side moves next; on failure nothing changes.
     bool Play(const std::vector<std::pair<int, int>>& Path, bool Jump, TTurnRecord& Turn);
     // Plays a turn recorded by the match; false, with nothing changed, when

@@ -84,6 +84,8 @@ TEST(Pdn, GamePlayedOnTheMatchIsWrittenAndReadBackToTheSameTurns) {
     }
     ASSERT_EQ(match.History().Turns().size(), std::size(PlayedGame));
     EXPECT_TRUE(match.GameDecided());
+    // Red's 23x14 stopped while 14x5 was open: the match records the pass.
+    EXPECT_TRUE(match.History().Turns()[19].Passed);
 
     const TPdnGame written = GameOfHistory(match.History(), true, QStringLiteral("Ann \"A\" Lee"),
                                            QStringLiteral("10.0.0.2"), QDate(2026, 12, 21));
@@ -122,6 +124,49 @@ TEST(Pdn, GamePlayedOnTheMatchIsWrittenAndReadBackToTheSameTurns) {
     const TPdnRead opened = OpenGameFile(path);
     ASSERT_TRUE(opened.Ok) << opened.Error.toStdString();
     EXPECT_EQ(opened.Game.Turns, match.History().Turns());
+}
+
+// The result a replayed game shows: a side with no piece left has lost.
+TEST(Pdn, ResultIsWhatTheReplayedBoardShows) {
+    const auto turnsOf = [](const char* const* first, const char* const* last) {
+        TReplayBoard board;
+        std::vector<TTurnRecord> turns;
+        for (const char* const* move = first; move != last; ++move) {
+            const QString text = QLatin1String(*move);
+            TTurnRecord turn;
+            EXPECT_TRUE(board.Play(PathOf(text), text.contains(u'x'), turn)) << *move;
+            turns.push_back(turn);
+        }
+        return turns;
+    };
+    const struct {
+        const char* what;
+        std::vector<TTurnRecord> turns;
+        TGameResult result;
+    } cases[] = {
+        {"red takes black's last piece", turnsOf(std::begin(PlayedGame), std::end(PlayedGame)),
+         TGameResult::RedWon},
+        {"black takes red's last piece",
+         turnsOf(std::begin(BlackWinsGame), std::end(BlackWinsGame)), TGameResult::BlackWon},
+        {"one move before the end", turnsOf(std::begin(PlayedGame), std::end(PlayedGame) - 1),
+         TGameResult::Undecided},
+        {"no move", {}, TGameResult::Undecided},
+    };
+    for (const auto& c : cases) {
+        TReplayBoard board;
+        ASSERT_TRUE(ReplayTurns(c.turns, board)) << c.what;
+        EXPECT_EQ(ResultOnBoard(board), c.result) << c.what;
+        TGameHistory history;
+        for (const TTurnRecord& turn : c.turns)
+            for (size_t i = 0; i < turn.Steps.size(); ++i)
+                history.AddStep(turn.Side, turn.Steps[i],
+                                i + 1 < turn.Steps.size() || turn.Passed);
+        EXPECT_EQ(GameOfHistory(history, true, {}, {}, {}).Result, c.result) << c.what;
+        EXPECT_TRUE(WritePdn(GameOfHistory(history, true, {}, {}, {}))
+                        .trimmed()
+                        .endsWith(ResultToken(c.result).toLatin1()))
+            << c.what;
+    }
 }
 
 // A pass with no move is written "--" and read back as the same pass.
