@@ -249,6 +249,8 @@ TEST_F(GameRecordTest, ReviewWhileConnectedSendsNothingAndChangesNothing) {
     EXPECT_TRUE(review->MoveText().contains(QLatin1String("26-22 1/2-1/2")));
     for (int i = 0; i < 12; ++i) back->trigger();
     EXPECT_EQ(review->Shown(), 8);
+    if (const char* dir = std::getenv("DRAMLET_SHOTS_DIR"))
+        review->grab().save(QDir(QLatin1String(dir)).filePath(QStringLiteral("review.png")));
     // After 11-15 23-18 8-11 26-23 10-14 30-26 6-10 24-19: 15 black, 19 red.
     int row = 0, col = 0;
     SquareOfNumber(15, row, col);
