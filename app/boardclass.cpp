@@ -2,8 +2,10 @@
 
 #include "app/CachedScrollBar.h"
 #include "app/ChatTranscript.h"
+#include "app/BoardMarks.h"
 #include "app/CaretRest.h"
 #include "app/FramePacer.h"
+#include "app/GameMenu.h"
 #include "app/Glyphs.h"
 #include "session/NetworkSettings.h"
 #include "session/OwnAddress.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -141,7 +144,7 @@ void TDramlet::BuildControls() {
         ->setObjectName(QStringLiteral("Exit1"));
     // What two Dramlets can agree on; greyed while the opponent's program
     // does not offer it.
-    QMenu* game = MainMenu1->addMenu(tr("&Game"));
+    QMenu* game = GameMenu1 = MainMenu1->addMenu(tr("&Game"));
     game->setObjectName(QStringLiteral("GameMenu"));
     const auto gameAction = [&](const char* name, const QString& text, const QKeySequence& keys,
                                 void (TMatch::*slot)()) {
@@ -158,9 +161,6 @@ void TDramlet::BuildControls() {
                                &TMatch::AskRematch);
     TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
                                 QKeySequence(tr("Ctrl+T")), &TMatch::AskTakeback);
-    game->addSeparator();
-    game->addAction(tr("Your &name..."), this, &TDramlet::Name1Click)
-        ->setObjectName(QStringLiteral("Name1"));
     QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"), this, &TDramlet::Contents1Click)
         ->setObjectName(QStringLiteral("Contents1"));
@@ -364,7 +364,24 @@ void TDramlet::FormCreate() {
     // The match reads the counts, makes the game state and places the pieces,
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
+    // The Game menu: what two Dramlets agree on (made with the controls),
+    // then the game's record, then the player's name.
+    GameMenu = new TGameMenu(
+        *this, *GameMenu1, [this]() -> const TGameHistory& { return FMatch->History(); },
+        [this] {
+            const QString opponent = FMatch->OpponentName();
+            return TGameMenu::TNames{FMatch->PlayerName(),
+                                     opponent.isEmpty() ? tr("Opponent") : opponent,
+                                     FMatch->IsHost()};
+        });
+    GameMenu1->addSeparator();
+    QAction* name = GameMenu1->addAction(tr("Your &name..."), this, &TDramlet::Name1Click);
+    name->setObjectName(QStringLiteral("Name1"));
+    name->setShortcut(QKeySequence(tr("Ctrl+Shift+N")));
+    connect(GameMenu, &TGameMenu::LastMoveSwitched, this,
+            [this] { ShowHistory(FMatch->History()); });
     DrawBoard();
+    ShowHistory(FMatch->History());
 }
 
 void TDramlet::DrawBoard() {
@@ -633,7 +650,28 @@ void TDramlet::ShowNotice(const QStringList& Lines) {
 }
 
 void TDramlet::PlayMoveSound() {
+    if (GameMenu && !GameMenu->SoundOn()) return;
     SoundPlayer->Play(MoveSound);
+}
+
+void TDramlet::ShowHistory(const TGameHistory& History) {
+    if (!GameMenu) return; // still being made
+    GameMenu->HistoryChanged(History);
+    std::vector<TMarkedSquare> marks;
+    if (GameMenu->ShowLastMove()) marks = LastMoveSquares(History.Turns());
+    if (marks == FMarks) return;
+    FMarks = marks;
+    DrawBoard();
+    DrawLastMove();
+}
+
+void TDramlet::DrawLastMove() {
+    if (FMarks.empty()) return;
+    {
+        QPainter painter(&Board->Canvas);
+        DrawMoveMarks(painter, FMarks, WhiteSquare->width());
+    }
+    Board->update();
 }
 
 bool TDramlet::AskJoinAddress(QString& Address) {

@@ -2,6 +2,7 @@
 
 #include "app/SoundPlayer.h"
 #include "app/controls/Controls.h"
+#include "game/LastMove.h"
 #include "session/Match.h"
 
 #include <QMainWindow>
@@ -16,8 +17,10 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QAction;
+class QMenu;
 class QStatusBar;
 class QToolButton;
+class TGameMenu;
 class TTurnMarker;
 
 // The main window: the board, the two player strips, the chat and the status
@@ -72,6 +75,7 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanels[2] = {};
     // The Game menu's actions and the bar that shows a request under way.
+    QMenu* GameMenu1 = nullptr;
     QAction* ResignAction = nullptr;
     QAction* DrawAction = nullptr;
     QAction* RematchAction = nullptr;
@@ -83,6 +87,8 @@ public:
 
     QByteArray MoveSound;
     TSoundPlayer* SoundPlayer = nullptr;
+    // The move list, saving and opening games, and the marks and sound switches.
+    TGameMenu* GameMenu = nullptr;
 
     // The game this window shows; it lives as long as the window.
     TMatch& Match() const { return *FMatch; }
@@ -164,8 +170,13 @@ private:
     bool AskJoinAddress(QString& Address) override;
     void ShowOpponentName(const QString& Name) override;
     void ShowRequest(const QString& Text, bool Answerable) override;
+    void ShowHistory(const TGameHistory& History) override;
+    // Draws the last move's marks over the board drawn by DrawBoard.
+    void DrawLastMove();
 
     std::unique_ptr<TMatch> FMatch;
+    // The marks on the board now.
+    std::vector<TMarkedSquare> FMarks;
     // The pieces' bodies and king markers, by side and index; made as the
     // match first places each piece, owned by the window.
     TShape* FPieces[2][13] = {};

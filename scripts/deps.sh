@@ -11,7 +11,9 @@ dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagi
   miniupnpd-nftables nftables
   # Local network games: real daemons in namespaces the tests make. Installed
   # without recommends, so libnss-mdns leaves /etc/nsswitch.conf alone.
-  avahi-daemon avahi-utils dbus-daemon python3-zeroconf iproute2 util-linux procps)
+  avahi-daemon avahi-utils dbus-daemon python3-zeroconf iproute2 util-linux procps
+  # Another program that reads the games Dramlet saves.
+  kcheckers)
 
 ensure_packages() {
   local missing=()

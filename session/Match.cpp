@@ -155,6 +155,7 @@ TTurnShown TMatch::Turn() const {
 }
 
 void TMatch::ShowState() {
+    FView.ShowHistory(FHistory);
     FView.ShowTurn(Turn());
     FView.ShowControls(Controls());
 }
@@ -495,6 +496,7 @@ void TMatch::Drop(int Row, int Col) {
         if (further) {
             GameBoard->ChainRow = piece->Row;
             GameBoard->ChainCol = piece->Col;
+            FView.ShowHistory(FHistory);
         } else {
             EndJumpSequence();
             HandTurnOver();
@@ -605,6 +607,7 @@ bool TMatch::ApplyMove(const TPeerMessage& Move) {
         // landed may move next, and only by jumps.
         GameBoard->ChainRow = Move.ToRow;
         GameBoard->ChainCol = Move.ToCol;
+        FView.ShowHistory(FHistory);
         return true;
     }
     EndJumpSequence();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Board.h"
+#include "game/History.h"
 #include "session/OwnAddress.h"
 
 #include <QString>
@@ -60,6 +61,8 @@ public:
     virtual void ShowRequest(const QString& Text, bool Answerable) = 0;
     // Asks the player for the address to join; false when the player cancels.
     virtual bool AskJoinAddress(QString& Address) = 0;
+    // The game's history has changed (a step, a pass, a new game) or may have.
+    virtual void ShowHistory(const TGameHistory& History) { (void)History; }
 
 protected:
     ~TMatchView() = default;

@@ -149,7 +149,8 @@ def scenario(a, b, keep):
     log("A drags the black piece from (5,2) to (4,3)")
     a.drag(a.square_centre(5, 2), a.square_centre(4, 3))
     wait_for("copy B to show the black piece on (4,3)", lambda: b.square_shows(4, 3, e2e.is_black))
-    wait_for("copy B to show (5,2) empty grey", lambda: b.square_shows(5, 2, e2e.is_grey))
+    wait_for("copy B to show (5,2) empty, marked as left",
+             lambda: b.square_shows(5, 2, e2e.is_left_mark))
 
     log("B sends a chat line")
     b.click(b.chat_input_centre())

@@ -172,6 +172,11 @@ def is_white(p):
     return min(p) >= 250
 
 
+def is_left_mark(p):
+    """The ring the last move leaves in the middle of the square it left."""
+    return p[0] >= 230 and 190 <= p[1] <= 245 and p[2] <= 60
+
+
 class Display:
     """A private Xvfb server; the server picks a free display number itself."""
 
@@ -428,9 +433,9 @@ def scenario(a, b):
     log("A drags the black piece from (5,2) to (4,3)")
     a.drag(a.square_centre(5, 2), a.square_centre(4, 3))
     wait_for("copy A to show the black piece on (4,3)", lambda: a.square_shows(4, 3, is_black))
-    wait_for("copy A to show (5,2) empty grey", lambda: a.square_shows(5, 2, is_grey))
+    wait_for("copy A to show (5,2) empty, marked as left", lambda: a.square_shows(5, 2, is_left_mark))
     wait_for("copy B to show the black piece on (4,3)", lambda: b.square_shows(4, 3, is_black))
-    wait_for("copy B to show (5,2) empty grey", lambda: b.square_shows(5, 2, is_grey))
+    wait_for("copy B to show (5,2) empty, marked as left", lambda: b.square_shows(5, 2, is_left_mark))
 
     log("B sends a chat line")
     if a.transcript_has_text() or b.transcript_has_text():

@@ -1,0 +1,81 @@
+#include "app/BoardMarks.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QColor MarkColour(255, 220, 0);
+const QColor EdgeColour(0, 0, 0);
+
+void Frame(QPainter& painter, const QRectF& square, bool dashed) {
+    const QRectF outer = square.adjusted(2, 2, -2, -2);
+    // A dark edge first and the light mark over it: the frame stands out on
+    // grey and white alike, and without telling colours apart.
+    QPen edge(EdgeColour, 5);
+    edge.setJoinStyle(Qt::MiterJoin);
+    QPen mark(MarkColour, 3);
+    mark.setJoinStyle(Qt::MiterJoin);
+    // Dashed: the dark edge shows between the dashes.
+    if (dashed) mark.setDashPattern({2.0, 4.0 / 3.0});
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(edge);
+    painter.drawRect(outer);
+    painter.setPen(mark);
+    painter.drawRect(outer);
+}
+
+void Ring(QPainter& painter, const QRectF& square) {
+    const QPointF centre = square.center();
+    const qreal radius = square.width() / 6;
+    painter.setBrush(MarkColour);
+    painter.setPen(QPen(EdgeColour, 2));
+    painter.drawEllipse(centre, radius, radius);
+}
+
+void Cross(QPainter& painter, const QRectF& square) {
+    const QRectF inner = square.adjusted(7, 7, -7, -7);
+    QPainterPath cross;
+    cross.moveTo(inner.topLeft());
+    cross.lineTo(inner.bottomRight());
+    cross.moveTo(inner.topRight());
+    cross.lineTo(inner.bottomLeft());
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(EdgeColour, 6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(cross);
+    painter.setPen(QPen(MarkColour, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(cross);
+}
+
+} // namespace
+
+QImage BoardPicture(int Square) {
+    QImage picture(8 * Square, 8 * Square, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col)
+            painter.fillRect(col * Square, row * Square, Square, Square,
+                             (row + col) % 2 == 0 ? QColor(Qt::white) : QColor(128, 128, 128));
+    return picture;
+}
+
+void DrawMoveMarks(QPainter& Painter, const std::vector<TMarkedSquare>& Marks, int Square) {
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const TMarkedSquare& mark : Marks) {
+        const QRectF square(mark.Col * Square, mark.Row * Square, Square, Square);
+        switch (mark.Kind) {
+        case TMarkKind::From:
+            Frame(Painter, square, true);
+            Ring(Painter, square);
+            break;
+        case TMarkKind::Landed:
+            Frame(Painter, square, false);
+            break;
+        case TMarkKind::Taken:
+            Cross(Painter, square);
+            break;
+        }
+    }
+    Painter.restore();
+}

@@ -1,0 +1,113 @@
+#include "app/GameMenu.h"
+
+#include "app/MoveListWindow.h"
+#include "app/ReviewWindow.h"
+#include "session/GameFiles.h"
+#include "session/ScoreStore.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace {
+
+void TellInBox(QWidget* parent, const QString& message) {
+    // Not modal: the game goes on while the box is shown.
+    auto* box = new QMessageBox(QMessageBox::Warning, QObject::tr("Dramlet"), message,
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->open();
+}
+
+} // namespace
+
+TGameMenu::TGameMenu(QMainWindow& Window, QMenu& GameMenu,
+                     std::function<const TGameHistory&()> History, std::function<TNames()> Names)
+    : QObject(&Window), Menu(&GameMenu), FWindow(Window), FHistory(std::move(History)),
+      FNames(std::move(Names)), FSettings(TDisplaySettings::Load(TScoreStore::Location())) {
+    Menu->addSeparator();
+    MoveListAction = Menu->addAction(tr("&Move list"), this, &TGameMenu::ShowMoveList);
+    MoveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    MoveListAction->setObjectName(QStringLiteral("MoveListAction"));
+    SaveAction = Menu->addAction(tr("&Save game..."), this, &TGameMenu::SaveGame);
+    SaveAction->setShortcut(QKeySequence::Save);
+    SaveAction->setObjectName(QStringLiteral("SaveAction"));
+    OpenAction = Menu->addAction(tr("&Open game..."), this, &TGameMenu::OpenGame);
+    OpenAction->setShortcut(QKeySequence::Open);
+    OpenAction->setObjectName(QStringLiteral("OpenAction"));
+    Menu->addSeparator();
+    LastMoveAction = Menu->addAction(tr("Show &last move"));
+    LastMoveAction->setObjectName(QStringLiteral("LastMoveAction"));
+    LastMoveAction->setCheckable(true);
+    LastMoveAction->setChecked(FSettings.LastMove);
+    LastMoveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    connect(LastMoveAction, &QAction::toggled, this, [this](bool on) {
+        FSettings.LastMove = on;
+        SaveSettings();
+        emit LastMoveSwitched();
+    });
+    SoundAction = Menu->addAction(tr("So&und"));
+    SoundAction->setObjectName(QStringLiteral("SoundAction"));
+    SoundAction->setCheckable(true);
+    SoundAction->setChecked(FSettings.Sound);
+    SoundAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(SoundAction, &QAction::toggled, this, [this](bool on) {
+        FSettings.Sound = on;
+        SaveSettings();
+    });
+}
+
+void TGameMenu::SaveSettings() {
+    if (FSettings.Save(TScoreStore::Location())) return;
+    const QString message =
+        tr("The setting cannot be kept: %1 cannot be written.").arg(TScoreStore::Location());
+    Tell ? Tell(message) : TellInBox(&FWindow, message);
+}
+
+void TGameMenu::HistoryChanged(const TGameHistory& History) {
+    if (FMoveList) FMoveList->ShowGame(History.Turns());
+}
+
+void TGameMenu::ShowMoveList() {
+    if (!FMoveList) FMoveList = new TMoveListWindow(&FWindow);
+    FMoveList->ShowGame(FHistory().Turns());
+    FMoveList->show();
+    FMoveList->raise();
+    FMoveList->activateWindow();
+}
+
+void TGameMenu::SaveGame() {
+    const QString path =
+        AskSavePath ? AskSavePath()
+                    : QFileDialog::getSaveFileName(&FWindow, tr("Save game"), QString(),
+                                                   tr("PDN games (*.pdn);;All files (*)"));
+    if (path.isEmpty()) return;
+    const TNames names = FNames();
+    const TPdnGame game =
+        GameOfHistory(FHistory(), names.Host, names.Own, names.Opponent, QDate::currentDate());
+    QString error;
+    if (SaveGameFile(path, game, error)) return;
+    Tell ? Tell(error) : TellInBox(&FWindow, error);
+}
+
+void TGameMenu::OpenGame() {
+    const QString path =
+        AskOpenPath ? AskOpenPath()
+                    : QFileDialog::getOpenFileName(&FWindow, tr("Open game"), QString(),
+                                                   tr("PDN games (*.pdn);;All files (*)"));
+    if (path.isEmpty()) return;
+    const TPdnRead read = OpenGameFile(path);
+    if (!read.Ok) {
+        const QString message = tr("%1 cannot be opened. %2").arg(QFileInfo(path).fileName(), read.Error);
+        Tell ? Tell(message) : TellInBox(&FWindow, message);
+        return;
+    }
+    FReview = new TReviewWindow(read.Game, QFileInfo(path).fileName(), &FWindow);
+    FReview->show();
+}

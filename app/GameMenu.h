@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/MoveListWindow.h"
+#include "app/ReviewWindow.h"
+#include "game/History.h"
+#include "session/DisplaySettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+
+// The main window's "Game" menu: the move list, saving the game as PDN,
+// opening a PDN game for review in a window of its own, and the switches for
+// the last move's marks and the move sound (kept in the per-user store). It
+// reads the match's history and never changes the game.
+class TGameMenu : public QObject {
+    Q_OBJECT
+public:
+    // Adds its entries to Menu (the window's Game menu); History gives the
+    // match's history, Names the own and the opponent's names and whether
+    // this copy plays black.
+    struct TNames {
+        QString Own, Opponent;
+        bool Host = false;
+    };
+    TGameMenu(QMainWindow& Window, QMenu& Menu, std::function<const TGameHistory&()> History,
+              std::function<TNames()> Names);
+
+    QMenu* Menu = nullptr;
+    QAction* MoveListAction = nullptr;
+    QAction* SaveAction = nullptr;
+    QAction* OpenAction = nullptr;
+    QAction* LastMoveAction = nullptr;
+    QAction* SoundAction = nullptr;
+
+    bool ShowLastMove() const { return FSettings.LastMove; }
+    bool SoundOn() const { return FSettings.Sound; }
+
+    // The history has changed: the open move list follows it.
+    void HistoryChanged(const TGameHistory& History);
+
+    void ShowMoveList();
+    void SaveGame();
+    void OpenGame();
+    TMoveListWindow* MoveList() const { return FMoveList; }
+    TReviewWindow* LastReview() const { return FReview; }
+
+    // Ask for the file to write or read (empty: cancelled); tests replace them.
+    std::function<QString()> AskSavePath;
+    std::function<QString()> AskOpenPath;
+    // Tells the player why a file could not be saved or opened; tests replace it.
+    std::function<void(const QString& Message)> Tell;
+
+signals:
+    // The last move's marks were switched on or off.
+    void LastMoveSwitched();
+
+private:
+    void SaveSettings();
+
+    QMainWindow& FWindow;
+    std::function<const TGameHistory&()> FHistory;
+    std::function<TNames()> FNames;
+    TDisplaySettings FSettings;
+    QPointer<TMoveListWindow> FMoveList;
+    QPointer<TReviewWindow> FReview;
+};

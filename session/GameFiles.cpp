@@ -1,0 +1,68 @@
+#include "session/GameFiles.h"
+
+#include "game/ReplayBoard.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("GameFiles", text);
+}
+
+} // namespace
+
+TPdnGame GameOfHistory(const TGameHistory& History, bool Host, const QString& OwnName,
+                       const QString& OpponentName, const QDate& Date) {
+    TPdnGame game;
+    game.Event = QStringLiteral("Dramlet game");
+    game.Date = Date.isValid() ? Date.toString(QStringLiteral("yyyy.MM.dd"))
+                               : QStringLiteral("????.??.??");
+    game.Black = Host ? OwnName : OpponentName;
+    game.White = Host ? OpponentName : OwnName;
+    game.Turns = History.Turns();
+    TReplayBoard board;
+    if (ReplayTurns(game.Turns, board)) game.Result = ResultOnBoard(board);
+    return game;
+}
+
+bool SaveGameFile(const QString& Path, const TPdnGame& Game, QString& Error) {
+    QSaveFile file(Path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Error = Tr("%1 cannot be written: %2").arg(Path, file.errorString());
+        return false;
+    }
+    file.write(WritePdn(Game));
+    if (!file.commit()) {
+        Error = Tr("%1 cannot be written: %2").arg(Path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+TPdnRead OpenGameFile(const QString& Path) {
+    TPdnRead read;
+    const QFileInfo info(Path);
+    if (!info.exists()) {
+        read.Error = Tr("%1 does not exist.").arg(Path);
+        return read;
+    }
+    if (!info.isFile()) {
+        read.Error = Tr("%1 is not a file.").arg(Path);
+        return read;
+    }
+    if (info.size() > MaxPdnBytes) {
+        read.Error = Tr("The file is larger than %1 KiB.").arg(MaxPdnBytes / 1024);
+        return read;
+    }
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.Error = Tr("%1 cannot be read: %2").arg(Path, file.errorString());
+        return read;
+    }
+    // One byte more than allowed: a file that grew since it was looked at is refused too.
+    return ReadPdn(file.read(MaxPdnBytes + 1));
+}
