@@ -71,12 +71,12 @@ void TGameMenu::SaveSettings() {
 }
 
 void TGameMenu::HistoryChanged(const TGameHistory& History) {
-    if (FMoveList) FMoveList->ShowGame(History.Turns());
+    if (FMoveList) FMoveList->ShowGame(History.Turns(), History.Result());
 }
 
 void TGameMenu::ShowMoveList() {
     if (!FMoveList) FMoveList = new TMoveListWindow(&FWindow);
-    FMoveList->ShowGame(FHistory().Turns());
+    FMoveList->ShowGame(FHistory().Turns(), FHistory().Result());
     FMoveList->show();
     FMoveList->raise();
     FMoveList->activateWindow();

@@ -25,10 +25,11 @@ TMoveListWindow::TMoveListWindow(QWidget* Parent) : QWidget(Parent, Qt::Window) 
     resize(220, 320);
 }
 
-void TMoveListWindow::ShowGame(const std::vector<TTurnRecord>& Turns) {
+void TMoveListWindow::ShowGame(const std::vector<TTurnRecord>& Turns, TGameResult Decided) {
     TReplayBoard board;
-    const TGameResult result =
-        ReplayTurns(Turns, board) ? ResultOnBoard(board) : TGameResult::Undecided;
+    const TGameResult result = Decided != TGameResult::Undecided ? Decided
+                               : ReplayTurns(Turns, board)    ? ResultOnBoard(board)
+                                                               : TGameResult::Undecided;
     const QString text = MoveListLines(Turns, result).join(u'\n');
     if (text == FList->toPlainText()) return;
     FList->setPlainText(text);

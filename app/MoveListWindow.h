@@ -16,7 +16,10 @@ class TMoveListWindow : public QWidget {
 public:
     explicit TMoveListWindow(QWidget* Parent = nullptr);
 
-    void ShowGame(const std::vector<TTurnRecord>& Turns);
+    // Decided: how the game ended when that was agreed (a resign, a draw);
+    // otherwise the board's position says.
+    void ShowGame(const std::vector<TTurnRecord>& Turns,
+                  TGameResult Decided = TGameResult::Undecided);
     QString Text() const;
 
 private:

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+// How a game ended, or that it has not.
+enum class TGameResult { Undecided, BlackWon, RedWon, Drawn };
+
 // One step or single jump of a piece, as it was carried out on the board.
 struct TMoveStep {
     int FromRow = 0, FromCol = 0, ToRow = 0, ToCol = 0;
@@ -33,7 +36,13 @@ public:
     // Side passed: ends its open jump sequence, or is a turn of its own.
     void AddPass(uint8_t Side);
     // A new game.
-    void Clear() { FTurns.clear(); }
+    void Clear() {
+        FTurns.clear();
+        FResult = TGameResult::Undecided;
+    }
+    // The game was decided: won, lost, resigned or drawn by agreement.
+    void Decide(TGameResult Result) { FResult = Result; }
+    TGameResult Result() const { return FResult; }
     // The last turn was taken back.
     void DropLast() {
         if (!FTurns.empty()) FTurns.pop_back();
@@ -43,4 +52,5 @@ public:
 
 private:
     std::vector<TTurnRecord> FTurns;
+    TGameResult FResult = TGameResult::Undecided;
 };

@@ -20,7 +20,6 @@ int SquareNumber(int Row, int Col);
 bool SquareOfNumber(int Number, int& Row, int& Col);
 
 // How a game ended.
-enum class TGameResult { Undecided, BlackWon, RedWon, Drawn };
 
 // The result as PDN writes it: "1-0" when White (red) won, "0-1" when black
 // won, "1/2-1/2" for a draw, "*" while undecided.

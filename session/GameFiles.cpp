@@ -25,7 +25,11 @@ TPdnGame GameOfHistory(const TGameHistory& History, bool Host, const QString& Ow
     game.White = Host ? OpponentName : OwnName;
     game.Turns = History.Turns();
     TReplayBoard board;
-    if (ReplayTurns(game.Turns, board)) game.Result = ResultOnBoard(board);
+    // A game decided by agreement (resigned, drawn) says so; otherwise the
+    // board does.
+    game.Result = History.Result();
+    if (game.Result == TGameResult::Undecided && ReplayTurns(game.Turns, board))
+        game.Result = ResultOnBoard(board);
     return game;
 }
 

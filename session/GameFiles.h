@@ -7,7 +7,8 @@
 #include <QString>
 
 // The match's game as a PDN game: the host plays black, the joining copy red
-// ("White"); the result is what the board shows once the turns are replayed.
+// ("White"); the result is the history's, or else what the board shows once
+// the turns are replayed.
 TPdnGame GameOfHistory(const TGameHistory& History, bool Host, const QString& OwnName,
                        const QString& OpponentName, const QDate& Date);
 

@@ -276,6 +276,8 @@ void TMatch::CountLoss() {
 void TMatch::CountResult(int32_t& Count) {
     if (FGameDecided || FClosed) return;
     FGameDecided = true;
+    const bool blackWon = (&Count == &FWins) == FIsHost;
+    FHistory.Decide(blackWon ? TGameResult::BlackWon : TGameResult::RedWon);
     if (Count < std::numeric_limits<int32_t>::max()) ++Count;
     FView.ShowOwnCounts(FWins, FLosses);
     if (!SaveScores()) ShowScoresUnsaved();
@@ -810,6 +812,7 @@ void TMatch::DeclineRequest() {
 void TMatch::DecideDraw() {
     if (FGameDecided) return;
     FGameDecided = true;
+    FHistory.Decide(TGameResult::Drawn);
     FView.ShowStatus(tr("Draw agreed."));
     ShowState();
 }

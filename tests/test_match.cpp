@@ -505,3 +505,36 @@ TEST_F(MatchTest, ClassicPeerGetsTheClassicBytesAndTheActionsStayGreyed) {
     WaitFor([] { return false; }, 100);
     EXPECT_EQ(peer.socket->bytesAvailable(), 0);
 }
+
+// A game decided by agreement keeps how it ended in the history, where the
+// move list and a saved game read it: the board alone cannot tell.
+TEST_F(MatchTest, AnAgreedEndIsKeptInTheHistory) {
+    Make();
+    const struct {
+        const char* what;
+        bool host;
+        std::function<void()> end;
+        TGameResult result;
+    } cases[] = {
+        {"red resigns to black", true, [&] { match->ReceiveText(Ext(TExtension::Resign)); },
+         TGameResult::BlackWon},
+        {"black resigns", true, [&] { match->Resign(); }, TGameResult::RedWon},
+        {"a draw accepted", false,
+         [&] {
+             match->ReceiveText(Ext(TExtension::DrawOffer));
+             match->AcceptRequest();
+         },
+         TGameResult::Drawn},
+        {"nothing yet", false, [] {}, TGameResult::Undecided},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->PlayOffline(c.host);
+        match->ReceiveText(Hello);
+        c.end();
+        EXPECT_EQ(match->History().Result(), c.result);
+        EXPECT_EQ(match->GameDecided(), c.result != TGameResult::Undecided);
+    }
+    match->PlayOffline(true);
+    EXPECT_EQ(match->History().Result(), TGameResult::Undecided);
+}
