@@ -46,7 +46,9 @@ void NewGame(bool host, bool opponentToMove) {
     View->OpponentLosses.clear();
 }
 
-void CheckGame(int wins, int losses, int restarts) {
+// Wins and Losses: the counts before the input; Restarts and Resigns: the
+// restart and resign messages the peer sent so far.
+void CheckGame(int wins, int losses, int restarts, int resigns) {
     for (const TForce* force : {RedForce, BlackForce}) {
         for (int n = 1; n <= 12; ++n) {
             const TPiece* p = force->Pieces[n];
@@ -63,9 +65,11 @@ void CheckGame(int wins, int losses, int restarts) {
           "the match shows whose turn it is");
     Check(View->Turn == Match->Turn(), "the view shows the turn the match holds");
     Check(View->Controls == Match->Controls(), "the view shows the controls the match allows");
-    Check(Match->Wins() == wins && View->Wins == wins, "receiving never counts a win");
-    Check(Match->Losses() >= losses && Match->Losses() - losses <= restarts + 1,
-          "a loss is counted at most once a game");
+    Check(Match->Wins() >= wins && Match->Wins() - wins <= resigns && View->Wins == Match->Wins(),
+          "receiving counts a win only for the peer's resign");
+    Check(Match->Losses() >= losses,  "counts only grow");
+    Check(Match->Wins() - wins + Match->Losses() - losses <= restarts + 1,
+          "a result is counted at most once a game");
     Check(View->Losses == Match->Losses(), "the view shows the count the match holds");
     for (const QString& line : View->Transcript)
         for (QChar c : line)
@@ -91,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The games the peer began so far: a shadow splitter fed the same reads
     // finds every restart message, also one cut over several reads.
     TMessageSplitter shadow;
-    int restarts = 0;
+    int restarts = 0, resigns = 0;
     const int wins = Match->Wins();
     const int losses = Match->Losses();
     qsizetype start = 0;
@@ -102,9 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (qsizetype at = start; at < end || at == start; at += 8192) {
             const QByteArray read = stream.mid(at, qMin<qsizetype>(8192, end - at));
             Match->ReceiveText(read);
-            for (const TPeerMessage& message : shadow.Feed(read))
+            for (const TPeerMessage& message : shadow.Feed(read)) {
                 restarts += message.Kind == TMessageKind::Restart;
-            CheckGame(wins, losses, restarts);
+                resigns += message.Kind == TMessageKind::Extension &&
+                           message.Extension == int(TExtension::Resign);
+            }
+            CheckGame(wins, losses, restarts, resigns);
             if (at + 8192 >= end) break;
         }
         start = end + 1;
