@@ -749,29 +749,24 @@ void TMatch::Resign() {
     CountLoss();
 }
 
-void TMatch::OfferDraw() {
-    if (!Controls().Draw) return;
-    FAgreements.Ask(TRequest::Draw);
-    SendExtension(TExtension::DrawOffer);
+void TMatch::MakeRequest(TRequest Kind, TExtension Message, int Turns) {
+    FAgreements.Ask(Kind, Turns);
+    SendExtension(Message, Kind == TRequest::Takeback ? QByteArray::number(Turns) : QByteArray());
     ShowRequestState();
     ShowState();
+}
+
+void TMatch::OfferDraw() {
+    if (Controls().Draw) MakeRequest(TRequest::Draw, TExtension::DrawOffer);
 }
 
 void TMatch::AskRematch() {
-    if (!Controls().Rematch) return;
-    FAgreements.Ask(TRequest::Rematch);
-    SendExtension(TExtension::RematchAsk);
-    ShowRequestState();
-    ShowState();
+    if (Controls().Rematch) MakeRequest(TRequest::Rematch, TExtension::RematchAsk);
 }
 
 void TMatch::AskTakeback() {
-    if (!Controls().Takeback) return;
-    const int turns = int(FHistory.Turns().size());
-    FAgreements.Ask(TRequest::Takeback, turns);
-    SendExtension(TExtension::TakebackAsk, QByteArray::number(turns));
-    ShowRequestState();
-    ShowState();
+    if (Controls().Takeback)
+        MakeRequest(TRequest::Takeback, TExtension::TakebackAsk, int(FHistory.Turns().size()));
 }
 
 void TMatch::AcceptRequest() {

@@ -183,6 +183,8 @@ private:
     void ApplyExtension(const TPeerMessage& Message);
     void HelloArrived();
     void SendExtension(TExtension Kind, const QByteArray& Data = QByteArray());
+    // Asks the peer; Turns: the game's turns so far (a takeback names them).
+    void MakeRequest(TRequest Kind, TExtension Message, int Turns = 0);
     // The position changed or a new game began: requests under way lapse.
     void LapseRequests(bool NewGame);
     void ShowRequestState();

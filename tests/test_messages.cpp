@@ -112,12 +112,14 @@ TEST(WireMessages, PadFieldFitsTextToTheWidth) {
               TLines{"Score [-123456789][0]"});
 }
 
+// One read into a fresh splitter, the messages it gives and what waits.
+struct TCase {
+    QByteArray Read;
+    TLines Messages;
+    qsizetype Waiting = 0;
+};
+
 TEST(MessageSplitter, RecognisesEachShape) {
-    struct TCase {
-        QByteArray Read;
-        TLines Messages;
-        qsizetype Waiting = 0;
-    };
     const TCase cases[] = {
         {"", {}},
         {"CPass", {"Pass"}},
@@ -177,11 +179,6 @@ TEST(MessageSplitter, RecognisesEachShape) {
 // Extension messages are read only once the peer's hello has been: before it
 // "C9kk" is a control message of four bytes, as a classic copy sends it.
 TEST(MessageSplitter, ExtensionMessagesAreReadOnlyAfterTheHello) {
-    struct TCase {
-        QByteArray Read;
-        TLines Messages;
-        qsizetype Waiting = 0;
-    };
     const TCase cases[] = {
         {"C9100005Alice", {"Control", Convert("A")}},
         {"C901", {"Hello"}},
