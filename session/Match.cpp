@@ -75,9 +75,11 @@ void TMatch::ActivateWithAddress(const QString& Address) {
     FLocalAddress = Address;
     // The join target starts as this machine's own address, as the component does.
     FSocket->IPAddr = Address;
-    FView.ShowStatus(Address != QLatin1String("0.0.0.0")
-                         ? QStringLiteral("Internet connection active.")
-                         : QStringLiteral("Internet connection not available."));
+    // Loopback alone is no network: another machine cannot reach it.
+    const bool reachable =
+        Address != QLatin1String("0.0.0.0") && !Address.startsWith(QLatin1String("127."));
+    FView.ShowStatus(reachable ? QStringLiteral("Internet connection active.")
+                               : QStringLiteral("Internet connection not available."));
     ShowOwnAddress();
     FSocket->setObjectName(QStringLiteral("Socket1"));
     FSocket->MaximumReceiveLength = 8192;

@@ -88,18 +88,22 @@ TEST_F(MainWindowTest, FirstActivationTellsWhetherAnAddressWasFound) {
         int boundMs;
         const char* address;
         const char* status;
+        const char* answer = "192.0.2.7"; // what the host name resolves to
     };
     const Case cases[] = {
         {{Up("198.51.100.2")}, 0, "192.0.2.7", "Internet connection active."},
         // The name server does not answer within the bound: the interfaces decide.
         {{Up("198.51.100.2")}, 30, "198.51.100.2", "Internet connection active."},
         {{Loopback("127.0.0.1")}, 30, "0.0.0.0", "Internet connection not available."},
+        // Only loopback found: this machine has no network another can use.
+        {{Loopback("127.0.0.1")}, 0, "127.0.0.1", "Internet connection not available.",
+         "127.0.0.1"},
     };
     for (const Case& c : cases) {
         StalledResolver resolver;
         if (c.boundMs == 0) resolver.Release();
         TDramlet& w = Open();
-        w.Match().AddressSources = resolver.Sources({Ip("192.0.2.7")}, c.interfaces);
+        w.Match().AddressSources = resolver.Sources({Ip(c.answer)}, c.interfaces);
         w.Match().AddressLookupBoundMs = c.boundMs;
         w.FormActivate();
         ASSERT_TRUE(WaitFor([] { return ActivatedOnce(); })) << c.address;
