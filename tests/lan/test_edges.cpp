@@ -23,6 +23,17 @@ bool Lists(const TDiscovery& d, const QString& name) {
 
 class EdgesTest : public ::testing::Test {
 protected:
+    // The process's first dialog sets up fonts, style and backing store once,
+    // which takes long on a loaded machine; that is not the daemon holding
+    // the window, so the heartbeats start after it.
+    void SetUp() override {
+        static bool warm = false;
+        if (warm) return;
+        warm = true;
+        TJoinDialog first(nullptr, nullptr);
+        first.show();
+        WaitFor([] { return false; }, 200);
+    }
     void TearDown() override {
         if (paused) {
             EXPECT_TRUE(Bed({QStringLiteral("avahi-resume"), QStringLiteral("a")}));
