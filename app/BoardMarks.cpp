@@ -1,5 +1,8 @@
 #include "app/BoardMarks.h"
 
+#include <map>
+#include <utility>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -59,23 +62,37 @@ QImage BoardPicture(int Square) {
     return picture;
 }
 
-void DrawMoveMarks(QPainter& Painter, const std::vector<TMarkedSquare>& Marks, int Square) {
-    Painter.save();
-    Painter.setRenderHint(QPainter::Antialiasing, true);
-    for (const TMarkedSquare& mark : Marks) {
-        const QRectF square(mark.Col * Square, mark.Row * Square, Square, Square);
-        switch (mark.Kind) {
-        case TMarkKind::From:
-            Frame(Painter, square, true);
-            Ring(Painter, square);
-            break;
-        case TMarkKind::Landed:
-            Frame(Painter, square, false);
-            break;
-        case TMarkKind::Taken:
-            Cross(Painter, square);
-            break;
-        }
+namespace {
+
+// One mark on a transparent square, drawn once for each kind and size: the
+// antialiased strokes cost far more than copying their pixels at every move.
+const QImage& MarkPicture(TMarkKind Kind, int Square) {
+    static std::map<std::pair<int, int>, QImage> pictures;
+    QImage& picture = pictures[{int(Kind), Square}];
+    if (!picture.isNull()) return picture;
+    picture = QImage(Square, Square, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF square(0, 0, Square, Square);
+    switch (Kind) {
+    case TMarkKind::From:
+        Frame(painter, square, true);
+        Ring(painter, square);
+        break;
+    case TMarkKind::Landed:
+        Frame(painter, square, false);
+        break;
+    case TMarkKind::Taken:
+        Cross(painter, square);
+        break;
     }
-    Painter.restore();
+    return picture;
+}
+
+} // namespace
+
+void DrawMoveMarks(QPainter& Painter, const std::vector<TMarkedSquare>& Marks, int Square) {
+    for (const TMarkedSquare& mark : Marks)
+        Painter.drawImage(mark.Col * Square, mark.Row * Square, MarkPicture(mark.Kind, Square));
 }

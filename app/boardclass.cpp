@@ -660,18 +660,23 @@ void TDramlet::ShowHistory(const TGameHistory& History) {
     std::vector<TMarkedSquare> marks;
     if (GameMenu->ShowLastMove()) marks = LastMoveSquares(History.Turns());
     if (marks == FMarks) return;
+    // Only the squares whose marks come or go are drawn again (and so
+    // repainted): a whole board a move would repaint under every piece.
+    std::vector<TMarkedSquare> changed = FMarks;
+    changed.insert(changed.end(), marks.begin(), marks.end());
     FMarks = marks;
-    DrawBoard();
+    for (const TMarkedSquare& m : changed) {
+        const TSquare* square = GameBoard->Squares[m.Col][m.Row];
+        Board->DrawImage(square->X, square->Y,
+                         (square->IsLight ? WhiteSquare : GreySquare)->Canvas);
+    }
     DrawLastMove();
 }
 
 void TDramlet::DrawLastMove() {
     if (FMarks.empty()) return;
-    {
-        QPainter painter(&Board->Canvas);
-        DrawMoveMarks(painter, FMarks, WhiteSquare->width());
-    }
-    Board->update();
+    QPainter painter(&Board->Canvas);
+    DrawMoveMarks(painter, FMarks, WhiteSquare->width());
 }
 
 bool TDramlet::AskJoinAddress(QString& Address) {
