@@ -665,12 +665,27 @@ void TDramlet::ShowHistory(const TGameHistory& History) {
     std::vector<TMarkedSquare> changed = FMarks;
     changed.insert(changed.end(), marks.begin(), marks.end());
     FMarks = marks;
+    if (Board->Canvas.size() != Board->size()) {
+        DrawBoard();
+        DrawLastMove();
+        Board->update();
+        return;
+    }
+    {
+        // One painter for all of it: a painter a square would cost more than
+        // the squares themselves.
+        QPainter painter(&Board->Canvas);
+        for (const TMarkedSquare& m : changed) {
+            const TSquare* square = GameBoard->Squares[m.Col][m.Row];
+            painter.drawImage(square->X, square->Y,
+                              (square->IsLight ? WhiteSquare : GreySquare)->Canvas);
+        }
+        DrawMoveMarks(painter, FMarks, WhiteSquare->width());
+    }
     for (const TMarkedSquare& m : changed) {
         const TSquare* square = GameBoard->Squares[m.Col][m.Row];
-        Board->DrawImage(square->X, square->Y,
-                         (square->IsLight ? WhiteSquare : GreySquare)->Canvas);
+        Board->update(square->X, square->Y, WhiteSquare->width(), WhiteSquare->height());
     }
-    DrawLastMove();
 }
 
 void TDramlet::DrawLastMove() {
