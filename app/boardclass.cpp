@@ -290,6 +290,7 @@ void TDramlet::BuildControls() {
     RequestText->setObjectName(QStringLiteral("RequestText"));
     RequestText->setTextFormat(Qt::PlainText);
     RequestText->setWordWrap(true);
+    RequestBar->setAccessibleName(tr("Request from or to the opponent"));
     AcceptButton = new QPushButton(tr("&Accept"), RequestBar);
     AcceptButton->setObjectName(QStringLiteral("AcceptButton"));
     AcceptButton->setAccessibleName(tr("Accept the opponent's request"));

@@ -45,6 +45,9 @@ TMatch::TMatch(TMatchView& View, QObject* Parent) : QObject(Parent), FView(View)
     FWins = FScoreStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), 0);
     FLosses = FScoreStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), 0);
     FView.ShowOwnCounts(FWins, FLosses);
+    FPlayerName = PlainName(QSettings(TScoreStore::Location(), QSettings::IniFormat)
+                                .value(QStringLiteral("Player/Name"))
+                                .toString());
     BoardObserver = &FView;
     CreateGameState();
     ShowState();
@@ -667,10 +670,7 @@ QString TMatch::OpponentPrefix() const {
 // --- The extension channel ----------------------------------------------------------
 
 QString TMatch::PlayerName() const {
-    if (!FPlayerName.isEmpty()) return FPlayerName;
-    const QSettings store(TScoreStore::Location(), QSettings::IniFormat);
-    const QString stored = PlainName(store.value(QStringLiteral("Player/Name")).toString());
-    return stored.isEmpty() ? TDiscovery::PlayerName() : stored;
+    return FPlayerName.isEmpty() ? TDiscovery::PlayerName() : FPlayerName;
 }
 
 void TMatch::SetPlayerName(const QString& Name) {

@@ -83,7 +83,6 @@ public:
     void SetPlayerName(const QString& Name);
     // The opponent's name, plain text; empty while none is known.
     QString OpponentName() const { return FOpponentName; }
-    const TAgreements& Agreements() const { return FAgreements; }
 
     // Local play, in squares under the pointer (any numbers: off the board
     // is refused). A piece of the player's is picked up only while the game
@@ -228,7 +227,7 @@ private:
     TGameHistory FHistory;
     TAgreements FAgreements;
     QString FOpponentName;
-    QString FPlayerName; // set from the menu or the settings; empty: the account's
+    QString FPlayerName; // from the settings or the menu; empty: the account's name
     bool FGameDecided = false;
     int32_t FWins = 0;
     int32_t FLosses = 0;

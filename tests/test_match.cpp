@@ -538,3 +538,29 @@ TEST_F(MatchTest, AnAgreedEndIsKeptInTheHistory) {
     match->PlayOffline(true);
     EXPECT_EQ(match->History().Result(), TGameResult::Undecided);
 }
+
+// A takeback puts back exactly what the move changed: the jumped king comes
+// back as a king, and the man that was crowned on the far row is a man again.
+TEST_F(MatchTest, TakebackUndoesTheCaptureOfAKingAndTheCrowning) {
+    Make();
+    match->PlayOffline(true); // black, to move
+    match->ReceiveText(Hello);
+    for (int n = 2; n <= 11; ++n)
+        CapturePiece(RedForce->Pieces[n]);
+    Rest(RedForce->Pieces[1], 1, 2);
+    RedForce->Pieces[1]->IsKing = true;
+    Rest(BlackForce->Pieces[1], 2, 3);
+    const QString before = Position();
+    match->PickUp(2, 3);
+    match->Drop(0, 1); // over the red king onto black's crowning row
+    ASSERT_FALSE(RedForce->Pieces[1]->OnBoard);
+    ASSERT_TRUE(BlackForce->Pieces[1]->IsKing);
+    ASSERT_TRUE(match->Controls().Takeback);
+    match->AskTakeback();
+    match->ReceiveText(Ext(TExtension::TakebackAccept, "1"));
+    EXPECT_EQ(Position(), before);
+    EXPECT_TRUE(RedForce->Pieces[1]->IsKing);
+    EXPECT_FALSE(BlackForce->Pieces[1]->IsKing);
+    EXPECT_TRUE(match->History().Turns().empty());
+    EXPECT_EQ(view.Turn, TTurnShown::Own);
+}
