@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,8 +22,14 @@ QString Variable(const char* name) {
 void GuardHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
         const QByteArray line = NoDisplayLine().toLocal8Bit() + '\n';
+#ifdef Q_OS_WIN
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+#else
         [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line.constData(), line.size());
         _exit(1);
+#endif
     }
     if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) return;
     if (PreviousHandler) PreviousHandler(type, context, message);

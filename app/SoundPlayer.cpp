@@ -75,6 +75,21 @@ bool ParseWave(const QByteArray& wave, TWaveInfo& info) {
     return false;
 }
 
+#ifdef Q_OS_WIN
+QStringList AudioModuleFolders() {
+    return {};
+}
+
+// The system's wave player is part of every Windows: the module is linked in
+// and nothing is looked for.
+std::unique_ptr<TAudioOutput> LoadAudioModule(const QStringList&) {
+    const TDramletAudioModule* module = dramlet_audio_module();
+    if (!module || module->Version != DRAMLET_AUDIO_MODULE_VERSION) return nullptr;
+    void* handle = module->Open();
+    if (!handle) return nullptr; // no audio device
+    return std::make_unique<TModuleOutput>(module, handle);
+}
+#else
 QStringList AudioModuleFolders() {
     return {QCoreApplication::applicationDirPath(), QStringLiteral(DRAMLET_AUDIO_MODULE_DIR)};
 }
@@ -95,6 +110,7 @@ std::unique_ptr<TAudioOutput> LoadAudioModule(const QStringList& folders) {
     }
     return nullptr;
 }
+#endif
 
 TSoundPlayer::TSoundPlayer(QObject* parent) : QObject(parent), Factory(DefaultFactory()) {}
 

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLoggingCategory>
+#include <QSessionManager>
 #include <QSocketNotifier>
 
+#ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
@@ -29,6 +31,7 @@ void OnSignal(int) {
 }
 
 } // namespace
+#endif
 
 TProgram::TProgram() {
     // The audio stack complains loudly on a machine without a sound server.
@@ -36,6 +39,7 @@ TProgram::TProgram() {
 }
 
 TProgram::~TProgram() {
+#ifndef Q_OS_WIN
     if (FSignals) {
         struct sigaction action = {};
         action.sa_handler = SIG_DFL;
@@ -49,6 +53,7 @@ TProgram::~TProgram() {
             end = -1;
         }
     }
+#endif
     delete AboutBox;
     AboutBox = nullptr;
     delete HelpBox;
@@ -62,6 +67,12 @@ void TProgram::Start() {
     // The Help window is made when it is first asked for: its document is the
     // largest thing the program lays out, and most runs never open it.
     AboutBox = new TAboutBox(FWindow.get());
+#ifdef Q_OS_WIN
+    // Windows ends a desktop program at logout through the session manager
+    // rather than a signal; the counts are saved when it asks.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, FWindow.get(),
+                     [this](QSessionManager&) { FWindow->SaveScores(); });
+#else
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) == 0) {
         FSignals = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, FWindow.get());
         QObject::connect(FSignals, &QSocketNotifier::activated, FWindow.get(), [this] {
@@ -77,6 +88,7 @@ void TProgram::Start() {
         for (int sig : TerminationSignals)
             sigaction(sig, &action, nullptr);
     }
+#endif
     FWindow->show();
 }
 

@@ -1,16 +1,12 @@
 #include "net/AsyncSelect.h"
 
 #include "net/ErrorText.h"
+#include "net/SocketApi.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -112,12 +108,9 @@ int TAsyncSelect::Select(int Socket, int Mask) {
         return 0;
     }
     int type = 0;
-    socklen_t length = sizeof type;
-    if (Socket < 0 || getsockopt(Socket, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
-        return WinSockErrorFromErrno(Socket < 0 ? EBADF : errno);
-    const int flags = fcntl(Socket, F_GETFL);
-    if (flags < 0 || fcntl(Socket, F_SETFL, flags | O_NONBLOCK) != 0)
-        return WinSockErrorFromErrno(errno);
+    if (Socket < 0) return WSAENOTSOCK;
+    if (SocketApi::GetOption(Socket, SOL_SOCKET, SO_TYPE, type) != 0) return SocketApi::LastError();
+    if (const int error = SocketApi::SetNonBlocking(Socket, true)) return error;
 
     if (TRegistration* reg = Find(Socket)) {
         reg->Mask = Mask;
@@ -125,38 +118,35 @@ int TAsyncSelect::Select(int Socket, int Mask) {
         return 0;
     }
     int listening = 0;
-    length = sizeof listening;
-    getsockopt(Socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length);
+    SocketApi::GetOption(Socket, SOL_SOCKET, SO_ACCEPTCONN, listening);
     sockaddr_storage peer{};
-    length = sizeof peer;
-    const bool connected =
-        !listening && getpeername(Socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    const bool connected = !listening && SocketApi::PeerName(Socket, peer);
     TRegistration& reg = Add(Socket, Mask, listening ? Listening : connected ? Connected : Idle);
     if (reg.Kind == Listening || reg.Kind == Connected) reg.Read->setEnabled(true);
     if (reg.Kind == Connected && (Mask & FD_WRITE)) Post(reg, FD_WRITE, 0);
     return 0;
 }
 
-int TAsyncSelect::ConnectStarted(int Socket, int ConnectErrno) {
+int TAsyncSelect::ConnectStarted(int Socket, int ConnectError) {
     TRegistration* reg = Find(Socket);
-    if (!reg) return WinSockErrorFromErrno(ConnectErrno);
-    switch (ConnectErrno) {
+    if (!reg) return ConnectError;
+    switch (ConnectError) {
     case 0:
         MarkConnected(*reg);
         return 0;
-    case EINPROGRESS:
+    case WSAEWOULDBLOCK:
         reg->Kind = Connecting;
         reg->Write->setEnabled(true);
         return WSAEWOULDBLOCK;
-    // A refusal the kernel already knows is still the outcome of the attempt,
+    // A refusal the system already knows is still the outcome of the attempt,
     // told by FD_CONNECT like any other.
-    case ECONNREFUSED:
-    case ETIMEDOUT:
+    case WSAECONNREFUSED:
+    case WSAETIMEDOUT:
         reg->Kind = Closed;
-        Post(*reg, FD_CONNECT, WinSockErrorFromErrno(ConnectErrno));
+        Post(*reg, FD_CONNECT, ConnectError);
         return WSAEWOULDBLOCK;
     default:
-        return WinSockErrorFromErrno(ConnectErrno);
+        return ConnectError;
     }
 }
 
@@ -168,10 +158,11 @@ void TAsyncSelect::MarkConnected(TRegistration& Reg) {
     Reg.Read->setEnabled(true);
 }
 
-qsizetype TAsyncSelect::Receive(int Socket, char* Buffer, qsizetype Max) {
+qsizetype TAsyncSelect::Receive(int Socket, char* Buffer, qsizetype Max, int& Error) {
+    Error = 0;
     TRegistration* reg = Find(Socket);
     if (!reg) {
-        errno = ENOTSOCK;
+        Error = WSAENOTSOCK;
         return -1;
     }
     Max = qMax<qsizetype>(Max, 0);
@@ -187,11 +178,10 @@ qsizetype TAsyncSelect::Receive(int Socket, char* Buffer, qsizetype Max) {
         }
         return taken;
     }
-    const ssize_t n = recv(Socket, Buffer, size_t(Max), MSG_DONTWAIT);
-    const int error = errno;
+    const qint64 n = SocketApi::Receive(Socket, Buffer, Max);
+    if (n < 0) Error = SocketApi::LastError();
     if (reg->Kind == Connected) reg->Read->setEnabled(true);
-    errno = error;
-    return n;
+    return qsizetype(n);
 }
 
 void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
@@ -233,15 +223,16 @@ void TAsyncSelect::Readable(TRegistration& Reg) {
     // again only when more arrives.
     const qsizetype length = qMax(*ReceiveLength, 1);
     if (Reg.In.size() < length) Reg.In.resize(length);
-    const ssize_t n = recv(Reg.Socket, Reg.In.data(), size_t(length), MSG_DONTWAIT);
+    const qint64 n = SocketApi::Receive(Reg.Socket, Reg.In.data(), length);
     if (n > 0) {
         Reg.InBegin = 0;
-        Reg.InEnd = n;
+        Reg.InEnd = qsizetype(n);
         if (Reg.Mask & FD_READ) Post(Reg, FD_READ, 0);
     } else if (n == 0) {
         PeerClosed(Reg, 0);
-    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        PeerClosed(Reg, WinSockErrorFromErrno(errno));
+    } else if (const int error = SocketApi::LastError();
+               error != WSAEWOULDBLOCK && error != WSAEINTR) {
+        PeerClosed(Reg, error);
     }
 }
 
@@ -259,15 +250,13 @@ void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
 
 void TAsyncSelect::Writable(TRegistration& Reg) {
     if (Reg.Kind == Connecting) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (getsockopt(Reg.Socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+        const int error = SocketApi::PendingError(Reg.Socket);
         if (error == 0) {
             MarkConnected(Reg);
         } else {
             Reg.Kind = Closed;
             Reg.Write->setEnabled(false);
-            if (Reg.Mask & FD_CONNECT) Post(Reg, FD_CONNECT, WinSockErrorFromErrno(error));
+            if (Reg.Mask & FD_CONNECT) Post(Reg, FD_CONNECT, error);
         }
         return;
     }
@@ -284,21 +273,20 @@ void TAsyncSelect::Writable(TRegistration& Reg) {
 // Sends what waits; gives 0 once all is out, 10035 while the socket is full, or an error.
 int TAsyncSelect::Flush(TRegistration& Reg) {
     while (Reg.Waiting() > 0) {
-        const ssize_t n = send(Reg.Socket, Reg.Out.constData() + Reg.OutSent, size_t(Reg.Waiting()),
-                               MSG_NOSIGNAL | MSG_DONTWAIT);
+        const qint64 n =
+            SocketApi::Send(Reg.Socket, Reg.Out.constData() + Reg.OutSent, Reg.Waiting());
         if (n >= 0) {
-            Reg.OutSent += n;
-        } else if (errno == EINTR) {
+            Reg.OutSent += qsizetype(n);
             continue;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (Reg.OutSent > (64 << 10)) {
-                Reg.Out.remove(0, Reg.OutSent);
-                Reg.OutSent = 0;
-            }
-            return WSAEWOULDBLOCK;
-        } else {
-            return WinSockErrorFromErrno(errno);
         }
+        const int error = SocketApi::LastError();
+        if (error == WSAEINTR) continue;
+        if (error != WSAEWOULDBLOCK) return error;
+        if (Reg.OutSent > (64 << 10)) {
+            Reg.Out.remove(0, Reg.OutSent);
+            Reg.OutSent = 0;
+        }
+        return WSAEWOULDBLOCK;
     }
     Reg.Out.clear();
     Reg.OutSent = 0;
@@ -318,17 +306,15 @@ int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length, bool Capp
     // not take is kept.
     qsizetype sent = 0;
     while (sent < Length) {
-        const ssize_t n =
-            send(Socket, Data + sent, size_t(Length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const qint64 n = SocketApi::Send(Socket, Data + sent, Length - sent);
         if (n >= 0) {
-            sent += n;
-        } else if (errno == EINTR) {
+            sent += qsizetype(n);
             continue;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            break;
-        } else {
-            return WinSockErrorFromErrno(errno);
         }
+        const int error = SocketApi::LastError();
+        if (error == WSAEINTR) continue;
+        if (error == WSAEWOULDBLOCK) break;
+        return error;
     }
     if (sent < Length) {
         reg->Out = QByteArray(Data + sent, Length - sent);

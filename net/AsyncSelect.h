@@ -29,7 +29,7 @@ struct TSocketNotification {
     int Error = 0;
 };
 
-// Asynchronous select on POSIX non-blocking sockets: registered sockets report
+// Asynchronous select on non-blocking sockets (BSD sockets or Windows Sockets): registered sockets report
 // readiness as TSocketNotifications to one target object, through the Qt event
 // loop, one at a time and in the order they arose. The rules are those the game
 // relies on: FD_READ when data waits and again after each receive that leaves
@@ -59,15 +59,16 @@ public:
     // Forgets every registration (the sockets stay open).
     void Clear();
 
-    // Tells the layer the result of connect() on a registered socket (0 or errno);
-    // gives what the caller should see: 0, 10035 while the outcome is pending, or
-    // the error of a connect that failed outright.
-    int ConnectStarted(int Socket, int ConnectErrno);
+    // Tells the layer the result of connect() on a registered socket (0 or its
+    // WinSock error, 10035 while it goes on); gives what the caller should see:
+    // 0, 10035 while the outcome is pending, or the error of a connect that
+    // failed outright.
+    int ConnectStarted(int Socket, int ConnectError);
     // Receives on a registered socket without blocking, at most Max bytes: what
     // the readiness check already took in first, otherwise straight from the
-    // socket. Gives the count (0 at end of stream) or -1 with errno set. FD_READ
-    // follows again while data is left unread.
-    qsizetype Receive(int Socket, char* Buffer, qsizetype Max);
+    // socket. Gives the count (0 at end of stream) or -1 with the WinSock error
+    // in Error. FD_READ follows again while data is left unread.
+    qsizetype Receive(int Socket, char* Buffer, qsizetype Max, int& Error);
     // Re-arms FD_ACCEPT on the listening socket after an accept; a new socket
     // (Accepted >= 0) gets the listening socket's registration and its FD_WRITE.
     void Accepted(int ListenSocket, int AcceptedSocket);

@@ -2,12 +2,7 @@
 
 #include <QSocketNotifier>
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <cstring>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,6 +51,7 @@ bool IsAddressLiteral(const QString& Host) {
 }
 
 std::vector<sockaddr_storage> JoinAddresses(const QString& Host, quint16 Port) {
+    SocketApi::Startup(); // the name service of Windows Sockets needs it
     QByteArray host = Host.toLocal8Bit();
     if (host.size() > 2 && host.startsWith('[') && host.endsWith(']'))
         host = host.mid(1, host.size() - 2);
@@ -90,7 +86,7 @@ TConnectRace::TConnectRace(std::vector<sockaddr_storage> Addresses_, int Stagger
     connect(&Stagger, &QTimer::timeout, this, &TConnectRace::StartNext);
     Deadline.setSingleShot(true);
     if (TimeoutMs > 0) Deadline.setInterval(TimeoutMs);
-    connect(&Deadline, &QTimer::timeout, this, [this] { Finish(-1, ETIMEDOUT); });
+    connect(&Deadline, &QTimer::timeout, this, [this] { Finish(-1, WSAETIMEDOUT); });
 }
 
 TConnectRace::~TConnectRace() {
@@ -116,17 +112,17 @@ void TConnectRace::StartNext() {
         TAttempt attempt;
         attempt.Socket = Open(to.ss_family);
         if (attempt.Socket < 0) {
-            LastErrno = errno;
+            LastError = SocketApi::LastError();
             continue;
         }
-        if (::connect(attempt.Socket, reinterpret_cast<const sockaddr*>(&to), AddressLength(to)) ==
-            0) {
+        if (::connect(SocketApi::Native(attempt.Socket), reinterpret_cast<const sockaddr*>(&to),
+                      AddressLength(to)) == 0) {
             Attempts.push_back(std::move(attempt));
             Finish(Attempts.back().Socket, 0);
             return;
         }
-        if (errno != EINPROGRESS) {
-            LastErrno = errno;
+        if (const int error = SocketApi::LastError(); error != WSAEWOULDBLOCK) {
+            LastError = error;
             if (LastSocket >= 0) Close(LastSocket);
             LastSocket = attempt.Socket;
             continue;
@@ -144,19 +140,17 @@ void TConnectRace::StartNext() {
     // Nothing left to start: when nothing is still trying either, all failed.
     for (const TAttempt& a : Attempts)
         if (a.Socket >= 0) return;
-    if (!Finished) Finish(-1, LastErrno);
+    if (!Finished) Finish(-1, LastError);
 }
 
 void TConnectRace::Settle(size_t Index) {
     TAttempt& attempt = Attempts[Index];
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (getsockopt(attempt.Socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    const int error = SocketApi::PendingError(attempt.Socket);
     if (error == 0) {
         Finish(attempt.Socket, 0);
         return;
     }
-    LastErrno = error;
+    LastError = error;
     attempt.Notifier.reset();
     if (LastSocket >= 0) Close(LastSocket);
     LastSocket = attempt.Socket;
@@ -164,7 +158,7 @@ void TConnectRace::Settle(size_t Index) {
     StartNext(); // the next address at once
 }
 
-void TConnectRace::Finish(int Socket, int Errno) {
+void TConnectRace::Finish(int Socket, int Error) {
     if (Finished) return;
     Finished = true;
     Stagger.stop();
@@ -178,11 +172,11 @@ void TConnectRace::Finish(int Socket, int Errno) {
         }
     }
     int last = -1;
-    if (Errno == 0) {
+    if (Error == 0) {
         if (LastSocket >= 0) Close(LastSocket);
     } else {
         last = LastSocket;
     }
     LastSocket = -1;
-    if (Done) Done(Errno == 0 ? Socket : last, Errno);
+    if (Done) Done(Error == 0 ? Socket : last, Error);
 }

@@ -4,9 +4,10 @@
 #include <QString>
 #include <QTimer>
 
+#include "net/SocketApi.h"
+
 #include <functional>
 #include <memory>
-#include <sys/socket.h>
 #include <vector>
 
 class QSocketNotifier;
@@ -30,12 +31,12 @@ socklen_t AddressLength(const sockaddr_storage& Address);
 // every StaggerMs (at once when the one before fails) until one opens; the
 // others are then closed. Everything ends within TimeoutMs (<= 0: no bound).
 // Done gets the open socket and 0, or, when all fail, the last attempt's socket
-// still open (or -1) and its errno (ETIMEDOUT when time ran out).
+// still open (or -1) and its WinSock error (10060 when time ran out).
 class TConnectRace : public QObject {
 public:
     using TOpen = std::function<int(int Family)>; // a new non-blocking socket, or -1
     using TClose = std::function<void(int Socket)>;
-    using TDone = std::function<void(int Socket, int Errno)>;
+    using TDone = std::function<void(int Socket, int Error)>;
 
     TConnectRace(std::vector<sockaddr_storage> Addresses, int StaggerMs, int TimeoutMs, TOpen Open,
                  TClose Close, TDone Done, QObject* Owner = nullptr);
@@ -50,13 +51,13 @@ private:
     };
     void StartNext();
     void Settle(size_t Index);
-    void Finish(int Socket, int Errno);
+    void Finish(int Socket, int Error);
     void CloseAttempt(TAttempt& Attempt);
 
     std::vector<sockaddr_storage> Addresses;
     size_t Next = 0;
     std::vector<TAttempt> Attempts;
-    int LastErrno = ECONNREFUSED;
+    int LastError = WSAECONNREFUSED;
     int LastSocket = -1;
     TOpen Open;
     TClose Close;

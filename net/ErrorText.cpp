@@ -1,7 +1,9 @@
 #include "net/ErrorText.h"
 
+#ifndef _WIN32
 #include <cerrno>
 #include <netdb.h>
+#endif
 
 QString WinSockErrorText(int error) {
     switch (error) {
@@ -110,6 +112,7 @@ QString WinSockErrorText(int error) {
     }
 }
 
+#ifndef _WIN32
 int WinSockErrorFromErrno(int posixError) {
     switch (posixError) {
     case EINTR:
@@ -239,3 +242,4 @@ int WinSockErrorFromLookup(int lookupError) {
         return WSANO_RECOVERY;
     }
 }
+#endif

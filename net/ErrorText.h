@@ -61,6 +61,10 @@ enum WinSockError : int {
 // "Not a WinSock error" for any number outside the table.
 QString WinSockErrorText(int error);
 
+#ifndef _WIN32
+// On Windows the system gives WinSock numbers itself; elsewhere they are
+// translated from the system's codes by meaning.
+
 // The WinSock number that means the same as a POSIX errno value. A condition
 // with no WinSock counterpart gives 20000 + errno: still above 10000, so it is
 // reported as an error (with "Not a WinSock error") and the errno stays visible.
@@ -69,3 +73,4 @@ int WinSockErrorFromErrno(int posixError);
 // The WinSock number for a getaddrinfo() failure code (11001 to 11004 for the
 // name-service outcomes).
 int WinSockErrorFromLookup(int lookupError);
+#endif

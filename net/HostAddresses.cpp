@@ -1,45 +1,46 @@
 #include "net/HostAddresses.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
+#include "net/SocketApi.h"
 
-bool IsGlobalIPv6(const in6_addr& Address) {
-    const unsigned char* b = Address.s6_addr;
-    if (IN6_IS_ADDR_UNSPECIFIED(&Address) || IN6_IS_ADDR_LOOPBACK(&Address)) return false;
-    if (IN6_IS_ADDR_V4MAPPED(&Address) || IN6_IS_ADDR_V4COMPAT(&Address)) return false;
-    if (b[0] == 0xff) return false;                          // multicast
-    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return false; // link-local fe80::/10
-    if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return false; // old site-local fec0::/10
-    if ((b[0] & 0xfe) == 0xfc) return false;                 // unique-local fc00::/7
+#include <algorithm>
+#include <cstring>
+
+bool IsGlobalIPv6(const unsigned char (&b)[16]) {
+    const auto zeros = [&](int From, int To) {
+        return std::all_of(b + From, b + To, [](unsigned char c) { return c == 0; });
+    };
+    if (zeros(0, 16)) return false;                            // unspecified
+    if (zeros(0, 15) && b[15] == 1) return false;              // loopback ::1
+    if (zeros(0, 10) && b[10] == 0xff && b[11] == 0xff) return false; // IPv4-mapped
+    if (zeros(0, 12)) return false;                            // IPv4-compatible
+    if (b[0] == 0xff) return false;                            // multicast
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return false;   // link-local fe80::/10
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return false;   // old site-local fec0::/10
+    if ((b[0] & 0xfe) == 0xfc) return false;                   // unique-local fc00::/7
     return true;
 }
 
 QStringList GlobalIPv6Addresses() {
     QStringList found;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return found;
-    for (const ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET6 || !(i->ifa_flags & IFF_UP))
-            continue;
-        const auto* a = reinterpret_cast<const sockaddr_in6*>(i->ifa_addr);
-        if (!IsGlobalIPv6(a->sin6_addr)) continue;
+    for (const SocketApi::TInterfaceEntry& entry : SocketApi::InterfaceEntries()) {
+        if (entry.Family != AF_INET6 || !entry.Up || !IsGlobalIPv6(entry.Bytes)) continue;
+        in6_addr a{};
+        std::memcpy(&a, entry.Bytes, sizeof entry.Bytes);
         char text[INET6_ADDRSTRLEN] = {};
-        if (!inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text)) continue;
+        if (!inet_ntop(AF_INET6, &a, text, sizeof text)) continue;
         const QString address = QString::fromLatin1(text);
         if (!found.contains(address)) found << address;
     }
-    freeifaddrs(list);
     return found;
 }
 
-std::vector<in_addr_t> OwnIPv4Addresses() {
-    std::vector<in_addr_t> own;
-    ifaddrs* all = nullptr;
-    if (getifaddrs(&all) != 0) return own;
-    for (const ifaddrs* i = all; i; i = i->ifa_next)
-        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
-            own.push_back(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
-    freeifaddrs(all);
+std::vector<quint32> OwnIPv4Addresses() {
+    std::vector<quint32> own;
+    for (const SocketApi::TInterfaceEntry& entry : SocketApi::InterfaceEntries()) {
+        if (entry.Family != AF_INET) continue;
+        quint32 a = 0;
+        std::memcpy(&a, entry.Bytes, sizeof a);
+        own.push_back(a);
+    }
     return own;
 }

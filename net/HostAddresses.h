@@ -3,16 +3,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <netinet/in.h>
-
 #include <vector>
 
-// Whether an IPv6 address can be reached from beyond this network: not
-// loopback, unspecified, link-local, unique-local, multicast or an IPv4 form.
-bool IsGlobalIPv6(const in6_addr& Address);
+// Whether an IPv6 address (its 16 bytes in network order) can be reached from
+// beyond this network: not loopback, unspecified, link-local, unique-local,
+// multicast or an IPv4 form.
+bool IsGlobalIPv6(const unsigned char (&Address)[16]);
 
-// This machine's IPv4 addresses, loopback included, in network order.
-std::vector<in_addr_t> OwnIPv4Addresses();
+// This machine's IPv4 addresses, loopback included, each as its four bytes in
+// network order held in one number.
+std::vector<quint32> OwnIPv4Addresses();
 
 // The characters that change the direction of the text around them (embeddings,
 // overrides, isolates and the marks): a peer's text never carries them onto

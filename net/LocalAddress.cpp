@@ -1,61 +1,60 @@
 #include "net/LocalAddress.h"
 
+#include "net/SocketApi.h"
+
 #include <QMetaObject>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
+#include <cstring>
 #include <mutex>
-#include <net/if.h>
-#include <netdb.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-QString Dotted(in_addr Address) {
+QString Dotted(TIPv4Address Address) {
+    in_addr a{};
+    a.s_addr = Address;
     char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &Address, text, sizeof text);
+    inet_ntop(AF_INET, &a, text, sizeof text);
     return QString::fromLatin1(text);
 }
 
-bool IsLoopback(in_addr Address) {
-    return (ntohl(Address.s_addr) >> 24) == 127;
+bool IsLoopback(TIPv4Address Address) {
+    return (ntohl(Address) >> 24) == 127;
 }
 
 std::optional<std::string> SystemHostName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
-    return std::string(name);
+    std::string name = SocketApi::HostName();
+    if (name.empty()) return std::nullopt;
+    return name;
 }
 
-std::optional<std::vector<in_addr>> SystemResolve(const std::string& Name) {
+std::optional<std::vector<TIPv4Address>> SystemResolve(const std::string& Name) {
+    SocketApi::Startup();
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (getaddrinfo(Name.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
-    std::vector<in_addr> addresses;
+    std::vector<TIPv4Address> addresses;
     for (const addrinfo* entry = found; entry; entry = entry->ai_next)
         if (entry->ai_family == AF_INET && entry->ai_addr)
-            addresses.push_back(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr);
+            addresses.push_back(
+                reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
     freeaddrinfo(found);
     return addresses;
 }
 
 std::vector<TInterfaceAddress> SystemInterfaces() {
     std::vector<TInterfaceAddress> list;
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0) return list;
-    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+    for (const SocketApi::TInterfaceEntry& entry : SocketApi::InterfaceEntries()) {
+        if (entry.Family != AF_INET) continue;
         TInterfaceAddress a;
-        a.Address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
-        a.Up = (entry->ifa_flags & IFF_UP) != 0;
-        a.Loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
+        std::memcpy(&a.Address, entry.Bytes, sizeof a.Address);
+        a.Up = entry.Up;
+        a.Loopback = entry.Loopback;
         list.push_back(a);
     }
-    freeifaddrs(interfaces);
     return list;
 }
 
@@ -79,7 +78,7 @@ QString ChooseLocalAddress(const TAddressSources& Sources) {
         Sources.HostName ? Sources.HostName() : std::optional<std::string>();
     if (name && Sources.Resolve) {
         if (const auto addresses = Sources.Resolve(*name)) {
-            for (const in_addr& a : *addresses) {
+            for (const TIPv4Address a : *addresses) {
                 if (firstOfName.isEmpty()) firstOfName = Dotted(a);
                 if (!IsLoopback(a)) return Dotted(a);
             }

@@ -6,14 +6,16 @@
 
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <optional>
 #include <string>
 #include <vector>
 
+// An IPv4 address as its four bytes in network order, held in one number.
+using TIPv4Address = quint32;
+
 // One IPv4 address of a network interface, with the interface's state.
 struct TInterfaceAddress {
-    in_addr Address{};
+    TIPv4Address Address = 0;
     bool Up = false;
     bool Loopback = false;
 };
@@ -23,7 +25,7 @@ struct TInterfaceAddress {
 // resolve. Tests give fakes; SystemAddressSources() asks the system.
 struct TAddressSources {
     std::function<std::optional<std::string>()> HostName;
-    std::function<std::optional<std::vector<in_addr>>(const std::string& Name)> Resolve;
+    std::function<std::optional<std::vector<TIPv4Address>>(const std::string& Name)> Resolve;
     std::function<std::vector<TInterfaceAddress>()> Interfaces;
 };
 

@@ -1,13 +1,13 @@
 #include "net/PortMapper.h"
 
 #include "net/HostAddresses.h"
+#include "net/SocketApi.h"
 
 #include <QMetaObject>
 
 #include <QStringList>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -15,9 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <ifaddrs.h>
 #include <mutex>
-#include <poll.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -25,8 +23,13 @@
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
+// NAT-PMP: libnatpmp where the system has it, the program's own client on Windows.
+#ifdef _WIN32
+#include "net/NatPmp.h"
+#else
 #define ENABLE_STRNATPMPERR
 #include <natpmp.h>
+#endif
 
 namespace {
 
@@ -316,6 +319,84 @@ struct TPortMapper::TShared {
 
     bool Stale(unsigned Job) const { return Generation.load() != Job; }
 
+#ifdef _WIN32
+    static QString NatPmpWhy(int r) {
+        return QStringLiteral("NAT-PMP: %1").arg(TNatPmpClient::Why(r));
+    }
+
+    // Asks for Port over NAT-PMP; fills Result when the router grants it with
+    // a usable external address and a lifetime.
+    bool MapNatPmp(quint16 Port, TClock::time_point Deadline, unsigned Job, TPortMapping& Result,
+                   QString& Why) {
+        quint32 gateway = 0;
+        if (!SocketApi::DefaultGateway(gateway)) {
+            Why = QStringLiteral("no default gateway");
+            return false;
+        }
+        TNatPmpClient client(gateway);
+        const auto stale = [this, Job] { return Stale(Job); };
+        TNatPmpAnswer answer;
+        int r = client.PublicAddress(answer, Deadline, stale);
+        if (r != 0) {
+            Why = NatPmpWhy(r);
+            return false;
+        }
+        in_addr address{};
+        address.s_addr = answer.ExternalAddress;
+        char external[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &address, external, sizeof external);
+        const TExternalKind kind = ClassifyExternalAddress(QString::fromLatin1(external));
+        if (kind == TExternalKind::Unusable) {
+            Why = QStringLiteral("NAT-PMP: the router gave no usable external address (%1)")
+                      .arg(QString::fromLatin1(external));
+            return false;
+        }
+        r = client.MapTcp(Port, Port, quint32(std::max(Settings.LeaseSeconds, 0)), answer, Deadline,
+                          stale);
+        if (r == 0 && answer.Lifetime == 0) {
+            // A lease of no time is no mapping at all.
+            Why = QStringLiteral("NAT-PMP: the router granted no time");
+            return false;
+        }
+        if (r == 0 && answer.MappedPort != Port) {
+            // The joining copy always connects to the game port: another public
+            // port is of no use, so it is handed back.
+            client.MapTcp(Port, 0, 0, answer, TClock::now() + std::chrono::milliseconds(300),
+                          stale);
+            Why = QStringLiteral("NAT-PMP: the router offered another port");
+            return false;
+        }
+        if (r != 0) {
+            Why = NatPmpWhy(r);
+            return false;
+        }
+        Held = TMappingMethod::NatPmp;
+        HeldPort = Port;
+        Holding = true;
+        Result.Method = TMappingMethod::NatPmp;
+        Result.ExternalAddress = QString::fromLatin1(external);
+        Result.Lifetime = int(std::min<quint32>(answer.Lifetime, INT_MAX));
+        Result.MayBeUnreachable = kind == TExternalKind::Private;
+        return true;
+    }
+
+    // Hands the NAT-PMP mapping held back to the router.
+    void UnmapNatPmp(TClock::time_point Deadline) {
+        quint32 gateway = 0;
+        if (!SocketApi::DefaultGateway(gateway)) return;
+        TNatPmpClient client(gateway);
+        TNatPmpAnswer answer;
+        const unsigned job = Generation.load();
+        client.MapTcp(HeldPort, 0, 0, answer, Deadline, [this, job] { return Stale(job); });
+    }
+
+    static bool GatewayAddress(in_addr_t& Gateway) {
+        quint32 gateway = 0;
+        if (!SocketApi::DefaultGateway(gateway)) return false;
+        Gateway = gateway;
+        return true;
+    }
+#else
     // One NAT-PMP request already sent: waits for its answer, letting the
     // library resend on its schedule, until Deadline or a newer generation.
     int NatPmpAnswer(natpmp_t& Session, natpmpresp_t& Answer, TClock::time_point Deadline,
@@ -399,6 +480,25 @@ struct TPortMapper::TShared {
         return true;
     }
 
+    void UnmapNatPmp(TClock::time_point Deadline) {
+        natpmp_t session;
+        if (initnatpmp(&session, 0, 0) >= 0) {
+            natpmpresp_t answer{};
+            if (sendnewportmappingrequest(&session, NATPMP_PROTOCOL_TCP, HeldPort, 0, 0) >= 0)
+                NatPmpAnswer(session, answer, Deadline, Generation.load());
+            closenatpmp(&session);
+        }
+    }
+
+    static bool GatewayAddress(in_addr_t& Gateway) {
+        natpmp_t session;
+        if (initnatpmp(&session, 0, 0) < 0) return false;
+        Gateway = session.gateway;
+        closenatpmp(&session);
+        return true;
+    }
+#endif
+
     bool MapUpnp(quint16 Port, TClock::time_point Deadline, unsigned Job, TPortMapping& Result,
                  QString& Why) {
         Igd.reset();
@@ -408,14 +508,9 @@ struct TPortMapper::TShared {
         attempt->LeaseSeconds = Settings.LeaseSeconds;
         attempt->Description = Settings.Description.toUtf8();
         attempt->Own = OwnIPv4Addresses();
-        {
-            natpmp_t session;
-            if (initnatpmp(&session, 0, 0) < 0) {
-                Why = QStringLiteral("UPnP: no default gateway");
-                return false;
-            }
-            attempt->Gateway = session.gateway;
-            closenatpmp(&session);
+        if (SocketApi::Startup() != 0 || !GatewayAddress(attempt->Gateway)) {
+            Why = QStringLiteral("UPnP: no default gateway");
+            return false;
         }
         const bool finished = RunBounded(
             [attempt] { attempt->Run(); },
@@ -519,13 +614,7 @@ struct TPortMapper::TShared {
     void Unmap() {
         const auto deadline = TClock::now() + std::chrono::milliseconds(Settings.RemoveMs);
         if (Held == TMappingMethod::NatPmp) {
-            natpmp_t session;
-            if (initnatpmp(&session, 0, 0) >= 0) {
-                natpmpresp_t answer{};
-                if (sendnewportmappingrequest(&session, NATPMP_PROTOCOL_TCP, HeldPort, 0, 0) >= 0)
-                    NatPmpAnswer(session, answer, deadline, Generation.load());
-                closenatpmp(&session);
-            }
+            UnmapNatPmp(deadline);
         } else if (Held == TMappingMethod::Upnp && Igd) {
             const std::shared_ptr<TIgd> igd = Igd;
             const quint16 port = HeldPort;

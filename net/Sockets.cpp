@@ -3,6 +3,7 @@
 #include "net/ConnectRace.h"
 #include "net/ErrorText.h"
 #include "net/LocalAddress.h"
+#include "net/SocketApi.h"
 
 #include <QEventLoop>
 #include <QMessageBox>
@@ -10,19 +11,16 @@
 #include <QTimer>
 #include <QTimerEvent>
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
+
+static_assert(sizeof(sockaddr_storage) <= sizeof(TSockets::TAddressBytes) &&
+              alignof(sockaddr_storage) <= alignof(TSockets::TAddressBytes));
 
 std::function<void(const QString& Caption, const QString& Text)> SocketMessageBoxHook;
 std::function<void(int ExitCode)> SocketExitHook;
@@ -68,12 +66,7 @@ QString EventName(int Event) {
 
 // Small game messages must not wait for an acknowledgement before leaving.
 void SetNoDelay(int Socket) {
-    const int on = 1;
-    if (Socket >= 0) setsockopt(Socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-bool WouldBlock(int Error) {
-    return Error == EAGAIN || Error == EWOULDBLOCK || Error == EINPROGRESS;
+    if (Socket >= 0) SocketApi::SetOption(Socket, IPPROTO_TCP, TCP_NODELAY, 1);
 }
 
 constexpr int ListenMask = FD_READ | FD_WRITE | FD_ACCEPT | FD_CLOSE;
@@ -109,7 +102,10 @@ struct TSockets::TLookupWait {
 };
 
 TSockets::TSockets(QObject* Owner) : QObject(Owner) {
-    // The POSIX interface needs no library start-up, so nothing here can fail.
+    // The library is started once for the process and stays up until it ends
+    // (BSD sockets need no start-up, so there nothing here can fail).
+    if (const int error = SocketApi::Startup(); error != 0)
+        ReportError(0, QStringLiteral("Constructor (WSAStartup)"), error);
 }
 
 TSockets::~TSockets() {
@@ -123,15 +119,19 @@ TSockets::~TSockets() {
     TimeoutTimer.stop();
     Select.Clear();
     for (const int socket : OwnSockets)
-        close(socket);
+        SocketApi::Close(socket);
 }
 
 QString TSockets::ErrorText(int Error) {
     return WinSockErrorText(Error);
 }
 
-int TSockets::Fail(int PosixError) {
-    LastError = WinSockErrorFromErrno(PosixError);
+sockaddr_storage& TSockets::SocketAddress() {
+    return *reinterpret_cast<sockaddr_storage*>(FAddressBytes.Bytes);
+}
+
+int TSockets::Fail() {
+    LastError = SocketApi::LastError();
     return LastError;
 }
 
@@ -146,36 +146,37 @@ quint16 TSockets::ResolvePort() const {
 
 int TSockets::CreateSocket(int Family) {
     const protoent* protocol = getprotobyname("tcp");
-    const int socket = ::socket(Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                protocol ? protocol->p_proto : IPPROTO_TCP);
+    const int socket =
+        SocketApi::Open(Family, SOCK_STREAM, protocol ? protocol->p_proto : IPPROTO_TCP);
     if (socket < 0) {
-        Fail(errno);
+        Fail();
         return -1;
     }
     OwnSockets.insert(socket);
     return socket;
 }
 
-// Sockets without a registration behave as blocking ones: Try runs again after
-// each readiness of Socket until it stops saying "would block". Gives Try's
-// result; on failure LastError holds the WinSock error (10004 when cancelled,
-// 10036 when another blocking call is already waiting).
+// Sockets without a registration behave as blocking ones: Try(Error) runs
+// again after each readiness of Socket until it stops saying "would block"
+// (a negative result with Error 10035). Gives Try's result; on failure
+// LastError holds the WinSock error (10004 when cancelled, 10036 when another
+// blocking call is already waiting).
 template <class Attempt>
-ssize_t TSockets::BlockingCall(int Socket, bool ForReading, Attempt&& Try) {
+qint64 TSockets::BlockingCall(int Socket, bool ForReading, Attempt&& Try) {
     if (CurrentCall) {
         LastError = WSAEINPROGRESS;
         return -1;
     }
     TBlockingCall call;
     CurrentCall = &call;
-    ssize_t result;
+    qint64 result;
     for (;;) {
-        result = Try();
+        int error = 0;
+        result = Try(error);
         if (result >= 0) break;
-        const int error = errno;
-        if (error == EINTR) continue;
-        if (!WouldBlock(error)) {
-            Fail(error);
+        if (error == WSAEINTR) continue;
+        if (error != WSAEWOULDBLOCK) {
+            LastError = error;
             break;
         }
         QSocketNotifier notifier(Socket,
@@ -210,12 +211,11 @@ void TSockets::Release(int Socket, bool Abort) {
     if (Socket < 0 || !OwnSockets.count(Socket)) return;
     Select.Select(Socket, 0);
     if (Abort) {
-        shutdown(Socket, SHUT_RDWR);
-        const linger abort{1, 0};
-        setsockopt(Socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        shutdown(SocketApi::Native(Socket), SocketApi::ShutBoth);
+        SocketApi::SetAbortiveClose(Socket);
     }
     OwnSockets.erase(Socket);
-    close(Socket);
+    SocketApi::Close(Socket);
 }
 
 void TSockets::StartListen() {
@@ -229,21 +229,19 @@ void TSockets::StartListen() {
         return;
     }
     const quint16 port = ResolvePort();
-    SocketAddress = {};
+    SocketAddress() = {};
     const int earlier = FListenSocket;
     socklen_t addressLength = sizeof(sockaddr_in6);
     // One socket for both families; IPv4 alone where the system has no IPv6.
     FListenSocket = CreateSocket(AF_INET6);
     if (FListenSocket >= 0) {
-        const int no = 0;
-        setsockopt(FListenSocket, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
-        auto* any = reinterpret_cast<sockaddr_in6*>(&SocketAddress);
-        any->sin6_family = AF_INET6;
-        any->sin6_addr = in6addr_any;
+        SocketApi::SetOption(FListenSocket, IPPROTO_IPV6, IPV6_V6ONLY, 0);
+        auto* any = reinterpret_cast<sockaddr_in6*>(&SocketAddress());
+        any->sin6_family = AF_INET6; // the address stays all zeros: any address
         any->sin6_port = port;
     } else {
         FListenSocket = CreateSocket(AF_INET);
-        auto* any = reinterpret_cast<sockaddr_in*>(&SocketAddress);
+        auto* any = reinterpret_cast<sockaddr_in*>(&SocketAddress());
         any->sin_family = AF_INET;
         any->sin_addr.s_addr = htonl(INADDR_ANY);
         any->sin_port = port;
@@ -255,21 +253,21 @@ void TSockets::StartListen() {
     // Connections of an earlier game linger in TIME_WAIT on the game port for
     // a minute; without this, Start fails then with "Address already in use".
     // A second listener on the port is still refused.
-    const int reuse = 1;
-    setsockopt(FListenSocket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    SocketApi::AllowRebind(FListenSocket);
     const bool bound =
-        bind(FListenSocket, reinterpret_cast<const sockaddr*>(&SocketAddress), addressLength) == 0;
+        bind(SocketApi::Native(FListenSocket), reinterpret_cast<const sockaddr*>(&SocketAddress()),
+             addressLength) == 0;
     if (!bound) {
         failed = true;
-        Fail(errno);
+        Fail();
         ReportError(FListenSocket, QStringLiteral("Bind"), LastError);
     }
     // A socket that could not be bound is not made to listen (Linux would
     // quietly bind it to a port of its own), and its failure is not reported
     // again as "Invalid argument", which would hide the cause from the player.
-    if ((bound || FListenSocket < 0) && listen(FListenSocket, 5) != 0) {
+    if ((bound || FListenSocket < 0) && listen(SocketApi::Native(FListenSocket), 5) != 0) {
         failed = true;
-        Fail(errno);
+        Fail();
         ReportError(FListenSocket, QStringLiteral("Listen"), LastError);
     }
     if (NonBlocking()) {
@@ -295,10 +293,7 @@ void TSockets::StartListen() {
 
 int TSockets::ListeningPort() const {
     sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (FListenSocket < 0 ||
-        getsockname(FListenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return -1;
+    if (FListenSocket < 0 || !SocketApi::LocalName(FListenSocket, address)) return -1;
     // The port sits at the same place in both families' addresses.
     return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
@@ -306,10 +301,10 @@ int TSockets::ListeningPort() const {
 int TSockets::AcceptSession() {
     if (!NonBlocking()) StartTimeout();
     const int listener = FListenSocket;
-    const auto tryAccept = [&] {
-        socklen_t length = sizeof SocketAddress;
-        return ssize_t(accept4(listener, reinterpret_cast<sockaddr*>(&SocketAddress), &length,
-                               SOCK_NONBLOCK | SOCK_CLOEXEC));
+    const auto tryAccept = [&](int& Error) {
+        const int accepted = SocketApi::Accept(listener, &SocketAddress());
+        if (accepted < 0) Error = SocketApi::LastError();
+        return qint64(accepted);
     };
     const bool registered = Select.IsRegistered(listener);
     // One data connection at a time: the one it replaces is closed, not left
@@ -318,8 +313,9 @@ int TSockets::AcceptSession() {
     FDataSocket = -1;
     int socket;
     if (registered) {
-        socket = int(tryAccept());
-        if (socket < 0) Fail(errno);
+        int error = 0;
+        socket = int(tryAccept(error));
+        if (socket < 0) LastError = error;
     } else {
         socket = int(BlockingCall(listener, true, tryAccept));
     }
@@ -337,18 +333,18 @@ int TSockets::AcceptSession() {
 
 void TSockets::RefuseSession() {
     const int listener = FListenSocket;
-    const int socket = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    const int error = socket < 0 ? Fail(errno) : 0;
+    const int socket = SocketApi::Accept(listener, nullptr);
+    const int error = socket < 0 ? Fail() : 0;
     if (socket >= 0) {
         // An orderly end tells the connector it was turned away. Its end comes
         // before anything else: what it already sent is read away unseen, so
         // that the close does not turn into a reset that would look like a
         // broken connection.
-        shutdown(socket, SHUT_WR);
+        shutdown(SocketApi::Native(socket), SocketApi::ShutSend);
         char discard[4096];
-        for (int i = 0; i < 16 && recv(socket, discard, sizeof discard, 0) > 0; ++i) {
+        for (int i = 0; i < 16 && SocketApi::Receive(socket, discard, sizeof discard) > 0; ++i) {
         }
-        close(socket);
+        SocketApi::Close(socket);
     }
     Select.Accepted(listener, -1);
     if (socket < 0) ReportError(listener, QStringLiteral("Accept"), error);
@@ -383,11 +379,11 @@ void TSockets::SConnect() {
         RaceTo(addresses);
         return;
     }
-    SocketAddress = addresses.front();
+    SocketAddress() = addresses.front();
 
     StopConnectTimer();
     Release(FDataSocket, true);
-    FDataSocket = CreateSocket(SocketAddress.ss_family);
+    FDataSocket = CreateSocket(SocketAddress().ss_family);
     if (FDataSocket < 0) ReportError(-1, QStringLiteral("SConnect (socket)"), LastError);
     SetNoDelay(FDataSocket);
     if (NonBlocking()) {
@@ -400,33 +396,30 @@ void TSockets::SConnect() {
 
     if (!NonBlocking()) StartTimeout();
     const int socket = FDataSocket;
-    const auto* target = reinterpret_cast<const sockaddr*>(&SocketAddress);
+    const auto* target = reinterpret_cast<const sockaddr*>(&SocketAddress());
+    const socklen_t targetLength = AddressLength(SocketAddress());
     int error = 0;
     if (Select.IsRegistered(socket)) {
-        const int result = ::connect(socket, target, AddressLength(SocketAddress));
-        error = Select.ConnectStarted(socket, result == 0 ? 0 : errno);
+        const int result = ::connect(SocketApi::Native(socket), target, targetLength);
+        error = Select.ConnectStarted(socket, result == 0 ? 0 : SocketApi::LastError());
         if (error == WSAEWOULDBLOCK && Timeout > 0) {
             FConnectingSocket = socket;
             ConnectTimer.start(int(std::min<qint64>(qint64(Timeout) * 1000, INT_MAX)), this);
         }
     } else {
         bool started = false;
-        const auto tryConnect = [&]() -> ssize_t {
+        const auto tryConnect = [&](int& Error) -> qint64 {
             if (!started) {
                 started = true;
-                return ::connect(socket, target, AddressLength(SocketAddress));
-            }
-            int pending = 0;
-            socklen_t length = sizeof pending;
-            if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &pending, &length) != 0) return -1;
-            if (pending != 0) {
-                errno = pending;
+                if (::connect(SocketApi::Native(socket), target, targetLength) == 0) return 0;
+                Error = SocketApi::LastError();
                 return -1;
             }
+            Error = SocketApi::PendingError(socket);
+            if (Error != 0) return -1;
             sockaddr_storage peer{};
-            length = sizeof peer;
-            if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) return 0;
-            errno = EINPROGRESS;
+            if (SocketApi::PeerName(socket, peer)) return 0;
+            Error = WSAEWOULDBLOCK;
             return -1;
         };
         if (BlockingCall(socket, false, tryConnect) < 0) error = LastError;
@@ -524,17 +517,14 @@ void TSockets::RaceTo(const std::vector<sockaddr_storage>& Addresses) {
     if (LastError != 0) ReportError(FDataSocket, QStringLiteral("SConnect"), LastError);
 }
 
-void TSockets::RaceFinished(int Socket, int Errno) {
+void TSockets::RaceFinished(int Socket, int Error) {
     Race->deleteLater();
     Race = nullptr;
     if (Socket < 0) Socket = CreateSocket(AF_INET); // carries the failure's report
     FDataSocket = Socket;
     SetNoDelay(Socket);
     if (!NonBlocking()) {
-        if (Errno != 0)
-            Fail(Errno);
-        else
-            LastError = 0;
+        LastError = Error;
         if (RaceSettled) *RaceSettled = true;
         if (CurrentCall) CurrentCall->Loop.quit();
         return;
@@ -545,7 +535,7 @@ void TSockets::RaceFinished(int Socket, int Errno) {
         ReportError(FDataSocket, QStringLiteral("WSAAsyncSelect"), error);
         return;
     }
-    error = Select.ConnectStarted(Socket, Errno);
+    error = Select.ConnectStarted(Socket, Error);
     LastError = error;
     if (error != 0 && error != WSAEWOULDBLOCK)
         ReportError(FDataSocket, QStringLiteral("SConnect"), error);
@@ -567,14 +557,17 @@ int TSockets::Send(const QByteArray& Text, bool Capped) {
         error = Select.Send(socket, Text.constData(), Text.size(), Capped);
     } else {
         qsizetype sent = 0;
-        const auto trySend = [&]() -> ssize_t {
+        const auto trySend = [&](int& Error) -> qint64 {
             while (sent < Text.size()) {
-                const ssize_t n = send(socket, Text.constData() + sent, size_t(Text.size() - sent),
-                                       MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n < 0) return n;
-                sent += n;
+                const qint64 n =
+                    SocketApi::Send(socket, Text.constData() + sent, Text.size() - sent);
+                if (n < 0) {
+                    Error = SocketApi::LastError();
+                    return n;
+                }
+                sent += qsizetype(n);
             }
-            return ssize_t(sent);
+            return qint64(sent);
         };
         if (BlockingCall(socket, false, trySend) < 0) error = LastError;
     }
@@ -595,13 +588,17 @@ QByteArray TSockets::GetText() {
         length = qMin(length, unread);
     QByteArray buffer(length + 1, Qt::Uninitialized);
     if (!NonBlocking()) StartTimeout();
-    ssize_t received;
+    qint64 received;
     if (Select.IsRegistered(socket)) {
-        received = Select.Receive(socket, buffer.data(), length);
-        if (received < 0) Fail(errno);
+        int error = 0;
+        received = Select.Receive(socket, buffer.data(), length, error);
+        if (received < 0) LastError = error;
     } else {
-        received = BlockingCall(socket, true,
-                                [&] { return recv(socket, buffer.data(), size_t(length), 0); });
+        received = BlockingCall(socket, true, [&](int& Error) {
+            const qint64 n = SocketApi::Receive(socket, buffer.data(), length);
+            if (n < 0) Error = SocketApi::LastError();
+            return n;
+        });
     }
     if (!NonBlocking()) StopTimeout();
     if (received < 0) {
@@ -633,15 +630,14 @@ void TSockets::Disconnect() {
     CancelBlockingCall();
     int result = -1;
     if (socket >= 0 && OwnSockets.count(socket)) {
-        shutdown(socket, SHUT_RDWR);
+        shutdown(SocketApi::Native(socket), SocketApi::ShutBoth);
         // Closing drops unsent data and resets the connection at once.
-        const linger abort{1, 0};
-        setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        SocketApi::SetAbortiveClose(socket);
         OwnSockets.erase(socket);
-        result = close(socket);
-        if (result != 0) Fail(errno);
+        result = SocketApi::Close(socket);
+        if (result != 0) Fail();
     } else {
-        Fail(EBADF);
+        LastError = WSAENOTSOCK;
     }
     if (result != 0)
         ReportError(FDataSocket, QStringLiteral("Disconnect (closesocket)"), LastError);

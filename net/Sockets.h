@@ -9,11 +9,10 @@
 #include <QString>
 
 #include <functional>
-#include <netinet/in.h>
 #include <set>
-#include <sys/socket.h>
-#include <sys/types.h>
 #include <vector>
+
+struct sockaddr_storage; // the system's socket address, as net/SocketApi.h gives it
 
 // An integer product that does not fit in 32 bits (the timeout in milliseconds).
 class EIntOverflow : public EDramletError {
@@ -101,6 +100,12 @@ public:
     void StartTimeout();
     void StopTimeout();
 
+    // Room for the system's socket address, kept as bytes so that this header
+    // needs no system header.
+    struct alignas(8) TAddressBytes {
+        unsigned char Bytes[128] = {};
+    };
+
     int DataSocket() const { return FDataSocket; }
     int ListenSocket() const { return FListenSocket; }
     // The port ListenSocket is bound to, or -1.
@@ -130,18 +135,21 @@ private:
 
     void SocketNotification(const TSocketNotification& Notification);
     quint16 ResolvePort() const;
-    int CreateSocket(int Family = AF_INET);
+    // A new non-blocking TCP socket of the family (AF_INET or AF_INET6), or -1.
+    int CreateSocket(int Family);
     void RaceTo(const std::vector<sockaddr_storage>& Addresses);
-    void RaceFinished(int Socket, int Errno);
-    int Fail(int PosixError);
+    void RaceFinished(int Socket, int Error);
+    // Takes the last socket call's error into LastError and gives it.
+    int Fail();
     void StopWith(const QString& Text);
     int Send(const QByteArray& Text, bool Capped);
     // Closes a socket of this component without a report: its registration,
     // output and queued notifications go with it.
     void Release(int Socket, bool Abort);
-    template <class Attempt> ssize_t BlockingCall(int Socket, bool ForReading, Attempt&& Try);
+    template <class Attempt> qint64 BlockingCall(int Socket, bool ForReading, Attempt&& Try);
+    sockaddr_storage& SocketAddress();
 
-    sockaddr_storage SocketAddress{};
+    TAddressBytes FAddressBytes;
     TConnectRace* Race = nullptr;
     bool* RaceSettled = nullptr; // set while a blocking SConnect waits for a race
     int FDataSocket = -1;

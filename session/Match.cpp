@@ -45,7 +45,7 @@ TMatch::TMatch(TMatchView& View, QObject* Parent) : QObject(Parent), FView(View)
     FWins = FScoreStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), 0);
     FLosses = FScoreStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), 0);
     FView.ShowOwnCounts(FWins, FLosses);
-    FPlayerName = PlainName(QSettings(TScoreStore::Location(), QSettings::IniFormat)
+    FPlayerName = PlainName(QSettings(TScoreStore::Location(), TScoreStore::Format())
                                 .value(QStringLiteral("Player/Name"))
                                 .toString());
     BoardObserver = &FView;
@@ -675,7 +675,7 @@ QString TMatch::PlayerName() const {
 
 void TMatch::SetPlayerName(const QString& Name) {
     FPlayerName = PlainName(Name);
-    QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+    QSettings store(TScoreStore::Location(), TScoreStore::Format());
     if (FPlayerName.isEmpty())
         store.remove(QStringLiteral("Player/Name"));
     else

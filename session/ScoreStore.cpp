@@ -10,8 +10,30 @@
 
 #include <cstdio>
 
+namespace {
+
+QString& RegistryLocation() {
+    static QString location;
+    return location;
+}
+
+} // namespace
+
+void TScoreStore::SetRegistryLocation(const QString& Key) {
+    RegistryLocation() = Key;
+}
+
+QSettings::Format TScoreStore::Format() {
+#ifdef Q_OS_WIN
+    return QSettings::NativeFormat;
+#else
+    return QSettings::IniFormat;
+#endif
+}
+
 QString TScoreStore::Location() {
 #ifdef Q_OS_WIN
+    if (!RegistryLocation().isEmpty()) return RegistryLocation();
     return QStringLiteral("HKEY_CURRENT_USER\\Checkers.ini");
 #else
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

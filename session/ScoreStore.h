@@ -32,6 +32,12 @@ public:
     bool Writable() const;
 
     static QString Location();
+    // How the settings layer reads and writes Location(): an INI file, or the
+    // registry on Windows.
+    static QSettings::Format Format();
+    // Where Location() points from now on on Windows (tests give each process
+    // a key of its own); empty puts it back.
+    static void SetRegistryLocation(const QString& Key);
 
 private:
     // Whether the file on disk, read on its own, holds every value in FPending.

@@ -1,6 +1,7 @@
 #include "net/HostAddresses.h"
 
-#include <arpa/inet.h>
+#include <QHostAddress>
+
 #include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ TEST(HostAddressesTest, OnlyGlobalIPv6AddressesAreOffered) {
         {"fe00::1", true},
     };
     for (const auto& c : cases) {
-        in6_addr a{};
-        ASSERT_EQ(inet_pton(AF_INET6, c.Address, &a), 1) << c.Address;
-        EXPECT_EQ(IsGlobalIPv6(a), c.Global) << c.Address;
+        QHostAddress a;
+        ASSERT_TRUE(a.setAddress(QString::fromLatin1(c.Address))) << c.Address;
+        EXPECT_EQ(IsGlobalIPv6(a.toIPv6Address().c), c.Global) << c.Address;
     }
 }
 

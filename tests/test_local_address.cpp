@@ -19,7 +19,7 @@ namespace {
 struct FallbackCase {
     const char* name;
     std::optional<std::string> hostName;
-    std::optional<std::vector<in_addr>> resolved;
+    std::optional<std::vector<TIPv4Address>> resolved;
     std::vector<TInterfaceAddress> interfaces;
     const char* expected;
 };
@@ -61,7 +61,7 @@ TEST(ChooseLocalAddress, FollowsTheFallbackOrder) {
          "127.0.1.1"},
         {"name resolves to nothing and only loopback is up",
          host,
-         std::vector<in_addr>{},
+         std::vector<TIPv4Address>{},
          {Loopback("127.0.0.1")},
          "0.0.0.0"},
         {"name does not resolve and no interface at all", host, std::nullopt, {}, "0.0.0.0"},
@@ -97,8 +97,8 @@ TEST(ChooseLocalAddress, UnsetSourcesCountAsFailed) {
 TEST(ChooseLocalAddress, SystemAnswerIsADottedAddress) {
     // Whatever the machine's set-up, the answer is one IPv4 address in dotted form.
     const QString address = TSockets::LocalIPAddress();
-    in_addr parsed{};
-    EXPECT_EQ(inet_pton(AF_INET, address.toLatin1().constData(), &parsed), 1)
+    QHostAddress parsed;
+    EXPECT_TRUE(parsed.setAddress(address) && parsed.protocol() == QHostAddress::IPv4Protocol)
         << address.toStdString();
 }
 

@@ -60,7 +60,7 @@ protected:
         match = std::make_unique<TMatch>(view);
         match->AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
                                  [a = Ip(Address)](const std::string&) {
-                                     return std::optional<std::vector<in_addr>>({a});
+                                     return std::optional<std::vector<TIPv4Address>>(std::vector{a});
                                  },
                                  [] { return std::vector<TInterfaceAddress>(); }};
         match->AddressLookupBoundMs = 0;

@@ -165,7 +165,8 @@ void MatchJoinsANameWithTwoAddressesAndClosesDuringALookup::TestBody() {
         auto match = std::make_unique<TMatch>(view);
         match->AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
                                  [](const std::string&) {
-                                     return std::optional<std::vector<in_addr>>({Ip("127.0.0.1")});
+                                     return std::optional<std::vector<TIPv4Address>>(
+                                         std::vector{Ip("127.0.0.1")});
                                  },
                                  [] { return std::vector<TInterfaceAddress>(); }};
         match->AddressLookupBoundMs = 0;

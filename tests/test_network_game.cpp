@@ -1,5 +1,6 @@
 #include "support/address_sources.h"
 #include "support/game_fixture.h"
+#include "net/SocketApi.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -488,9 +489,7 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
         {"Join, then the opponent's connection is reset",
          [&](TDramlet& w) {
              joinAndPlay(w);
-             const linger abort{1, 0};
-             setsockopt(int(peer.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abort,
-                        sizeof abort);
+             SocketApi::SetAbortiveClose(int(peer.socket->socketDescriptor()));
              peer.socket->abort();
              WaitFor([&] { return w.SpeedButton2->isEnabled(); });
              peer.socket.reset();

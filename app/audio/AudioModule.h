@@ -22,4 +22,9 @@ struct TDramletAudioModule {
 };
 
 using TDramletAudioEntry = const TDramletAudioModule* (*)();
+
+#ifdef _WIN32
+// On Windows the module is linked into the program (AudioModuleWin.cpp).
+const TDramletAudioModule* dramlet_audio_module();
+#endif
 }

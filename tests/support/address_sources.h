@@ -2,17 +2,16 @@
 
 #include "net/LocalAddress.h"
 
-#include <arpa/inet.h>
+#include <QHostAddress>
+#include <QtEndian>
 
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
-inline in_addr Ip(const char* dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted, &a);
-    return a;
+inline TIPv4Address Ip(const char* dotted) {
+    return qToBigEndian(QHostAddress(QString::fromLatin1(dotted)).toIPv4Address());
 }
 
 // Interface addresses: up, down, and the loopback interface's.
@@ -36,14 +35,14 @@ public:
     ~StalledResolver() { Release(); }
 
     // Sources with this resolver for the name and the given interfaces.
-    TAddressSources Sources(std::vector<in_addr> answer,
+    TAddressSources Sources(std::vector<TIPv4Address> answer,
                             std::vector<TInterfaceAddress> interfaces = {}) const {
         return {[] { return std::optional<std::string>("dramlet-test"); },
                 [state = FState, answer](const std::string&) {
                     std::unique_lock<std::mutex> lock(state->Lock);
                     ++state->Asked;
                     state->Changed.wait(lock, [&] { return state->Released; });
-                    return std::optional<std::vector<in_addr>>(answer);
+                    return std::optional<std::vector<TIPv4Address>>(answer);
                 },
                 [interfaces] { return interfaces; }};
     }

@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QSettings>
-#include <arpa/inet.h>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ protected:
         window = std::make_unique<TDramlet>();
         window->Match().AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
                                   [](const std::string&) {
-                                      return std::optional<std::vector<in_addr>>(
-                                          {in_addr{htonl(INADDR_LOOPBACK)}});
+                                      return std::optional<std::vector<TIPv4Address>>(
+                                          std::vector{qToBigEndian<TIPv4Address>(0x7f000001)});
                                   },
                                   [] { return std::vector<TInterfaceAddress>(); }};
         window->Match().AddressLookupBoundMs = 0;

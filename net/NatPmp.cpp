@@ -1,0 +1,138 @@
+#include "net/NatPmp.h"
+
+#include "net/SocketApi.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char Version = 0;
+constexpr unsigned char OpPublicAddress = 0;
+constexpr unsigned char OpMapTcp = 2;
+// The first wait for an answer; each resend doubles it (RFC 6886, 3.1).
+constexpr int FirstWaitMs = 250;
+// How often a wait looks whether it was cancelled.
+constexpr int CancelCheckMs = 50;
+
+int MsUntil(TNatPmpClient::TClock::time_point When) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          When - TNatPmpClient::TClock::now())
+                          .count();
+    return left > 0 ? int(std::min<long long>(left, 1 << 30)) : 0;
+}
+
+} // namespace
+
+TNatPmpClient::TNatPmpClient(quint32 Gateway, quint16 Port) {
+    if (SocketApi::Startup() != 0) return;
+    FSocket = SocketApi::Open(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (FSocket < 0) return;
+    // A connected socket takes datagrams from the gateway's address and port only.
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(Port);
+    to.sin_addr.s_addr = Gateway;
+    if (::connect(SocketApi::Native(FSocket), reinterpret_cast<const sockaddr*>(&to), sizeof to) !=
+        0) {
+        SocketApi::Close(FSocket);
+        FSocket = -1;
+    }
+}
+
+TNatPmpClient::~TNatPmpClient() {
+    if (FSocket >= 0) SocketApi::Close(FSocket);
+}
+
+int TNatPmpClient::PublicAddress(TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                                 const std::function<bool()>& Cancel) {
+    const unsigned char request[2] = {Version, OpPublicAddress};
+    return Exchange(request, sizeof request, 12, 0, Answer, Deadline, Cancel);
+}
+
+int TNatPmpClient::MapTcp(quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime,
+                          TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                          const std::function<bool()>& Cancel) {
+    unsigned char request[12] = {Version, OpMapTcp, 0, 0};
+    qToBigEndian(InternalPort, request + 4);
+    qToBigEndian(ExternalPort, request + 6);
+    qToBigEndian(Lifetime, request + 8);
+    return Exchange(request, sizeof request, 16, InternalPort, Answer, Deadline, Cancel);
+}
+
+int TNatPmpClient::Exchange(const unsigned char* Request, int Length, int AnswerLength,
+                            quint16 Internal, TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                            const std::function<bool()>& Cancel) {
+    Answer = TNatPmpAnswer();
+    if (FSocket < 0) return SocketFailed;
+    const unsigned char opcode = Request[1];
+    // What an earlier exchange left unread is not this one's answer.
+    unsigned char packet[64];
+    while (SocketApi::Receive(FSocket, reinterpret_cast<char*>(packet), sizeof packet) >= 0) {
+    }
+    int waitMs = FirstWaitMs;
+    for (;;) {
+        if (SocketApi::Send(FSocket, reinterpret_cast<const char*>(Request), Length) != Length) {
+            // No route to the gateway at all.
+            if (SocketApi::LastError() != WSAEWOULDBLOCK) return SocketFailed;
+        }
+        const auto resend = TClock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            if (Cancel && Cancel()) return Cancelled;
+            const int left = std::min(MsUntil(resend), MsUntil(Deadline));
+            if (MsUntil(Deadline) == 0) return NoAnswer;
+            if (left == 0) break; // time to send again
+            if (SocketApi::WaitReadable(FSocket, std::min(left, CancelCheckMs)) <= 0) continue;
+            const qint64 n =
+                SocketApi::Receive(FSocket, reinterpret_cast<char*>(packet), sizeof packet);
+            if (n < 0) {
+                // The gateway's system answers that nothing listens on the port.
+                if (SocketApi::LastError() == WSAECONNREFUSED) return NotSpoken;
+                continue;
+            }
+            if (n < AnswerLength || packet[0] != Version || packet[1] != 128 + opcode) continue;
+            const quint16 result = qFromBigEndian<quint16>(packet + 2);
+            if (opcode == OpMapTcp && qFromBigEndian<quint16>(packet + 8) != Internal) continue;
+            Answer.Epoch = qFromBigEndian<quint32>(packet + 4);
+            if (result != 0) return std::clamp<int>(result, 1, 0xffff);
+            if (opcode == OpPublicAddress) {
+                std::memcpy(&Answer.ExternalAddress, packet + 8, 4);
+            } else {
+                Answer.InternalPort = qFromBigEndian<quint16>(packet + 8);
+                Answer.MappedPort = qFromBigEndian<quint16>(packet + 10);
+                Answer.Lifetime = qFromBigEndian<quint32>(packet + 12);
+            }
+            return 0;
+        }
+        waitMs *= 2;
+    }
+}
+
+QString TNatPmpClient::Why(int Outcome) {
+    switch (Outcome) {
+    case 0:
+        return QStringLiteral("success");
+    case NoAnswer:
+        return QStringLiteral("no answer");
+    case SocketFailed:
+        return QStringLiteral("the gateway cannot be reached");
+    case Cancelled:
+        return QStringLiteral("given up");
+    case NotSpoken:
+        return QStringLiteral("the gateway does not support it");
+    case 1:
+        return QStringLiteral("unsupported version");
+    case 2:
+        return QStringLiteral("not authorized or refused");
+    case 3:
+        return QStringLiteral("the router's network is down");
+    case 4:
+        return QStringLiteral("the router is out of resources");
+    case 5:
+        return QStringLiteral("unsupported request");
+    default:
+        return QStringLiteral("result code %1").arg(Outcome);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <chrono>
+#include <functional>
+
+// What a NAT-PMP gateway answered: its external address (the four bytes in
+// network order, held in one number) for the address request, the ports and
+// the lifetime it granted for a mapping request.
+struct TNatPmpAnswer {
+    quint32 ExternalAddress = 0;
+    quint16 InternalPort = 0;
+    quint16 MappedPort = 0;
+    quint32 Lifetime = 0;
+    quint32 Epoch = 0;
+};
+
+// A NAT-PMP client (RFC 6886) for one gateway: the external address request
+// and TCP mapping requests over UDP, each request resent on the RFC's
+// schedule (250 ms, doubling) until its answer comes, the deadline passes or
+// Cancelled() holds. Only an answer from the gateway's address and port, of
+// the right version and opcode (and, for a mapping, for the port asked for)
+// counts; anything else is read away. Every call waits on the calling thread.
+class TNatPmpClient {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    // Outcomes other than the gateway's own result codes (0 success, 1 to 5
+    // its refusals).
+    enum : int { NoAnswer = -1, SocketFailed = -2, Cancelled = -3, NotSpoken = -4 };
+
+    // Gateway: its IPv4 address in network order; Port: where it listens
+    // (5351, the protocol's port).
+    explicit TNatPmpClient(quint32 Gateway, quint16 Port = 5351);
+    ~TNatPmpClient();
+    TNatPmpClient(const TNatPmpClient&) = delete;
+    TNatPmpClient& operator=(const TNatPmpClient&) = delete;
+
+    // Asks for the gateway's external address; gives 0 (Answer filled), the
+    // gateway's result code, or one of the outcomes above.
+    int PublicAddress(TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                      const std::function<bool()>& Cancel = nullptr);
+    // Asks the gateway to forward TCP ExternalPort (a suggestion) to
+    // InternalPort here for Lifetime seconds; ExternalPort 0 with Lifetime 0
+    // removes the mapping of InternalPort. Gives what PublicAddress gives.
+    int MapTcp(quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime, TNatPmpAnswer& Answer,
+               TClock::time_point Deadline, const std::function<bool()>& Cancel = nullptr);
+
+    // The outcome in words, for the user ("NAT-PMP: ..." is put before it).
+    static QString Why(int Outcome);
+
+private:
+    int Exchange(const unsigned char* Request, int Length, int AnswerLength, quint16 Internal,
+                 TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                 const std::function<bool()>& Cancel);
+
+    int FSocket = -1;
+};
