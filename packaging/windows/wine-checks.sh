@@ -33,6 +33,11 @@ trap finish EXIT
 rm -rf "$WINEPREFIX"
 timeout 300 "$wine" wineboot --init >/dev/null 2>&1
 timeout 60 wineserver -w
+# One wineserver for the whole run, and wine's own background programs started
+# now with no pipe of ours: started by the first test instead, they would keep
+# its output pipe open, and ctest would wait for it until the time-out.
+wineserver -p
+timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
 
 # Starts a private Xvfb on a display number it picks itself (a fixed :N may be a
 # leftover server of another run: /tmp/.X11-unix is shared between namespaces).
