@@ -19,7 +19,7 @@ dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagi
 dramlet_packages_windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 mingw-w64-tools cmake ninja-build dpkg-dev qt6-base-dev
   qt6-base-dev-tools googletest wine64 wine nsis xvfb x11-utils imagemagick
-  fonts-dejavu-core python3 iproute2 util-linux)
+  fonts-dejavu-core fonts-wine python3 iproute2 util-linux)
 
 ensure_packages() {
   local missing=()

@@ -29,7 +29,7 @@ UninstPage instfiles
 Section "Dramlet"
   SetShellVarContext all
   SetOutPath "$INSTDIR"
-  File /r "${SRCDIR}\*.*"
+  File /r "${SRCDIR}/*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Dramlet.lnk" "$INSTDIR\dramlet.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Dramlet"

@@ -64,14 +64,14 @@ check_installer() {
   local setup=$build/dramlet-setup.exe dir='C:\Program Files\Dramlet'
   local unix=$WINEPREFIX/drive_c/Program\ Files/Dramlet
   local menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Dramlet.lnk
-  local key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Dramlet'
+  local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Dramlet'
   local shot=$build/dramlet-installed.png ok=0
   timeout 180 "$wine" "$setup" /S || { echo "installer: exit $?"; return 1; }
-  timeout 60 wineserver -w # the registry reaches system.reg when the wineserver ends
   [ -f "$unix/dramlet.exe" ] || { echo "installer: no dramlet.exe in $dir"; ok=1; }
   [ -f "$unix/platforms/qwindows.dll" ] || { echo "installer: no windows platform plugin"; ok=1; }
   [ -f "$menu" ] || { echo "installer: no Start menu entry"; ok=1; }
-  grep -qi "$key" "$WINEPREFIX/system.reg" || { echo "installer: no entry under Uninstall"; ok=1; }
+  "$wine" reg query "$key" /v UninstallString >/dev/null 2>&1 ||
+    { echo "installer: no entry under Uninstall"; ok=1; }
   echo "installed: $(find "$unix" -type f | wc -l) files, $(du -sh "$unix" | cut -f1)"
   [ $ok -eq 0 ] || return 1
 
@@ -93,12 +93,12 @@ check_installer() {
   [ $shown -eq 0 ] || { echo "installed program: no window named Dramlet within 60 s"; return 1; }
   echo "installed program: window shown, screenshot $shot"
 
-  # The uninstaller copies itself away and returns at once: wait for its copy.
+  # The uninstaller copies itself away and returns at once: its copy goes on.
   timeout 120 "$wine" "$unix/uninstall.exe" /S
-  timeout 120 wineserver -w
+  for _ in $(seq 120); do [ -e "$unix" ] || break; sleep 0.5; done
   [ -e "$unix" ] && { echo "uninstaller: left $(find "$unix" | head -5)"; ok=1; }
   [ -e "$menu" ] && { echo "uninstaller: left the Start menu entry"; ok=1; }
-  grep -qi "$key" "$WINEPREFIX/system.reg" && { echo "uninstaller: left the Uninstall entry"; ok=1; }
+  "$wine" reg query "$key" >/dev/null 2>&1 && { echo "uninstaller: left the Uninstall entry"; ok=1; }
   [ $ok -eq 0 ] && echo "uninstalled: folder, Start menu entry and Uninstall entry gone"
   return $ok
 }
