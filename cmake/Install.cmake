@@ -2,6 +2,12 @@
 # its desktop entry, its icon in the hicolor theme, its AppStream metainfo,
 # its manual page in section 6 and the copyright and change log, all under
 # the standard directories.
+
+# The Windows build is installed by its own installer (packaging/windows).
+if(WIN32)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 set(DRAMLET_APP_ID "org.dramlet.dramlet")

@@ -2,6 +2,12 @@
 # directory writes dramlet_<version>_<arch>.deb.  Its run-time dependencies
 # come from dpkg-shlibdeps, so they name exactly the libraries the
 # executable links.
+
+# The Windows build is packaged by its own installer (packaging/windows).
+if(WIN32)
+  return()
+endif()
+
 set(CPACK_PACKAGE_NAME "dramlet")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Dramlet team")

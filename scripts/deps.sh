@@ -14,6 +14,12 @@ dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagi
   avahi-daemon avahi-utils dbus-daemon python3-zeroconf iproute2 util-linux procps
   # Another program that reads the games Dramlet saves.
   kcheckers)
+# The Windows build (scripts/windows): mingw-w64 with posix threads, the host's
+# Qt tools for the cross-built Qt, wine to run the tests, NSIS for the installer.
+dramlet_packages_windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 mingw-w64-tools cmake ninja-build dpkg-dev qt6-base-dev
+  qt6-base-dev-tools googletest wine64 wine nsis xvfb x11-utils imagemagick
+  fonts-dejavu-core fonts-wine python3 iproute2 util-linux)
 
 ensure_packages() {
   local missing=()

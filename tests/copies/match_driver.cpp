@@ -10,10 +10,17 @@
 #include "support/fake_view.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
+#include <cstdlib>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <thread>
+#else
+#include <QSocketNotifier>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -63,17 +70,15 @@ int main(int argc, char** argv) {
         return true;
     };
     QByteArray input;
-    QSocketNotifier stdinReady(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&stdinReady, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
+    // Answers every whole line of input read so far; an empty chunk is the end of input.
+    const auto take = [&](const QByteArray& chunk) {
+        if (chunk.isEmpty()) {
             QCoreApplication::quit();
             return;
         }
-        input.append(buffer, n);
+        input.append(chunk);
         for (qsizetype end; (end = input.indexOf('\n')) >= 0;) {
-            const QString line = QString::fromUtf8(input.left(end));
+            const QString line = QString::fromUtf8(input.left(end)).remove(u'\r');
             input.remove(0, end + 1);
             const QString verb = line.section(u' ', 0, 0);
             const QString rest = line.section(u' ', 1);
@@ -101,6 +106,34 @@ int main(int argc, char** argv) {
             std::printf("%s\n", State(match, view).toUtf8().constData());
             std::fflush(stdout);
         }
+    };
+#ifdef _WIN32
+    // Windows has no notifier for a pipe: a thread reads standard input and hands
+    // each chunk to the event loop. Lines end in \n, not \r\n, on both sides.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::thread([&app, take] {
+        for (;;) {
+            char buffer[4096];
+            const int n = _read(0, buffer, sizeof buffer);
+            const QByteArray chunk = n > 0 ? QByteArray(buffer, n) : QByteArray();
+            QMetaObject::invokeMethod(&app, [take, chunk] { take(chunk); }, Qt::QueuedConnection);
+            if (n <= 0) return;
+        }
+    }).detach();
+    app.exec();
+    // The match says goodbye to its peer; the reader may still wait on input,
+    // so the process ends here rather than in the destructors of what it uses.
+    match.Close();
+    std::fflush(stdout);
+    std::_Exit(0);
+#else
+    QSocketNotifier stdinReady(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&stdinReady, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        take(n > 0 ? QByteArray(buffer, n) : QByteArray());
     });
     return app.exec();
+#endif
 }

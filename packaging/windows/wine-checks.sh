@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The checks of the Windows build that run under wine, in the private network
+# namespace this is started in (scripts/windows starts it with unshare), with a
+# wine prefix made afresh for it, so that its wineserver runs in this namespace
+# and every socket a test opens stays on this namespace's loopback.
+#   tests      the test programs under ctest (through cmake/windows/wine-run)
+#   e2e        a game between the Windows and the Linux match drivers
+#   installer  installs dramlet-setup.exe silently, starts the installed
+#              program on a private X display and keeps a screenshot of it,
+#              then uninstalls it silently; checks what each step left behind
+# Usage: wine-checks.sh BUILD_WIN QT LINUX_MATCH_DRIVER CHECK...
+# Exits non-zero when any check fails; says which.
+set -uo pipefail
+build=$1 qt=$2 linux_driver=$3
+shift 3
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+wine=/usr/lib/wine/wine64
+if ip -o link show | grep -qv ': lo:'; then
+  echo "wine-checks: run me in a private network namespace" >&2
+  exit 97
+fi
+ip link set lo up
+export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+xvfb_pid=
+finish() {
+  timeout 30 wineserver -k 2>/dev/null
+  timeout 30 wineserver -w 2>/dev/null
+  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  [ "${DRAMLET_KEEP_WINEPREFIX:-0}" = 1 ] || rm -rf "$WINEPREFIX"
+}
+trap finish EXIT
+rm -rf "$WINEPREFIX"
+timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+timeout 60 wineserver -w
+# One wineserver for the whole run, and wine's own background programs started
+# now with no pipe of ours: started by the first test instead, they would keep
+# its output pipe open, and ctest would wait for it until the time-out.
+wineserver -p
+timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+
+# Starts a private Xvfb on a display number it picks itself (a fixed :N may be a
+# leftover server of another run: /tmp/.X11-unix is shared between namespaces).
+start_xvfb() {
+  local f
+  f=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$f" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
+  export DISPLAY=:$(cat "$f")
+  rm -f "$f"
+}
+
+check_tests() {
+  ctest --test-dir "$build" --output-on-failure -j"${DRAMLET_JOBS:-6}" -LE e2e --timeout 300
+}
+
+check_e2e() {
+  python3 "$root/tests/e2e/windows_copy.py" "$linux_driver" "$build/tests/match_driver.exe" \
+    "$root/cmake/windows/wine-run" "$qt"
+}
+
+check_installer() {
+  local setup=$build/dramlet-setup.exe dir='C:\Program Files\Dramlet'
+  local unix=$WINEPREFIX/drive_c/Program\ Files/Dramlet
+  local menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Dramlet.lnk
+  local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Dramlet'
+  local shot=$build/dramlet-installed.png ok=0
+  timeout 180 "$wine" "$setup" /S || { echo "installer: exit $?"; return 1; }
+  [ -f "$unix/dramlet.exe" ] || { echo "installer: no dramlet.exe in $dir"; ok=1; }
+  [ -f "$unix/platforms/qwindows.dll" ] || { echo "installer: no windows platform plugin"; ok=1; }
+  [ -f "$menu" ] || { echo "installer: no Start menu entry"; ok=1; }
+  "$wine" reg query "$key" /v UninstallString >/dev/null 2>&1 ||
+    { echo "installer: no entry under Uninstall"; ok=1; }
+  echo "installed: $(find "$unix" -type f | wc -l) files, $(du -sh "$unix" | cut -f1)"
+  [ $ok -eq 0 ] || return 1
+
+  # The installed program, started from where the installer put it, on the
+  # windows platform: its window must appear.
+  start_xvfb
+  (cd "$unix" && exec timeout 90 "$wine" ./dramlet.exe) &
+  local app=$! shown=1
+  for _ in $(seq 120); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Dramlet"' && { shown=0; break; }
+    sleep 0.5
+  done
+  sleep 4 # let it paint
+  import -window root "$shot" 2>/dev/null
+  xwininfo -root -tree 2>/dev/null | grep '"Dramlet"' | head -2
+  kill "$app" 2>/dev/null
+  timeout 30 wineserver -k
+  wait "$app" 2>/dev/null
+  [ $shown -eq 0 ] || { echo "installed program: no window named Dramlet within 60 s"; return 1; }
+  echo "installed program: window shown, screenshot $shot"
+
+  # The uninstaller copies itself away and returns at once: its copy goes on.
+  timeout 120 "$wine" "$unix/uninstall.exe" /S
+  for _ in $(seq 120); do [ -e "$unix" ] || break; sleep 0.5; done
+  [ -e "$unix" ] && { echo "uninstaller: left $(find "$unix" | head -5)"; ok=1; }
+  [ -e "$menu" ] && { echo "uninstaller: left the Start menu entry"; ok=1; }
+  "$wine" reg query "$key" >/dev/null 2>&1 && { echo "uninstaller: left the Uninstall entry"; ok=1; }
+  [ $ok -eq 0 ] && echo "uninstalled: folder, Start menu entry and Uninstall entry gone"
+  return $ok
+}
+
+failed=()
+for check in "$@"; do
+  echo "== wine: $check"
+  start=$SECONDS
+  if "check_$check"; then
+    echo "== wine: $check passed ($((SECONDS - start)) s)"
+  else
+    echo "== wine: $check FAILED ($((SECONDS - start)) s)"
+    failed+=("$check")
+  fi
+done
+[ ${#failed[@]} -eq 0 ] || { echo "wine checks failed: ${failed[*]}"; exit 1; }
