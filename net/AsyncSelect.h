@@ -11,6 +11,8 @@
 
 class QSocketNotifier;
 
+#include "net/WinSockNames.h"
+
 // The readiness events a socket can be registered for, with the numbers the
 // component's notifications carry.
 enum TSocketEvent : int {

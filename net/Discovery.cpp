@@ -1,5 +1,6 @@
 #include "net/Discovery.h"
 
+#include "net/DiscoveryNames.h"
 #include "net/HostAddresses.h"
 
 #include <QMetaObject>
@@ -36,8 +37,6 @@ constexpr int BusRetryMs = 5000;
 // How long to wait before a new client after the daemon has gone: a client
 // that keeps failing must not spin.
 constexpr int ReconnectMs = 250;
-// A service name is one DNS label: at most 63 bytes.
-constexpr int MaxNameBytes = 63;
 // The most service names kept at once, listable or not: a network that
 // announces more is not allowed to grow the list without end.
 constexpr std::size_t MaxKnown = 4096;
@@ -46,13 +45,6 @@ constexpr std::size_t MaxResolving = 8;
 
 std::atomic<int> LiveCoreThreads{0};
 
-QString FitLabel(const QString& name) {
-    QString fitted = name.trimmed();
-    while (fitted.toUtf8().size() > MaxNameBytes)
-        fitted.chop(fitted.size() >= 2 && fitted.at(fitted.size() - 1).isLowSurrogate() ? 2 : 1);
-    return fitted;
-}
-
 QString AlternativeName(const QString& name) {
     char* next = avahi_alternative_service_name(name.toUtf8().constData());
     const QString result = next ? QString::fromUtf8(next) : name + QStringLiteral(" #2");
@@ -60,46 +52,7 @@ QString AlternativeName(const QString& name) {
     return result;
 }
 
-
-// Whether a game's IPv4 address can be joined at all: not unspecified,
-// loopback, multicast, reserved or broadcast.
-bool JoinableAddress(in_addr_t Address) {
-    const quint32 h = ntohl(Address);
-    const quint32 top = h >> 24;
-    return top != 0 && top != 127 && top < 224;
-}
-
 } // namespace
-
-QString PlainLine(const QString& Text, int MaxChars) {
-    QString plain;
-    int count = 0;
-    bool cut = false;
-    for (const char32_t c : Text.toUcs4()) {
-        if (IsBidiControl(c)) continue;
-        char32_t shown = c;
-        if (c < 0x20)
-            shown = 0x2400 + c; // the control's picture: U+240A for a line feed
-        else if (c == 0x7F)
-            shown = 0x2421;
-        else if ((c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
-                 QChar::category(c) == QChar::Other_NotAssigned ||
-                 QChar::category(c) == QChar::Other_Surrogate)
-            shown = 0xFFFD;
-        if (count == MaxChars) {
-            cut = true;
-            break;
-        }
-        plain += QString::fromUcs4(&shown, 1);
-        ++count;
-    }
-    if (cut) plain += QChar(0x2026);
-    return plain;
-}
-
-QString TFoundGame::Label() const {
-    return PlainLine(Name) + QStringLiteral(" (") + PlainLine(Host) + u')';
-}
 
 // The daemon's side: the avahi client and everything made from it, touched
 // only on the core's own thread, which runs avahi's simple poll. Requests
@@ -527,8 +480,15 @@ struct TDiscovery::TCore {
         entry->Resolver = nullptr;
         --self->Resolving;
         entry->State = TState::Passed;
-        if (Event == AVAHI_RESOLVER_FOUND && Address && Address->proto == AVAHI_PROTO_INET &&
-            self->Listable(*entry, Address->data.ipv4.address, Port)) {
+        const bool found = Event == AVAHI_RESOLVER_FOUND && Address &&
+                           Address->proto == AVAHI_PROTO_INET &&
+                           self->Listable(*entry, Address->data.ipv4.address, Port);
+        if (found && self->Listed >= MaxListed) {
+            // Resolvers that ran side by side filled the list: this one waits
+            // for a place again instead of growing it past the cap.
+            entry->State = TState::Waiting;
+            self->Queue.push_back(key);
+        } else if (found) {
             TFoundGame game;
             char address[AVAHI_ADDRESS_STR_MAX] = {};
             avahi_address_snprint(address, sizeof address, Address);
@@ -628,14 +588,6 @@ QString TDiscovery::PlayerName() {
     return NameFor(gecos, login);
 }
 
-QString TDiscovery::NameFor(const QString& Gecos, const QString& Login) {
-    for (const QString& name : {Gecos.section(u',', 0, 0), Login}) {
-        const QString fitted = FitLabel(name);
-        if (!fitted.isEmpty()) return fitted;
-    }
-    return QStringLiteral("Dramlet");
-}
-
 void TDiscovery::Announce(const QString& Name, quint16 Port, const QStringList& Txt) {
     const QString base = FitLabel(Name);
     if (FAnnounce && base == FBaseName && Port == FPort && Txt == FTxt) return;
@@ -685,4 +637,8 @@ QList<TFoundGame> TDiscovery::Games() const {
     for (const auto& [name, game] : FGames)
         games.append(game);
     return games;
+}
+
+bool TDiscovery::SystemHasDnsSd() {
+    return true; // linked in; whether a daemon runs is found at run time
 }

@@ -54,6 +54,11 @@ public:
     void SetListedPort(quint16 Port);
     // Daemon threads of every discovery that have not ended yet.
     static int LiveThreads();
+    // Whether this system has the DNS-SD interface discovery works through
+    // (Avahi's client library here; on Windows dnsapi's DnsService functions,
+    // which Windows 10 has and older systems and Wine lack). Without it
+    // discovery is quietly absent.
+    static bool SystemHasDnsSd();
 
     // Publishes Name (renamed "Name #2" and so on while the network has it
     // already) on Port with the TXT entries, now or as soon as a daemon runs;

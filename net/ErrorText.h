@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "net/WinSockNames.h"
+
 // The Windows Sockets 1.1 error numbers the socket component reports; a player
 // reads their texts in the status bar, so every failure is told in these terms.
 enum WinSockError : int {

@@ -24,65 +24,7 @@
 #endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
-// The component names the readiness events (AsyncSelect.h) and the error
-// numbers (ErrorText.h) itself, with the same values as the system's macros,
-// which would otherwise rewrite those names.
-#undef FD_READ
-#undef FD_WRITE
-#undef FD_OOB
-#undef FD_ACCEPT
-#undef FD_CONNECT
-#undef FD_CLOSE
-#undef WSAEINTR
-#undef WSAEBADF
-#undef WSAEACCES
-#undef WSAEFAULT
-#undef WSAEINVAL
-#undef WSAEMFILE
-#undef WSAEWOULDBLOCK
-#undef WSAEINPROGRESS
-#undef WSAEALREADY
-#undef WSAENOTSOCK
-#undef WSAEDESTADDRREQ
-#undef WSAEMSGSIZE
-#undef WSAEPROTOTYPE
-#undef WSAENOPROTOOPT
-#undef WSAEPROTONOSUPPORT
-#undef WSAESOCKTNOSUPPORT
-#undef WSAEOPNOTSUPP
-#undef WSAEPFNOSUPPORT
-#undef WSAEAFNOSUPPORT
-#undef WSAEADDRINUSE
-#undef WSAEADDRNOTAVAIL
-#undef WSAENETDOWN
-#undef WSAENETUNREACH
-#undef WSAENETRESET
-#undef WSAECONNABORTED
-#undef WSAECONNRESET
-#undef WSAENOBUFS
-#undef WSAEISCONN
-#undef WSAENOTCONN
-#undef WSAESHUTDOWN
-#undef WSAETOOMANYREFS
-#undef WSAETIMEDOUT
-#undef WSAECONNREFUSED
-#undef WSAELOOP
-#undef WSAENAMETOOLONG
-#undef WSAEHOSTDOWN
-#undef WSAEHOSTUNREACH
-#undef WSAENOTEMPTY
-#undef WSAEPROCLIM
-#undef WSAEUSERS
-#undef WSAEDQUOT
-#undef WSAESTALE
-#undef WSAEREMOTE
-#undef WSASYSNOTREADY
-#undef WSAVERNOTSUPPORTED
-#undef WSANOTINITIALISED
-#undef WSAHOST_NOT_FOUND
-#undef WSATRY_AGAIN
-#undef WSANO_RECOVERY
-#undef WSANO_DATA
+#include "net/WinSockNames.h"
 using in_addr_t = quint32;
 #else
 #include <arpa/inet.h>
@@ -120,12 +62,13 @@ inline int LastError() {
 #endif
 }
 
-// A system error code from SO_ERROR (or a connect's outcome) as a WinSock number.
+// A system error code from SO_ERROR (or a connect's outcome) as a WinSock
+// number; 0 stays 0.
 inline int FromSystem(int Code) {
 #ifdef _WIN32
     return Code;
 #else
-    return WinSockErrorFromErrno(Code);
+    return Code == 0 ? 0 : WinSockErrorFromErrno(Code);
 #endif
 }
 

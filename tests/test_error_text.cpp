@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#ifndef _WIN32
 #include <netdb.h>
+#endif
 
 struct TErrorTextCase {
     int Error;
@@ -74,11 +76,13 @@ TEST(ErrorText, GivesTheTextOfEveryWinSockNumber) {
 
 TEST(ErrorText, NumbersOutsideTheTableAreNotWinSockErrors) {
     for (const int error : {0, -1, -10004, 1, 4, 10000, 10001, 10003, 10005, 10008, 10072, 10090,
-                            10094, 10101, 11000, 11005, 20000 + EIO, INT32_MIN, INT32_MAX}) {
+                            10094, 10101, 11000, 11005, 20005, INT32_MIN, INT32_MAX}) {
         EXPECT_EQ(TSockets::ErrorText(error), "Not a WinSock error") << error;
     }
 }
 
+#ifndef _WIN32
+// (Windows gives the WinSock numbers itself.)
 TEST(ErrorTranslation, PosixConditionsMapByMeaning) {
     const std::pair<int, int> cases[] = {
         {ECONNREFUSED, 10061},  {ENOTSOCK, 10038},     {EBADF, 10038},        {EINTR, 10004},
@@ -104,3 +108,4 @@ TEST(ErrorTranslation, HostLookupFailuresGiveTheNameServiceNumbers) {
     EXPECT_EQ(WinSockErrorFromLookup(EAI_NODATA), 11004);
     EXPECT_EQ(WinSockErrorFromLookup(EAI_MEMORY), 10055);
 }
+#endif

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <thread>
+#ifndef _WIN32
+#include <sched.h>
+#endif
 
 // Only an address the opponent can reach from elsewhere counts as global; the
 // documentation prefix stands in for a provider's prefix.
@@ -28,6 +30,7 @@ TEST(HostAddressesTest, OnlyGlobalIPv6AddressesAreOffered) {
     }
 }
 
+#ifndef _WIN32
 // In a network of its own with one global, one unique-local and the
 // link-local and loopback addresses, only the global one is listed.
 TEST(HostAddressesTest, TheListingHoldsTheGlobalAddressesOnly) {
@@ -51,3 +54,4 @@ TEST(HostAddressesTest, TheListingHoldsTheGlobalAddressesOnly) {
     if (refused) GTEST_SKIP() << "the kernel refuses a network namespace here";
     EXPECT_EQ(found, QStringList{"2001:db8:5::7"});
 }
+#endif

@@ -42,7 +42,7 @@ class JoinDialogTest : public ::testing::Test {
 protected:
     // Whatever runs this test, no desktop daemon takes part.
     static void SetUpTestSuite() {
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/dramlet-test-bus", 1);
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/dramlet-test-bus");
     }
     void Type(TJoinDialog& d, const QString& text) {
         for (const QChar c : text) {

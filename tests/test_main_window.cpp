@@ -190,18 +190,18 @@ TEST_F(MainWindowTest, DamagedOrMissingCountsReadAsZero) {
         EXPECT_EQ(w.Label8->text(), c.shown);
         window.reset();
     }
-    QFile::remove(TScoreStore::Location());
+    ClearScoreStore();
     EXPECT_EQ(Open().Label8->text(), "0");
 }
 
 TEST_F(MainWindowTest, SavingKeepsTheRestOfTheStoreAndReplacesTheFileWhole) {
     {
-        QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+        QSettings store(TScoreStore::Location(), TScoreStore::Format());
         store.setValue("Other/Kept", "yes");
     }
     Open().Match().CountLoss();
     window.reset();
-    QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+    QSettings store(TScoreStore::Location(), TScoreStore::Format());
     EXPECT_EQ(store.value("Other/Kept").toString(), "yes");
     EXPECT_EQ(store.value("Scores/Losses").toString(), "1");
     // The new file is written beside the old one and renamed over it: no

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTcpServer>
-#include <sys/socket.h>
+#include "net/SocketApi.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ void Rest(TPiece* piece, int row, int col) {
 class MatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QFile::remove(TScoreStore::Location());
+        ClearScoreStore();
         SocketMessageBoxHook = [this](const QString&, const QString& text) { boxes << text; };
     }
     void TearDown() override {
@@ -95,9 +95,7 @@ protected:
                                 HelloMessage));
     }
     void ResetPeer() {
-        const linger abort{1, 0};
-        setsockopt(int(peer.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abort,
-                   sizeof abort);
+        SocketApi::SetAbortiveClose(int(peer.socket->socketDescriptor()));
         peer.socket->abort();
     }
 
@@ -346,7 +344,7 @@ TEST_F(MatchTest, ResultIsCountedOnceWhenTheWinnerPassesAndMovesAgain) {
     EXPECT_EQ(BlackForce->Pieces[1]->LastRow, 4); // the move was applied...
     EXPECT_EQ(match->Losses(), losses + 1);       // ...and counted nothing
     EXPECT_EQ(view.Losses, losses + 1);
-    QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+    QSettings store(TScoreStore::Location(), TScoreStore::Format());
     EXPECT_EQ(store.value("Scores/Losses").toString(), QString::number(losses + 1));
 }
 

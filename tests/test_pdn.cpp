@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -265,7 +267,12 @@ TEST(Pdn, BadFilesAreRefusedWithTheirMessage) {
 TEST(Pdn, OnlyRegularFilesOfAtMostTheCapAreOpened) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe.pdn"));
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+#else
+    // Windows has no named pipes in the file system: the folder stands in.
+    ASSERT_TRUE(QDir().mkpath(pipe));
+#endif
     const QString big = dir.filePath(QStringLiteral("big.pdn"));
     {
         QFile file(big);
@@ -305,9 +312,12 @@ TEST(Pdn, SavingWritesTheWholeFileOrLeavesTheOldOne) {
     game.Event = QStringLiteral("F");
     const bool saved = SaveGameFile(path, game, error);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#ifndef _WIN32
+    // (Windows keeps no such permission on a folder; only the outcome is checked.)
     if (geteuid() != 0) {
         EXPECT_FALSE(saved);
     }
+#endif
     if (!saved) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 // namespace.
 #include "session/NetworkSettings.h"
 #include "net/LocalAddress.h"
+#include "net/NatPmp.h"
 #include "net/PortMapper.h"
 #include "net/Sockets.h"
 #include "support/game_fixture.h"
@@ -180,6 +181,38 @@ protected:
     int home = -1, lan = -1, wan = -1;
     std::unique_ptr<TPortMapper> mapper;
 };
+
+// The NAT-PMP client of the Windows build, against the bed's real
+// miniupnpd: the router's external address, a mapping that opens the port
+// from the internet, and its removal, which closes it again.
+TEST_F(RouterBedTest, OwnNatPmpClientMapsAndRemovesThroughTheRealRouter) {
+    Up("natpmp");
+    if (IsSkipped()) return;
+    ASSERT_FALSE(ForwardedToLan());
+    const int listener = PlainListener();
+    ASSERT_GE(listener, 0);
+    const auto within = [](int Ms) {
+        return TNatPmpClient::TClock::now() + std::chrono::milliseconds(Ms);
+    };
+    TNatPmpClient client(inet_addr("192.168.77.1"));
+    TNatPmpAnswer answer;
+    ASSERT_EQ(client.PublicAddress(answer, within(3000)), 0);
+    in_addr external{};
+    external.s_addr = answer.ExternalAddress;
+    EXPECT_STREQ(inet_ntoa(external), External);
+    ASSERT_EQ(client.MapTcp(5002, 5002, 600, answer, within(3000)), 0);
+    EXPECT_EQ(answer.InternalPort, 5002);
+    EXPECT_EQ(answer.MappedPort, 5002);
+    EXPECT_GT(answer.Lifetime, 0u);
+    int s = FromInternet();
+    EXPECT_GE(s, 0) << "the mapping does not forward the port";
+    if (s >= 0) close(s);
+    ASSERT_EQ(client.MapTcp(5002, 0, 0, answer, within(3000)), 0);
+    s = FromInternet();
+    EXPECT_LT(s, 0) << "the removal left the port open";
+    if (s >= 0) close(s);
+    close(listener);
+}
 
 TEST_F(RouterBedTest, StartOpensThePortForAWholeGameAndExitClosesItAgain) {
     Up("full");

@@ -1,4 +1,5 @@
 #include "net/Sockets.h"
+#include "net/SocketApi.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -8,11 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -41,38 +37,43 @@ std::ostream& operator<<(std::ostream& out, const TBox& b) {
 struct TRawSocket {
     int Fd = -1;
     ~TRawSocket() {
-        if (Fd >= 0) close(Fd);
+        if (Fd >= 0) SocketApi::Close(Fd);
+    }
+    static int Make(bool NonBlocking = false) {
+        const int s = SocketApi::Open(AF_INET, SOCK_STREAM, 0);
+        if (s >= 0 && !NonBlocking) SocketApi::SetNonBlocking(s, false);
+        return s;
     }
     // Connects to 127.0.0.1:Port; gives whether the connection was made.
     bool Connect(int Port) {
-        Fd = socket(AF_INET, SOCK_STREAM, 0);
+        Fd = Make();
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(quint16(Port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return ::connect(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        return ::connect(SocketApi::Native(Fd), reinterpret_cast<sockaddr*>(&address),
+                         sizeof address) == 0;
     }
     // Binds to a free loopback port without listening: connecting there is refused,
     // and the port stays taken for the test's lifetime.
     int BindWithoutListening() {
-        Fd = socket(AF_INET, SOCK_STREAM, 0);
+        Fd = Make();
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        bind(SocketApi::Native(Fd), reinterpret_cast<sockaddr*>(&address), sizeof address);
         socklen_t length = sizeof address;
-        getsockname(Fd, reinterpret_cast<sockaddr*>(&address), &length);
+        getsockname(SocketApi::Native(Fd), reinterpret_cast<sockaddr*>(&address), &length);
         return ntohs(address.sin_port);
     }
     // Closes with an immediate reset instead of an orderly close.
     void Reset() {
-        const linger abort{1, 0};
-        setsockopt(Fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-        close(Fd);
+        SocketApi::SetAbortiveClose(Fd);
+        SocketApi::Close(Fd);
         Fd = -1;
     }
     void CloseInOrder() {
-        close(Fd);
+        SocketApi::Close(Fd);
         Fd = -1;
     }
 };
@@ -81,8 +82,15 @@ void Settle(int Ms) {
     WaitFor([] { return false; }, Ms);
 }
 
+// Descriptors (on Windows: handles, sockets among them) the process holds.
 int OpenDescriptors() {
+#ifdef _WIN32
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return int(count);
+#else
     return int(QDir("/proc/self/fd").entryList(QDir::Files).size());
+#endif
 }
 
 // The notifiers the component keeps for one socket.
@@ -342,14 +350,15 @@ struct TSilentListener {
     int Port = 0;
     bool Open() {
         Port = Listener.BindWithoutListening();
-        if (listen(Listener.Fd, 0) != 0) return false;
+        if (listen(SocketApi::Native(Listener.Fd), 0) != 0) return false;
         for (TRawSocket& queued : Queued) {
-            queued.Fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            queued.Fd = TRawSocket::Make(true);
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_port = htons(quint16(Port));
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::connect(queued.Fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            ::connect(SocketApi::Native(queued.Fd), reinterpret_cast<sockaddr*>(&address),
+                      sizeof address);
         }
         Settle(50);
         return true;
@@ -447,7 +456,7 @@ TEST_F(SocketsTest, OrderlyCloseRaisesSessionClosedOnceAndDisarmsTheSocket) {
     ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
     Read(server, ServerGot);
 
-    ASSERT_EQ(send(peer.Fd, "C100", 4, 0), 4);
+    ASSERT_EQ(SocketApi::Send(peer.Fd, "C100", 4), 4);
     peer.CloseInOrder();
     ASSERT_TRUE(WaitFor([&] { return !closed.empty(); }));
     Settle(200);
@@ -782,7 +791,8 @@ TEST_F(SocketsTest, ListenSucceedsWhileAnEarlierConnectionLingers) {
         TRawSocket peer;
         ASSERT_TRUE(peer.Connect(port));
         char byte;
-        ASSERT_TRUE(WaitFor([&] { return recv(peer.Fd, &byte, 1, MSG_DONTWAIT) == 0; }));
+        SocketApi::SetNonBlocking(peer.Fd, true);
+        ASSERT_TRUE(WaitFor([&] { return SocketApi::Receive(peer.Fd, &byte, 1) == 0; }));
     }
     TSockets again;
     Hear(again);
@@ -816,8 +826,7 @@ TEST_F(SocketsTest, EveryDataSocketSendsWithoutDelay) {
     // Moves are a dozen bytes each: none may wait for more to fill a segment.
     const auto noDelay = [](int socket) {
         int on = 0;
-        socklen_t length = sizeof on;
-        return getsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, &length) == 0 && on != 0;
+        return SocketApi::GetOption(socket, IPPROTO_TCP, TCP_NODELAY, on) == 0 && on != 0;
     };
     TSockets server, first, second;
     Hear(server);

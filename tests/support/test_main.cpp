@@ -1,10 +1,13 @@
 #include "session/NetworkSettings.h"
+#include "session/ScoreStore.h"
 #include "app/SoundPlayer.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <cstdlib>
 
@@ -13,13 +16,24 @@
 // the audio system: the players made in tests have no output unless a test
 // gives them one of its own.
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // A test that presses Start must not announce its game on the machine's
     // real network: only the namespaces of tests/lan have a daemon to talk to.
-    if (!std::getenv("LANBED_DIR"))
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/dramlet-test-bus", 1);
+    if (qEnvironmentVariableIsEmpty("LANBED_DIR"))
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/dramlet-test-bus");
     QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+#ifdef _WIN32
+    // The registry has no folder per process: each test process keeps its
+    // scores under a key of its own, removed at its end.
+    const QString testKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Dramlet tests\\%1")
+                                .arg(QCoreApplication::applicationPid());
+    TScoreStore::SetRegistryLocation(testKey + QStringLiteral("\\Checkers.ini"));
+    struct TRemoveKey {
+        QString Key;
+        ~TRemoveKey() { QSettings(Key, QSettings::NativeFormat).clear(); }
+    } removeKey{testKey};
+#endif
     QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false\nqt.qpa.*=false"));
     QApplication app(argc, argv);
     TSoundPlayer::SetOutputFactory(nullptr);

@@ -1,7 +1,16 @@
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+#endif
+
+#include "session/ScoreStore.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
@@ -22,9 +31,30 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000
 // Threads of this process. Qt's worker threads start on their first use and
 // stay, so work handed to them leaves more threads behind.
 inline int ThreadCount() {
+#ifdef Q_OS_WIN
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    int count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
+#else
     return int(QDir(QStringLiteral("/proc/self/task"))
                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                    .size());
+#endif
+}
+
+// Empties the score store, as on a machine where the program never ran.
+inline void ClearScoreStore() {
+#ifdef Q_OS_WIN
+    QSettings(TScoreStore::Location(), TScoreStore::Format()).clear();
+#else
+    QFile::remove(TScoreStore::Location());
+#endif
 }
 
 // Counts the events of one type delivered to an object, or to any object of

@@ -3,6 +3,7 @@
 #include "session/ScoreStore.h"
 #include "app/boardclass.h"
 #include "net/Sockets.h"
+#include "support/test_support.h"
 
 #include <QFile>
 #include <QSettings>
@@ -29,7 +30,7 @@ inline bool ActivatedOnce() {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QFile::remove(TScoreStore::Location());
+        ClearScoreStore();
     }
     void TearDown() override { window.reset(); }
 
@@ -48,12 +49,12 @@ protected:
     }
     // Writes the store as a previous run (or a damaged file) would have left it.
     static void StoreScores(const QString& wins, const QString& losses) {
-        QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+        QSettings store(TScoreStore::Location(), TScoreStore::Format());
         store.setValue("Scores/Wins", wins);
         store.setValue("Scores/Losses", losses);
     }
     static QString Stored(const char* name) {
-        QSettings store(TScoreStore::Location(), QSettings::IniFormat);
+        QSettings store(TScoreStore::Location(), TScoreStore::Format());
         return store.value(QStringLiteral("Scores/") + QLatin1String(name)).toString();
     }
 

@@ -1,0 +1,423 @@
+// Finding games on the local network on Windows: the system's own DNS-SD
+// (dnsapi's DnsService functions, Windows 10 and later). They are looked up
+// when first needed; where the system lacks them the discovery is quietly
+// absent: nothing is announced or listed and nothing is said.
+#include "net/Discovery.h"
+
+#include "net/DiscoveryNames.h"
+#include "net/HostAddresses.h"
+#include "net/SocketApi.h"
+
+#include <QMetaObject>
+
+#include <windns.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The functions of dnsapi that discovery needs; all of them or none.
+struct TDnsSdApi {
+    decltype(&DnsServiceBrowse) Browse = nullptr;
+    decltype(&DnsServiceBrowseCancel) BrowseCancel = nullptr;
+    decltype(&DnsServiceResolve) Resolve = nullptr;
+    decltype(&DnsServiceResolveCancel) ResolveCancel = nullptr;
+    decltype(&DnsServiceRegister) Register = nullptr;
+    decltype(&DnsServiceDeRegister) DeRegister = nullptr;
+    decltype(&DnsServiceConstructInstance) ConstructInstance = nullptr;
+    decltype(&DnsServiceFreeInstance) FreeInstance = nullptr;
+    decltype(&DnsFree) Free = nullptr;
+
+    bool Complete() const {
+        return Browse && BrowseCancel && Resolve && ResolveCancel && Register && DeRegister &&
+               ConstructInstance && FreeInstance && Free;
+    }
+};
+
+template <class T> void Find(HMODULE Library, const char* Name, T& Function) {
+    Function = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(Library, Name)));
+}
+
+// The system's DNS-SD, or null where it has none.
+const TDnsSdApi* DnsSd() {
+    static const TDnsSdApi api = [] {
+        TDnsSdApi found;
+        const HMODULE library = LoadLibraryExW(L"dnsapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!library) return found;
+        Find(library, "DnsServiceBrowse", found.Browse);
+        Find(library, "DnsServiceBrowseCancel", found.BrowseCancel);
+        Find(library, "DnsServiceResolve", found.Resolve);
+        Find(library, "DnsServiceResolveCancel", found.ResolveCancel);
+        Find(library, "DnsServiceRegister", found.Register);
+        Find(library, "DnsServiceDeRegister", found.DeRegister);
+        Find(library, "DnsServiceConstructInstance", found.ConstructInstance);
+        Find(library, "DnsServiceFreeInstance", found.FreeInstance);
+        Find(library, "DnsFree", found.Free);
+        return found;
+    }();
+    return api.Complete() ? &api : nullptr;
+}
+
+// What the DnsService calls give when they have begun (winerror.h).
+#ifndef DNS_REQUEST_PENDING
+#define DNS_REQUEST_PENDING 9506L
+#endif
+
+const std::wstring ServiceSuffix = L"._dramlet._tcp.local";
+
+std::wstring Wide(const QString& Text) {
+    return Text.toStdWString();
+}
+
+// The instance part of "Name._dramlet._tcp.local", or empty for another type.
+QString InstanceName(const wchar_t* Full) {
+    if (!Full) return {};
+    std::wstring name(Full);
+    if (name.size() <= ServiceSuffix.size() ||
+        name.compare(name.size() - ServiceSuffix.size(), ServiceSuffix.size(), ServiceSuffix) != 0)
+        return {};
+    name.resize(name.size() - ServiceSuffix.size());
+    return QString::fromStdWString(name);
+}
+
+// The most resolvers asked at once, and the most names kept waiting for one.
+constexpr std::size_t MaxResolving = 8;
+constexpr std::size_t MaxWaiting = 4096;
+
+} // namespace
+
+// The system's side: its requests and cancel handles. The system calls back on
+// threads of its own with the address of a context; a context names its core
+// by number, so that a call that comes after the core has gone finds nothing.
+struct TDiscovery::TCore {
+    struct TResolving {
+        std::wstring Query;
+        DNS_SERVICE_RESOLVE_REQUEST Request{};
+        DNS_SERVICE_CANCEL Cancel{};
+        std::uintptr_t Context = 0;
+    };
+
+    const TDnsSdApi* Api = nullptr;
+    TDiscovery* Owner = nullptr; // the owner's thread only
+    quint16 ListedPort = 5002;
+
+    std::wstring BrowseQuery;
+    DNS_SERVICE_BROWSE_REQUEST BrowseRequest{};
+    DNS_SERVICE_CANCEL BrowseCancel{};
+    bool Browsing = false;
+    std::map<QString, std::unique_ptr<TResolving>> Resolving;
+    std::vector<QString> Waiting;
+
+    DNS_SERVICE_REGISTER_REQUEST RegisterRequest{};
+    PDNS_SERVICE_INSTANCE Registered = nullptr;
+    std::vector<PDNS_SERVICE_INSTANCE> Withdrawn;
+    unsigned Announcement = 0;
+
+    std::uintptr_t Id = 0;
+
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    // Live cores by number, under Lock().
+    static std::map<std::uintptr_t, TCore*>& Live() {
+        static std::map<std::uintptr_t, TCore*> live;
+        return live;
+    }
+    // Runs Work on the owner's thread if the core Context names is still there.
+    static void OnOwner(void* Context, std::function<void(TCore&)> Work) {
+        const auto id = reinterpret_cast<std::uintptr_t>(Context);
+        std::lock_guard guard(Lock());
+        const auto it = Live().find(id);
+        if (it == Live().end() || !it->second->Owner) return;
+        TDiscovery* owner = it->second->Owner;
+        QMetaObject::invokeMethod(
+            owner,
+            [id, Work = std::move(Work)] {
+                TCore* core = nullptr;
+                {
+                    std::lock_guard guard(Lock());
+                    const auto it = Live().find(id);
+                    if (it != Live().end()) core = it->second;
+                }
+                if (core && core->Owner) Work(*core);
+            },
+            Qt::QueuedConnection);
+    }
+
+    explicit TCore(const TDnsSdApi* A) : Api(A) {
+        static std::uintptr_t next = 0;
+        std::lock_guard guard(Lock());
+        Id = ++next;
+        Live()[Id] = this;
+    }
+    ~TCore() {
+        {
+            std::lock_guard guard(Lock());
+            Live().erase(Id);
+        }
+        SetBrowsing(false);
+        SetAnnouncement(false, {}, 0, {}, 0);
+        for (PDNS_SERVICE_INSTANCE instance : Withdrawn)
+            Api->FreeInstance(instance);
+    }
+    void* Context() const { return reinterpret_cast<void*>(Id); }
+
+    static VOID WINAPI Browsed(DWORD Status, PVOID Context, PDNS_RECORD Records) {
+        std::vector<std::pair<QString, bool>> seen; // name, still there
+        for (PDNS_RECORD r = Records; Status == ERROR_SUCCESS && r; r = r->pNext) {
+            if (r->wType != DNS_TYPE_PTR) continue;
+            const QString name = InstanceName(r->Data.PTR.pNameHost);
+            if (!name.isEmpty()) seen.emplace_back(name, r->dwTtl != 0);
+        }
+        if (Records) {
+            if (const TDnsSdApi* api = DnsSd()) api->Free(Records, DnsFreeRecordList);
+        }
+        if (seen.empty()) return;
+        OnOwner(Context, [seen](TCore& core) {
+            for (const auto& [name, present] : seen)
+                present ? core.Found(name) : core.Lost(name);
+        });
+    }
+
+    static VOID WINAPI Resolved(DWORD Status, PVOID Context, PDNS_SERVICE_INSTANCE Instance) {
+        TFoundGame game;
+        bool ok = Status == ERROR_SUCCESS && Instance;
+        if (ok) {
+            game.Name = InstanceName(Instance->pszInstanceName);
+            game.Host = QString::fromWCharArray(Instance->pszHostName ? Instance->pszHostName : L"");
+            game.Port = Instance->wPort;
+            if (Instance->ip4Address) {
+                in_addr a{};
+                a.s_addr = *Instance->ip4Address;
+                char text[INET_ADDRSTRLEN] = {};
+                inet_ntop(AF_INET, &a, text, sizeof text);
+                game.Address = QString::fromLatin1(text);
+                ok = JoinableAddress(a.s_addr);
+                const std::vector<quint32> own = OwnIPv4Addresses();
+                if (std::find(own.begin(), own.end(), a.s_addr) != own.end()) ok = false;
+            } else {
+                ok = false;
+            }
+            for (DWORD i = 0; i < Instance->dwPropertyCount && i < 64; ++i)
+                game.Txt << QString::fromWCharArray(Instance->keys[i] ? Instance->keys[i] : L"") +
+                                u'=' +
+                                QString::fromWCharArray(Instance->values[i] ? Instance->values[i]
+                                                                            : L"");
+        }
+        if (Instance) {
+            if (const TDnsSdApi* api = DnsSd()) api->FreeInstance(Instance);
+        }
+        OnOwner(Context, [game, ok](TCore& core) { core.Settled(game, ok); });
+    }
+
+    static VOID WINAPI RegisterDone(DWORD Status, PVOID Context, PDNS_SERVICE_INSTANCE Instance) {
+        QString name;
+        if (Status == ERROR_SUCCESS && Instance) name = InstanceName(Instance->pszInstanceName);
+        if (Instance) {
+            if (const TDnsSdApi* api = DnsSd()) api->FreeInstance(Instance);
+        }
+        OnOwner(Context, [name](TCore& core) {
+            TDiscovery* owner = core.Owner;
+            if (!owner->FAnnounce || name.isEmpty() || owner->FPublished == name) return;
+            owner->FPublished = name;
+            emit owner->AnnouncementChanged();
+        });
+    }
+
+    void SetBrowsing(bool On) {
+        if (On == Browsing) return;
+        Browsing = On;
+        if (On) {
+            BrowseQuery = L"_dramlet._tcp.local";
+            BrowseRequest = {};
+            BrowseRequest.Version = DNS_QUERY_REQUEST_VERSION1;
+            BrowseRequest.QueryName = BrowseQuery.c_str();
+            BrowseRequest.pBrowseCallback = &Browsed;
+            BrowseRequest.pQueryContext = Context();
+            BrowseCancel = {};
+            if (Api->Browse(&BrowseRequest, &BrowseCancel) != DNS_REQUEST_PENDING) Browsing = false;
+            return;
+        }
+        Api->BrowseCancel(&BrowseCancel);
+        for (auto& [name, r] : Resolving)
+            Api->ResolveCancel(&r->Cancel);
+        Resolving.clear();
+        Waiting.clear();
+    }
+
+    void Found(const QString& Name) {
+        if (Resolving.count(Name) ||
+            std::find(Waiting.begin(), Waiting.end(), Name) != Waiting.end())
+            return;
+        if (Waiting.size() < MaxWaiting) Waiting.push_back(Name);
+        ResolveNext();
+    }
+
+    void ResolveNext() {
+        while (Browsing && Resolving.size() < MaxResolving && !Waiting.empty()) {
+            const QString name = Waiting.front();
+            Waiting.erase(Waiting.begin());
+            auto r = std::make_unique<TResolving>();
+            r->Query = Wide(name) + ServiceSuffix;
+            r->Request.Version = DNS_QUERY_REQUEST_VERSION1;
+            r->Request.QueryName = r->Query.data();
+            r->Request.pResolveCompletionCallback = &Resolved;
+            r->Request.pQueryContext = Context();
+            if (Api->Resolve(&r->Request, &r->Cancel) == DNS_REQUEST_PENDING)
+                Resolving[name] = std::move(r);
+        }
+    }
+
+    void Settled(const TFoundGame& Game, bool Joinable) {
+        Resolving.erase(Game.Name);
+        ResolveNext();
+        TDiscovery* owner = Owner;
+        if (!Joinable || Game.Name.isEmpty() || Game.Name == owner->FPublished) return;
+        if (ListedPort != 0 && Game.Port != ListedPort) return;
+        if (!owner->FGames.count(Game.Name) && int(owner->FGames.size()) >= MaxListed) return;
+        owner->FGames[Game.Name] = Game;
+        emit owner->GameFound(Game);
+    }
+
+    void Lost(const QString& Name) {
+        std::erase(Waiting, Name);
+        if (const auto it = Resolving.find(Name); it != Resolving.end()) {
+            Api->ResolveCancel(&it->second->Cancel);
+            Resolving.erase(it);
+        }
+        TDiscovery* owner = Owner;
+        if (owner && owner->FGames.erase(Name)) emit owner->GameLost(Name);
+    }
+
+    void SetAnnouncement(bool On, const QString& Name, quint16 Port, const QStringList& Txt,
+                         unsigned Generation) {
+        if (Registered) {
+            Api->DeRegister(&RegisterRequest, nullptr);
+            // The system may still read the instance while it withdraws it.
+            Withdrawn.push_back(Registered);
+            Registered = nullptr;
+        }
+        Announcement = Generation;
+        if (!On) return;
+        std::vector<std::wstring> keys, values;
+        for (const QString& entry : Txt) {
+            keys.push_back(Wide(entry.section(u'=', 0, 0)));
+            values.push_back(Wide(entry.section(u'=', 1)));
+        }
+        std::vector<PCWSTR> keyPointers, valuePointers;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keyPointers.push_back(keys[i].c_str());
+            valuePointers.push_back(values[i].c_str());
+        }
+        const std::wstring service = Wide(Name) + ServiceSuffix;
+        const std::wstring host = Wide(QString::fromStdString(SocketApi::HostName())) + L".local";
+        Registered = Api->ConstructInstance(service.c_str(), host.c_str(), nullptr, nullptr, Port,
+                                            0, 0, DWORD(keys.size()), keyPointers.data(),
+                                            valuePointers.data());
+        if (!Registered) return;
+        RegisterRequest = {};
+        RegisterRequest.Version = DNS_QUERY_REQUEST_VERSION1;
+        RegisterRequest.pServiceInstance = Registered;
+        RegisterRequest.pRegisterCompletionCallback = &RegisterDone;
+        RegisterRequest.pQueryContext = Context();
+        if (Api->Register(&RegisterRequest, nullptr) != DNS_REQUEST_PENDING) {
+            Api->FreeInstance(Registered);
+            Registered = nullptr;
+        }
+    }
+};
+
+TDiscovery::TDiscovery(QObject* Parent) : QObject(Parent) {}
+
+TDiscovery::~TDiscovery() {
+    if (FCore) FCore->Owner = nullptr;
+}
+
+int TDiscovery::LiveThreads() {
+    return 0; // the system calls back on threads of its own
+}
+
+// Runs Request on the system's side, made on first use; without the system's
+// DNS-SD there is none, and nothing happens.
+void TDiscovery::Post(std::function<void(TCore&)> Request) {
+    if (!FCore) {
+        const TDnsSdApi* api = DnsSd();
+        if (!api) return;
+        FCore = std::make_shared<TCore>(api);
+        FCore->Owner = this;
+        FCore->ListedPort = FListedPort;
+    }
+    Request(*FCore);
+}
+
+void TDiscovery::SetListedPort(quint16 Port) {
+    FListedPort = Port;
+    if (FCore) FCore->ListedPort = Port;
+}
+
+QString TDiscovery::PlayerName() {
+    wchar_t name[257] = {};
+    DWORD size = 257;
+    QString login;
+    if (GetUserNameW(name, &size)) login = QString::fromWCharArray(name);
+    if (login.isEmpty()) login = qEnvironmentVariable("USERNAME");
+    return NameFor(QString(), login);
+}
+
+void TDiscovery::Announce(const QString& Name, quint16 Port, const QStringList& Txt) {
+    const QString base = FitLabel(Name);
+    if (FAnnounce && base == FBaseName && Port == FPort && Txt == FTxt) return;
+    if (FAnnounce) Withdraw();
+    FAnnounce = true;
+    FBaseName = base;
+    FPort = Port;
+    FTxt = Txt;
+    const unsigned generation = ++FAnnouncement;
+    Post([base, Port, Txt, generation](TCore& core) {
+        core.SetAnnouncement(true, base, Port, Txt, generation);
+    });
+}
+
+void TDiscovery::Withdraw() {
+    FAnnounce = false;
+    const unsigned generation = ++FAnnouncement;
+    if (FCore) FCore->SetAnnouncement(false, {}, 0, {}, generation);
+    if (!FPublished.isEmpty()) {
+        FPublished.clear();
+        emit AnnouncementChanged();
+    }
+}
+
+void TDiscovery::StartBrowsing() {
+    if (++FBrowsers > 1) return;
+    Post([](TCore& core) { core.SetBrowsing(true); });
+}
+
+void TDiscovery::StopBrowsing() {
+    if (FBrowsers == 0) return;
+    if (--FBrowsers > 0) return;
+    ++FBrowsing;
+    if (FCore) FCore->SetBrowsing(false);
+    while (!FGames.empty()) {
+        const QString name = FGames.begin()->first;
+        FGames.erase(FGames.begin());
+        emit GameLost(name);
+    }
+}
+
+QList<TFoundGame> TDiscovery::Games() const {
+    QList<TFoundGame> games;
+    for (const auto& [name, game] : FGames)
+        games.append(game);
+    return games;
+}
+
+bool TDiscovery::SystemHasDnsSd() {
+    return DnsSd() != nullptr;
+}

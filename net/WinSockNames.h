@@ -1,0 +1,62 @@
+// No include guard: included again after any system header that defines
+// them, this takes back the macros of Windows' headers that bear the names
+// the component gives its readiness events (AsyncSelect.h) and its error
+// numbers (ErrorText.h), with the same values.
+#ifdef _WIN32
+#undef FD_READ
+#undef FD_WRITE
+#undef FD_OOB
+#undef FD_ACCEPT
+#undef FD_CONNECT
+#undef FD_CLOSE
+#undef WSAEINTR
+#undef WSAEBADF
+#undef WSAEACCES
+#undef WSAEFAULT
+#undef WSAEINVAL
+#undef WSAEMFILE
+#undef WSAEWOULDBLOCK
+#undef WSAEINPROGRESS
+#undef WSAEALREADY
+#undef WSAENOTSOCK
+#undef WSAEDESTADDRREQ
+#undef WSAEMSGSIZE
+#undef WSAEPROTOTYPE
+#undef WSAENOPROTOOPT
+#undef WSAEPROTONOSUPPORT
+#undef WSAESOCKTNOSUPPORT
+#undef WSAEOPNOTSUPP
+#undef WSAEPFNOSUPPORT
+#undef WSAEAFNOSUPPORT
+#undef WSAEADDRINUSE
+#undef WSAEADDRNOTAVAIL
+#undef WSAENETDOWN
+#undef WSAENETUNREACH
+#undef WSAENETRESET
+#undef WSAECONNABORTED
+#undef WSAECONNRESET
+#undef WSAENOBUFS
+#undef WSAEISCONN
+#undef WSAENOTCONN
+#undef WSAESHUTDOWN
+#undef WSAETOOMANYREFS
+#undef WSAETIMEDOUT
+#undef WSAECONNREFUSED
+#undef WSAELOOP
+#undef WSAENAMETOOLONG
+#undef WSAEHOSTDOWN
+#undef WSAEHOSTUNREACH
+#undef WSAENOTEMPTY
+#undef WSAEPROCLIM
+#undef WSAEUSERS
+#undef WSAEDQUOT
+#undef WSAESTALE
+#undef WSAEREMOTE
+#undef WSASYSNOTREADY
+#undef WSAVERNOTSUPPORTED
+#undef WSANOTINITIALISED
+#undef WSAHOST_NOT_FOUND
+#undef WSATRY_AGAIN
+#undef WSANO_RECOVERY
+#undef WSANO_DATA
+#endif

@@ -1,0 +1,208 @@
+// The NAT-PMP client against a responder on loopback that answers as a
+// gateway would, or wrongly, or late, or not at all. (The port mapping tests
+// of tests/nat meet a real miniupnpd.)
+#include "net/NatPmp.h"
+
+#include <QHostAddress>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TClock = TNatPmpClient::TClock;
+
+quint32 Loopback() {
+    return qToBigEndian<quint32>(0x7f000001);
+}
+
+// A gateway on a loopback port of its own: each request it gets goes to
+// Answer, which gives the datagrams to send back (none: silence).
+class TResponder {
+public:
+    using TAnswer = std::function<std::vector<QByteArray>(const QByteArray& Request, int Count)>;
+
+    explicit TResponder(TAnswer Answer) : FAnswer(std::move(Answer)) {
+        FSocket.bind(QHostAddress::LocalHost, 0);
+        FPort = FSocket.localPort();
+        FSocket.moveToThread(nullptr);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TResponder() {
+        FStop = true;
+        FThread.join();
+    }
+    quint16 Port() const { return FPort; }
+    int Requests() const { return FCount; }
+    std::vector<qint64> ArrivalsMs() const { return FArrivals; }
+
+private:
+    void Run() {
+        const auto start = TClock::now();
+        while (!FStop) {
+            if (!FSocket.waitForReadyRead(20)) continue;
+            while (FSocket.hasPendingDatagrams()) {
+                QByteArray request(int(FSocket.pendingDatagramSize()), '\0');
+                QHostAddress from;
+                quint16 port = 0;
+                FSocket.readDatagram(request.data(), request.size(), &from, &port);
+                FArrivals.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        TClock::now() - start)
+                                        .count());
+                for (const QByteArray& answer : FAnswer(request, ++FCount))
+                    FSocket.writeDatagram(answer, from, port);
+            }
+        }
+    }
+
+    TAnswer FAnswer;
+    QUdpSocket FSocket;
+    quint16 FPort = 0;
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
+    std::atomic<int> FCount{0};
+    std::vector<qint64> FArrivals;
+};
+
+QByteArray Bytes(std::initializer_list<int> Values) {
+    QByteArray b;
+    for (const int v : Values)
+        b.append(char(v));
+    return b;
+}
+
+// What a gateway says to an external-address request: result, then 203.0.113.9.
+QByteArray AddressAnswer(int Result = 0, int Opcode = 128) {
+    return Bytes({0, Opcode, 0, Result, 0, 0, 0, 7, 203, 0, 113, 9});
+}
+
+// What a gateway says to a mapping request for Internal, granting Mapped for Lifetime.
+QByteArray MapAnswer(int Internal, int Mapped, int Lifetime, int Result = 0) {
+    QByteArray b = Bytes({0, 130, 0, Result, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0});
+    qToBigEndian<quint16>(quint16(Internal), b.data() + 8);
+    qToBigEndian<quint16>(quint16(Mapped), b.data() + 10);
+    qToBigEndian<quint32>(quint32(Lifetime), b.data() + 12);
+    return b;
+}
+
+TClock::time_point In(int Ms) {
+    return TClock::now() + std::chrono::milliseconds(Ms);
+}
+
+} // namespace
+
+// The requests are the RFC's bytes, and the answers' fields are read from
+// their places.
+TEST(NatPmpClient, AsksForTheAddressAndAMappingInTheProtocolsBytes) {
+    std::vector<QByteArray> requests;
+    TResponder gateway([&](const QByteArray& r, int) -> std::vector<QByteArray> {
+        requests.push_back(r);
+        if (r.size() == 2) return {AddressAnswer()};
+        return {MapAnswer(5002, 5002, 3600)};
+    });
+    TNatPmpClient client(Loopback(), gateway.Port());
+    TNatPmpAnswer answer;
+    ASSERT_EQ(client.PublicAddress(answer, In(2000)), 0);
+    EXPECT_EQ(QHostAddress(qFromBigEndian(answer.ExternalAddress)).toString(), "203.0.113.9");
+    EXPECT_EQ(answer.Epoch, 7u);
+    ASSERT_EQ(client.MapTcp(5002, 5002, 3600, answer, In(2000)), 0);
+    EXPECT_EQ(answer.InternalPort, 5002);
+    EXPECT_EQ(answer.MappedPort, 5002);
+    EXPECT_EQ(answer.Lifetime, 3600u);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], Bytes({0, 0}));
+    EXPECT_EQ(requests[1], Bytes({0, 2, 0, 0, 0x13, 0x8a, 0x13, 0x8a, 0, 0, 0x0e, 0x10}));
+}
+
+// Removing a mapping is a request with no port and no time.
+TEST(NatPmpClient, RemovalAsksForNoPortAndNoTime) {
+    QByteArray asked;
+    TResponder gateway([&](const QByteArray& r, int) -> std::vector<QByteArray> {
+        asked = r;
+        return {MapAnswer(5002, 0, 0)};
+    });
+    TNatPmpClient client(Loopback(), gateway.Port());
+    TNatPmpAnswer answer;
+    EXPECT_EQ(client.MapTcp(5002, 0, 0, answer, In(2000)), 0);
+    EXPECT_EQ(asked, Bytes({0, 2, 0, 0, 0x13, 0x8a, 0, 0, 0, 0, 0, 0}));
+}
+
+// A gateway's refusal comes back as its result code, in words for the user.
+TEST(NatPmpClient, RefusalsAreTheGatewaysResultCodes) {
+    const struct {
+        int Code;
+        const char* Words;
+    } cases[] = {{2, "not authorized or refused"}, {3, "the router's network is down"},
+                 {4, "the router is out of resources"}};
+    for (const auto& c : cases) {
+        TResponder gateway([&](const QByteArray&, int) -> std::vector<QByteArray> {
+            return {MapAnswer(5002, 0, 0, c.Code)};
+        });
+        TNatPmpClient client(Loopback(), gateway.Port());
+        TNatPmpAnswer answer;
+        const int r = client.MapTcp(5002, 5002, 3600, answer, In(2000));
+        EXPECT_EQ(r, c.Code);
+        EXPECT_EQ(TNatPmpClient::Why(r), c.Words);
+    }
+}
+
+// Datagrams that are not the answer (another opcode, another port, a short
+// one, another version) are passed over, and the right one still counts.
+TEST(NatPmpClient, OnlyTheAnswerToTheRequestCounts) {
+    TResponder gateway([&](const QByteArray&, int) -> std::vector<QByteArray> {
+        QByteArray otherVersion = MapAnswer(5002, 5002, 3600);
+        otherVersion[0] = 1;
+        return {AddressAnswer(), MapAnswer(6000, 6000, 3600), MapAnswer(5002, 5002, 3600).left(12),
+                otherVersion, MapAnswer(5002, 5002, 1200)};
+    });
+    TNatPmpClient client(Loopback(), gateway.Port());
+    TNatPmpAnswer answer;
+    ASSERT_EQ(client.MapTcp(5002, 5002, 3600, answer, In(2000)), 0);
+    EXPECT_EQ(answer.Lifetime, 1200u);
+}
+
+// A request that goes unanswered is sent again after 250 ms, then after twice
+// that, until the answer comes.
+TEST(NatPmpClient, ResendsOnTheProtocolsScheduleUntilAnswered) {
+    TResponder gateway([&](const QByteArray&, int Count) -> std::vector<QByteArray> {
+        if (Count < 3) return {};
+        return {AddressAnswer()};
+    });
+    TNatPmpClient client(Loopback(), gateway.Port());
+    TNatPmpAnswer answer;
+    ASSERT_EQ(client.PublicAddress(answer, In(3000)), 0);
+    const std::vector<qint64> at = gateway.ArrivalsMs();
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_NEAR(double(at[1] - at[0]), 250, 120);
+    EXPECT_NEAR(double(at[2] - at[1]), 500, 150);
+}
+
+// A gateway that never answers costs no more than the deadline; a request
+// given up ends at once.
+TEST(NatPmpClient, SilenceEndsAtTheDeadlineAndCancellingEndsAtOnce) {
+    TResponder gateway([&](const QByteArray&, int) -> std::vector<QByteArray> { return {}; });
+    TNatPmpClient client(Loopback(), gateway.Port());
+    TNatPmpAnswer answer;
+    auto start = TClock::now();
+    EXPECT_EQ(client.PublicAddress(answer, In(600)), TNatPmpClient::NoAnswer);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start);
+    EXPECT_GE(took.count(), 550);
+    EXPECT_LT(took.count(), 900);
+
+    std::atomic<bool> cancel{false};
+    std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        cancel = true;
+    }).detach();
+    start = TClock::now();
+    EXPECT_EQ(client.PublicAddress(answer, In(5000), [&] { return cancel.load(); }),
+              TNatPmpClient::Cancelled);
+    took = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start);
+    EXPECT_LT(took.count(), 600);
+}
