@@ -10,7 +10,8 @@ if(NOT DRAMLET_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|M
   add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong
                       -Wformat -Werror=format-security)
   if(WIN32)
-    add_link_options(-Wl,--dynamicbase,--nxcompat,--high-entropy-va)
+    # mingw's stack protector lives in libssp, which only the flag at link time brings in.
+    add_link_options(-fstack-protector-strong -Wl,--dynamicbase,--nxcompat,--high-entropy-va)
   else()
     add_link_options(-Wl,-z,relro,-z,now)
   endif()

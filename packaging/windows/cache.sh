@@ -8,6 +8,15 @@ win_cache=${DRAMLET_WIN_CACHE:-$HOME/.cache/dramlet-win}
 win_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 win_toolchain=$(cd "$win_here/../../cmake/windows" && pwd)/mingw-w64-x86_64.cmake
 
+# Runs a command with the cache locked, so that two builds never fill it at once.
+win_locked() {
+  mkdir -p "$win_cache"
+  (
+    flock 9
+    "$@"
+  ) 9>"$win_cache/.lock"
+}
+
 # Prints the first 12 hex digits of the sha256 of the given files.
 win_recipe_hash() { cat "$@" | sha256sum | cut -c1-12; }
 
@@ -25,7 +34,7 @@ win_fetch_sources() {
     sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list"
   else
     grep -h '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      sed 's/^deb /deb-src /' | sed 's|$||' >"${list%.sources}.list"
+      sed 's/^deb /deb-src /' >"${list%.sources}.list"
   fi
   local rc=0
   apt-get -o DPkg::Lock::Timeout=600 update -qq &&

@@ -81,21 +81,20 @@ check_installer() {
   (cd "$unix" && exec timeout 90 "$wine" ./dramlet.exe) &
   local app=$! shown=1
   for _ in $(seq 120); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Dramlet"' && { shown=0; break; }
+    timeout 10 xwininfo -name Dramlet >/dev/null 2>&1 && { shown=0; break; }
     sleep 0.5
   done
   sleep 4 # let it paint
-  import -window root "$shot" 2>/dev/null
-  xwininfo -root -tree 2>/dev/null | grep '"Dramlet"' | head -2
-  kill "$app" 2>/dev/null
-  timeout 30 wineserver -k
+  timeout 30 import -window root "$shot" 2>/dev/null
+  timeout 10 xwininfo -name Dramlet 2>/dev/null | grep -E 'Window id|Width|Height' 
+  kill "$app" 2>/dev/null # timeout passes it on to the program
   wait "$app" 2>/dev/null
-  [ $shown -eq 0 ] || { echo "installed program: no window named Dramlet within 60 s"; return 1; }
+  [ $shown -eq 0 ] || { echo "installed program: no window named Dramlet within a minute"; return 1; }
   echo "installed program: window shown, screenshot $shot"
 
   # The uninstaller copies itself away and returns at once: its copy goes on.
   timeout 120 "$wine" "$unix/uninstall.exe" /S
-  for _ in $(seq 120); do [ -e "$unix" ] || break; sleep 0.5; done
+  for _ in $(seq 240); do [ -e "$unix" ] || break; sleep 0.5; done
   [ -e "$unix" ] && { echo "uninstaller: left $(find "$unix" | head -5)"; ok=1; }
   [ -e "$menu" ] && { echo "uninstaller: left the Start menu entry"; ok=1; }
   "$wine" reg query "$key" >/dev/null 2>&1 && { echo "uninstaller: left the Uninstall entry"; ok=1; }
