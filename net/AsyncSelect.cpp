@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstring>
 
@@ -137,6 +138,7 @@ int TAsyncSelect::ConnectStarted(int Socket, int ConnectError) {
     case WSAEWOULDBLOCK:
         reg->Kind = Connecting;
         reg->Write->setEnabled(true);
+        WatchConnect(Socket, reg->Serial);
         return WSAEWOULDBLOCK;
     // A refusal the system already knows is still the outcome of the attempt,
     // told by FD_CONNECT like any other.
@@ -148,6 +150,35 @@ int TAsyncSelect::ConnectStarted(int Socket, int ConnectError) {
     default:
         return ConnectError;
     }
+}
+
+void TAsyncSelect::WatchConnect(int Socket, quint64 Serial) {
+    if (SocketApi::ConnectPollMs <= 0) return;
+    QTimer::singleShot(SocketApi::ConnectPollMs, Target, [this, Socket, Serial] {
+        TRegistration* reg = Find(Socket);
+        if (!reg || reg->Serial != Serial || reg->Kind != Connecting) return;
+        if (SocketApi::ConnectSettled(Socket))
+            Activated(reg, false);
+        else
+            WatchConnect(Socket, Serial);
+    });
+}
+
+void TAsyncSelect::CheckEnd(int Socket, quint64 Serial) {
+    if (SocketApi::EndCheckMs <= 0) return;
+    QTimer::singleShot(SocketApi::EndCheckMs, Target, [this, Socket, Serial] {
+        TRegistration* reg = Find(Socket);
+        if (!reg || reg->Serial != Serial || reg->Kind != Connected) return;
+        // What was taken in is told first; the end comes after it.
+        if (reg->Unread() > 0) return CheckEnd(Socket, Serial);
+        const qint64 n = SocketApi::Peek(Socket);
+        if (n == 0) {
+            PeerClosed(*reg, 0);
+        } else if (n < 0) {
+            const int error = SocketApi::LastError();
+            if (error != WSAEWOULDBLOCK && error != WSAEINTR) PeerClosed(*reg, error);
+        }
+    });
 }
 
 void TAsyncSelect::MarkConnected(TRegistration& Reg) {
@@ -228,6 +259,7 @@ void TAsyncSelect::Readable(TRegistration& Reg) {
         Reg.InBegin = 0;
         Reg.InEnd = qsizetype(n);
         if (Reg.Mask & FD_READ) Post(Reg, FD_READ, 0);
+        CheckEnd(Reg.Socket, Reg.Serial);
     } else if (n == 0) {
         PeerClosed(Reg, 0);
     } else if (const int error = SocketApi::LastError();

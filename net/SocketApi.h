@@ -181,6 +181,52 @@ inline int PendingError(int Socket) {
     return FromSystem(error);
 }
 
+// Windows tells a connect's outcome (FD_CONNECT) once, when it comes, and
+// Wine not at all to a notifier registered after it (Qt registers notifiers
+// when the event loop next runs; a refusal on loopback comes sooner). There
+// a waiting connect is also looked at every ConnectPollMs.
+#ifdef _WIN32
+constexpr int ConnectPollMs = 50;
+#else
+constexpr int ConnectPollMs = 0;
+#endif
+
+// The same holds for a connection's end (FD_CLOSE): one that comes while Qt
+// has switched a socket's notifications off between two reads goes untold.
+// There a connected socket is looked at once more EndCheckMs after each read.
+#ifdef _WIN32
+constexpr int EndCheckMs = 50;
+#else
+constexpr int EndCheckMs = 0;
+#endif
+
+// Looks at what waits to be read without taking it: the count (0 when the
+// peer has ended the connection), or -1 (LastError() tells why).
+inline qint64 Peek(int Socket) {
+    char byte;
+#ifdef _WIN32
+    return recv(Native(Socket), &byte, 1, MSG_PEEK);
+#else
+    return recv(Socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+#endif
+}
+
+// Whether a connect that was waited for has its outcome: made or failed.
+inline bool ConnectSettled(int Socket) {
+#ifdef _WIN32
+    fd_set written, failed;
+    FD_ZERO(&written);
+    FD_ZERO(&failed);
+    FD_SET(Native(Socket), &written);
+    FD_SET(Native(Socket), &failed);
+    timeval now{0, 0};
+    return select(0, nullptr, &written, &failed, &now) > 0;
+#else
+    pollfd fd{Socket, POLLOUT, 0};
+    return poll(&fd, 1, 0) > 0;
+#endif
+}
+
 // Makes the next close drop unsent data and reset the connection at once.
 inline void SetAbortiveClose(int Socket) {
     linger abort{};
@@ -201,6 +247,18 @@ inline void AllowRebind(int Socket) {
 #else
     SetOption(Socket, SOL_SOCKET, SO_REUSEADDR, 1);
 #endif
+}
+
+// Binds Socket to Address: 0, or the WinSock error. A port another socket
+// holds is "address in use" on every system; Windows refuses a port held
+// exclusively (AllowRebind), or reserved by the system, as WSAEACCES.
+inline int Bind(int Socket, const sockaddr* Address, socklen_t Length) {
+    if (bind(Native(Socket), Address, Length) == 0) return 0;
+    const int error = LastError();
+#ifdef _WIN32
+    if (error == WSAEACCES) return WSAEADDRINUSE;
+#endif
+    return error;
 }
 
 inline bool LocalName(int Socket, sockaddr_storage& Address) {

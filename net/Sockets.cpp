@@ -254,12 +254,12 @@ void TSockets::StartListen() {
     // a minute; without this, Start fails then with "Address already in use".
     // A second listener on the port is still refused.
     SocketApi::AllowRebind(FListenSocket);
-    const bool bound =
-        bind(SocketApi::Native(FListenSocket), reinterpret_cast<const sockaddr*>(&SocketAddress()),
-             addressLength) == 0;
+    const int bindError = SocketApi::Bind(
+        FListenSocket, reinterpret_cast<const sockaddr*>(&SocketAddress()), addressLength);
+    const bool bound = bindError == 0;
     if (!bound) {
         failed = true;
-        Fail();
+        LastError = bindError;
         ReportError(FListenSocket, QStringLiteral("Bind"), LastError);
     }
     // A socket that could not be bound is not made to listen (Linux would

@@ -73,7 +73,9 @@ TEST_F(FramePacer, ChangesWithinAFrameArePaintedOnceAtItsEndWithTheLatestState) 
     Turn();
     clock.start();
     const int afterFirst = window.Paints;
-    for (int value = 2; value <= 40; ++value) {
+    // (A dozen changes: each turn of the loop costs a few milliseconds under
+    // wine, and all of them must fit in one frame.)
+    for (int value = 2; value <= 12; ++value) {
         Change(value);
         Turn();
     }
@@ -83,7 +85,7 @@ TEST_F(FramePacer, ChangesWithinAFrameArePaintedOnceAtItsEndWithTheLatestState) 
     ASSERT_TRUE(WaitFor([&] { return window.Paints > afterFirst; }, 5 * FrameMs));
     EXPECT_GE(clock.elapsed(), FrameMs - 15) << "held to the end of the frame";
     EXPECT_EQ(window.Paints, afterFirst + 1);
-    EXPECT_EQ(window.Shown, 40) << "the held paint shows every change made meanwhile";
+    EXPECT_EQ(window.Shown, 12) << "the held paint shows every change made meanwhile";
     Settle();
     EXPECT_EQ(window.Paints, afterFirst + 1) << "and nothing is painted again after it";
 }

@@ -204,10 +204,13 @@ TEST_F(MainWindowTest, SavingKeepsTheRestOfTheStoreAndReplacesTheFileWhole) {
     QSettings store(TScoreStore::Location(), TScoreStore::Format());
     EXPECT_EQ(store.value("Other/Kept").toString(), "yes");
     EXPECT_EQ(store.value("Scores/Losses").toString(), "1");
+#ifndef _WIN32
     // The new file is written beside the old one and renamed over it: no
-    // temporary file may be left behind.
+    // temporary file may be left behind. (Windows keeps the store in the
+    // registry: there is no file.)
     const QStringList left = QFileInfo(TScoreStore::Location()).dir().entryList(QDir::Files);
     EXPECT_EQ(left, QStringList{"Checkers.ini"});
+#endif
 }
 
 TEST_F(MainWindowTest, LayoutKeepsItsAlignmentWhenResized) {

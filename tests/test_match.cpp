@@ -178,6 +178,8 @@ TEST_F(MatchTest, ConnectionPathsTellTheViewWhatHappened) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.status.startsWith(QStringLiteral("Error:10054")) && !AbortiveCloseResets())
+            continue; // no reset can be made on this system
         view = TFakeView();
         Make();
         c.act();

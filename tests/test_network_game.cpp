@@ -397,8 +397,13 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
 
 namespace {
 
+// Descriptors the process holds (on Windows its sockets).
 int OpenDescriptors() {
+#ifdef _WIN32
+    return OpenSockets();
+#else
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+#endif
 }
 
 // Where the pieces stand and who is to move, without the counts.
@@ -499,6 +504,8 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.status.startsWith(QStringLiteral("Error:10054")) && !AbortiveCloseResets())
+            continue; // no reset can be made on this system
         TDramlet& w = Open();
         w.FormActivate();
         SocketMessageBoxHook = [](const QString&, const QString&) {};

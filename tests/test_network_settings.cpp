@@ -1,11 +1,36 @@
 #include "session/NetworkSettings.h"
+#include "session/ScoreStore.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Puts the store's text (INI, "" for none) where Load reads it and gives that
+// place: the file itself, or on Windows the test process's registry key,
+// with each value copied over as the text it is.
+QString PutStore(const QTemporaryDir& Dir, const char* Text) {
+    const QString file = Dir.filePath(QStringLiteral("Checkers.ini"));
+    if (*Text) {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) return {};
+        out.write(Text);
+    }
+#ifdef _WIN32
+    QSettings registry(TScoreStore::Location(), TScoreStore::Format());
+    registry.clear();
+    const QSettings ini(file, QSettings::IniFormat);
+    for (const QString& key : ini.allKeys())
+        registry.setValue(key, ini.value(key).toString());
+    registry.sync();
+    return TScoreStore::Location();
+#else
+    return file;
+#endif
+}
 
 struct SettingsCase {
     const char* Stored; // the file's text, "" for no file
@@ -30,12 +55,8 @@ TEST(NetworkSettingsTest, StoreAndCommandLineTurnTheHelpersOff) {
     };
     for (const SettingsCase& c : cases) {
         QTemporaryDir dir;
-        const QString location = dir.filePath(QStringLiteral("Checkers.ini"));
-        if (*c.Stored) {
-            QFile file(location);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(c.Stored);
-        }
+        const QString location = PutStore(dir, c.Stored);
+        ASSERT_FALSE(location.isEmpty());
         const TNetworkSettings settings = TNetworkSettings::Load(location, c.Arguments);
         EXPECT_EQ(settings.PortMapping, c.PortMapping)
             << c.Stored << c.Arguments.join(' ').toStdString();

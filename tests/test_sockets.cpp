@@ -82,12 +82,10 @@ void Settle(int Ms) {
     WaitFor([] { return false; }, Ms);
 }
 
-// Descriptors (on Windows: handles, sockets among them) the process holds.
+// Descriptors the process holds (on Windows its sockets).
 int OpenDescriptors() {
 #ifdef _WIN32
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
-    return int(count);
+    return OpenSockets();
 #else
     return int(QDir("/proc/self/fd").entryList(QDir::Files).size());
 #endif
@@ -476,6 +474,7 @@ TEST_F(SocketsTest, OrderlyCloseRaisesSessionClosedOnceAndDisarmsTheSocket) {
 }
 
 TEST_F(SocketsTest, ResetIsReportedAsFdCloseAndLaterSendsFailWithoutKilling) {
+    if (!AbortiveCloseResets()) GTEST_SKIP() << "an abortive close makes no reset on this system";
     for (const bool heard : {false, true}) {
         Boxes.clear();
         Exits.clear();

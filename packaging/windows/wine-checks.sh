@@ -30,15 +30,6 @@ finish() {
   [ "${DRAMLET_KEEP_WINEPREFIX:-0}" = 1 ] || rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
-rm -rf "$WINEPREFIX"
-timeout 300 "$wine" wineboot --init >/dev/null 2>&1
-timeout 60 wineserver -w
-# One wineserver for the whole run, and wine's own background programs started
-# now with no pipe of ours: started by the first test instead, they would keep
-# its output pipe open, and ctest would wait for it until the time-out.
-wineserver -p
-timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
-
 # Starts a private Xvfb on a display number it picks itself (a fixed :N may be a
 # leftover server of another run: /tmp/.X11-unix is shared between namespaces).
 start_xvfb() {
@@ -51,12 +42,25 @@ start_xvfb() {
   rm -f "$f"
 }
 
+# The display comes first: wine's desktop process, started with the first
+# program, keeps the display it found then, and with none there every later
+# window fails ("no driver could be loaded").
+start_xvfb
+rm -rf "$WINEPREFIX"
+timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+timeout 60 wineserver -w
+# One wineserver for the whole run, and wine's own background programs started
+# now with no pipe of ours: started by the first test instead, they would keep
+# its output pipe open, and ctest would wait for it until the time-out.
+wineserver -p
+timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+
 check_tests() {
   ctest --test-dir "$build" --output-on-failure -j"${DRAMLET_JOBS:-6}" -LE e2e --timeout 300
 }
 
 check_e2e() {
-  python3 "$root/tests/e2e/windows_copy.py" "$linux_driver" "$build/tests/match_driver.exe" \
+  python3 "$root/tests/e2e/windows_copy.py" "$linux_driver" "$build/match_driver.exe" \
     "$root/cmake/windows/wine-run" "$qt"
 }
 
@@ -77,7 +81,6 @@ check_installer() {
 
   # The installed program, started from where the installer put it, on the
   # windows platform: its window must appear.
-  start_xvfb
   (cd "$unix" && exec timeout 90 "$wine" ./dramlet.exe) &
   local app=$! shown=1
   for _ in $(seq 120); do

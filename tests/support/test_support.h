@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 #endif
 
+#include "net/SocketApi.h"
 #include "session/ScoreStore.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,59 @@ inline int ThreadCount() {
                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                    .size());
 #endif
+}
+
+#ifdef _WIN32
+// The sockets this process holds, found by asking every handle value of the
+// range they take for its socket type (Wine counts no handles).
+inline int OpenSockets() {
+    int count = 0;
+    for (int handle = 4; handle < 0x10000; handle += 4) {
+        int type = 0;
+        if (SocketApi::GetOption(handle, SOL_SOCKET, SO_TYPE, type) == 0) ++count;
+    }
+    return count;
+}
+#endif
+
+// Whether closing a socket abortively (SO_LINGER of 0) resets its peer on
+// this system. Wine closes such a socket in order, so that there no test can
+// make a reset.
+inline bool AbortiveCloseResets() {
+    static const bool resets = [] {
+        const int listener = SocketApi::Open(AF_INET, SOCK_STREAM, 0);
+        const int peer = SocketApi::Open(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* a = reinterpret_cast<sockaddr*>(&address);
+        bool reset = false;
+        if (bind(SocketApi::Native(listener), a, length) == 0 &&
+            getsockname(SocketApi::Native(listener), a, &length) == 0 &&
+            listen(SocketApi::Native(listener), 1) == 0) {
+            ::connect(SocketApi::Native(peer), a, length);
+            int accepted = -1;
+            if (SocketApi::WaitReadable(listener, 2000) == 1)
+                accepted = SocketApi::Accept(listener, nullptr);
+            if (accepted >= 0) {
+                SocketApi::SetAbortiveClose(peer);
+                SocketApi::Close(peer);
+                char byte;
+                if (SocketApi::WaitReadable(accepted, 2000) == 1)
+                    reset = SocketApi::Receive(accepted, &byte, 1) < 0 &&
+                            SocketApi::LastError() == WSAECONNRESET;
+                SocketApi::Close(accepted);
+            } else {
+                SocketApi::Close(peer);
+            }
+        } else {
+            SocketApi::Close(peer);
+        }
+        SocketApi::Close(listener);
+        return reset;
+    }();
+    return resets;
 }
 
 // Empties the score store, as on a machine where the program never ran.
