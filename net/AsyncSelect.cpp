@@ -183,6 +183,7 @@ void TAsyncSelect::CheckEnd(int Socket, quint64 Serial) {
 
 void TAsyncSelect::MarkConnected(TRegistration& Reg) {
     Reg.Kind = Connected;
+    CheckEnd(Reg.Socket, Reg.Serial);
     Reg.Write->setEnabled(false);
     if (Reg.Mask & FD_CONNECT) Post(Reg, FD_CONNECT, 0);
     if (Reg.Mask & FD_WRITE) Post(Reg, FD_WRITE, 0);
@@ -222,14 +223,20 @@ void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
     if (AcceptedSocket < 0) return;
     Registrations.erase(AcceptedSocket);
     TRegistration& reg = Add(AcceptedSocket, listener->Mask, Connected);
+    CheckEnd(reg.Socket, reg.Serial);
     if (reg.Mask & FD_WRITE) Post(reg, FD_WRITE, 0);
     reg.Read->setEnabled(true);
 }
 
 void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
+    const int socket = Reg->Socket;
+    const quint64 serial = Reg->Serial;
     InActivation = true;
     Readiness ? Readable(*Reg) : Writable(*Reg);
     InActivation = false;
+    // Qt switches the socket's notifications off for the activation and on
+    // again after it; an end that came in between is looked for.
+    CheckEnd(socket, serial);
     // Reg may be gone once the handler has run.
     if (DirectPending) {
         DirectPending = false;
@@ -259,7 +266,6 @@ void TAsyncSelect::Readable(TRegistration& Reg) {
         Reg.InBegin = 0;
         Reg.InEnd = qsizetype(n);
         if (Reg.Mask & FD_READ) Post(Reg, FD_READ, 0);
-        CheckEnd(Reg.Socket, Reg.Serial);
     } else if (n == 0) {
         PeerClosed(Reg, 0);
     } else if (const int error = SocketApi::LastError();

@@ -111,8 +111,9 @@ private:
     // Looks after a waiting connect where the system may not tell its outcome
     // (SocketApi::ConnectPollMs): until the outcome, every so often.
     void WatchConnect(int Socket, quint64 Serial);
-    // Looks once more, a little after a read, whether the peer has ended the
-    // connection, where the system may not tell (SocketApi::EndCheckMs).
+    // Looks once more, a little after a socket is connected or active,
+    // whether the peer has ended the connection, where the system may not
+    // tell (SocketApi::EndCheckMs).
     void CheckEnd(int Socket, quint64 Serial);
     void PeerClosed(TRegistration& Reg, int Error);
     int Flush(TRegistration& Reg);

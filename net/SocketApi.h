@@ -191,9 +191,11 @@ constexpr int ConnectPollMs = 50;
 constexpr int ConnectPollMs = 0;
 #endif
 
-// The same holds for a connection's end (FD_CLOSE): one that comes while Qt
-// has switched a socket's notifications off between two reads goes untold.
-// There a connected socket is looked at once more EndCheckMs after each read.
+// The same holds for a connection's end (FD_CLOSE): one that comes before a
+// connected socket's notifier is registered, or while Qt has switched its
+// notifications off for an activation, goes untold. There a connected socket
+// is looked at once more EndCheckMs after it connects and after each
+// activation.
 #ifdef _WIN32
 constexpr int EndCheckMs = 50;
 #else

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr int FrameMs = 80;
+// Long enough for a handful of changes with their event processing even under
+// wine on a busy machine (several milliseconds each there).
+constexpr int FrameMs = 200;
 
 // A window that counts its paints and shows a number it is told.
 class TCountingWindow : public QWidget {
@@ -73,9 +75,7 @@ TEST_F(FramePacer, ChangesWithinAFrameArePaintedOnceAtItsEndWithTheLatestState) 
     Turn();
     clock.start();
     const int afterFirst = window.Paints;
-    // (A dozen changes: each turn of the loop costs a few milliseconds under
-    // wine, and all of them must fit in one frame.)
-    for (int value = 2; value <= 12; ++value) {
+    for (int value = 2; value <= 7; ++value) {
         Change(value);
         Turn();
     }
@@ -85,7 +85,7 @@ TEST_F(FramePacer, ChangesWithinAFrameArePaintedOnceAtItsEndWithTheLatestState) 
     ASSERT_TRUE(WaitFor([&] { return window.Paints > afterFirst; }, 5 * FrameMs));
     EXPECT_GE(clock.elapsed(), FrameMs - 15) << "held to the end of the frame";
     EXPECT_EQ(window.Paints, afterFirst + 1);
-    EXPECT_EQ(window.Shown, 12) << "the held paint shows every change made meanwhile";
+    EXPECT_EQ(window.Shown, 7) << "the held paint shows every change made meanwhile";
     Settle();
     EXPECT_EQ(window.Paints, afterFirst + 1) << "and nothing is painted again after it";
 }

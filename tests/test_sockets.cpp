@@ -295,15 +295,19 @@ TEST_F(SocketsTest, PortIsAServiceNameOrANumberUpTo65535) {
     numbered.StartListen();
     EXPECT_EQ(numbered.ListeningPort(), free);
 
-    const servent* service = getservbyname("binkp", "tcp");
-    if (!service) GTEST_SKIP() << "no service binkp in the services list";
+    // A service above the privileged ports; Wine's list has no binkp.
+    const char* name = "binkp";
+    const servent* service = getservbyname(name, "tcp");
+    if (!service) service = getservbyname(name = "ms-sql-s", "tcp");
+    if (!service) GTEST_SKIP() << "neither binkp nor ms-sql-s in the services list";
+    const quint16 servicePort = ntohs(quint16(service->s_port));
     TSockets named;
     Hear(named);
-    named.Port = "binkp";
+    named.Port = name;
     named.StartListen();
-    if (!Reports.empty() && Reports.front().Error == 10048) GTEST_SKIP() << "port of binkp in use";
+    if (!Reports.empty() && Reports.front().Error == 10048) GTEST_SKIP() << "port of " << name << " in use";
     EXPECT_TRUE(Reports.empty());
-    EXPECT_EQ(named.ListeningPort(), ntohs(quint16(service->s_port)));
+    EXPECT_EQ(named.ListeningPort(), servicePort);
 }
 
 TEST_F(SocketsTest, ConnectedPairExchangesTextsBothWays) {
