@@ -7,6 +7,7 @@
 #include "app/FramePacer.h"
 #include "app/GameMenu.h"
 #include "app/Glyphs.h"
+#include "game/Notation.h"
 #include "session/NetworkSettings.h"
 #include "session/OwnAddress.h"
 #include "app/TurnMarker.h"
@@ -88,8 +89,9 @@ QLineEdit* MakeAddressBox(QWidget* parent, const char* name, QRect geometry, con
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
     edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::ClickFocus);
+    edit->setFocusPolicy(Qt::StrongFocus);
     edit->setToolTip(hint);
+    edit->setAccessibleName(hint);
     return edit;
 }
 
@@ -139,9 +141,10 @@ TDramlet::~TDramlet() {
 void TDramlet::BuildControls() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("E&xit"), this, &TDramlet::Exit1Click)
-        ->setObjectName(QStringLiteral("Exit1"));
+    QMenu* file = MainMenu1->addMenu(tr("&File"));
+    QAction* exit = file->addAction(tr("E&xit"), this, &TDramlet::Exit1Click);
+    exit->setObjectName(QStringLiteral("Exit1"));
+    exit->setShortcut(QKeySequence(tr("Ctrl+Q")));
     // What two Dramlets can agree on; greyed while the opponent's program
     // does not offer it.
     QMenu* game = GameMenu1 = MainMenu1->addMenu(tr("&Game"));
@@ -154,6 +157,25 @@ void TDramlet::BuildControls() {
         action->setEnabled(false);
         return action;
     };
+    // The toolbar's buttons, for the keyboard.
+    const auto playAction = [&](const char* name, const QString& text, const QKeySequence& keys,
+                                auto slot) {
+        QAction* action = game->addAction(text, this, slot);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        return action;
+    };
+    StartAction = playAction("Start1", tr("St&art"), QKeySequence(tr("Ctrl+N")), [this] {
+        FinishActivationNow();
+        Button1Click();
+    });
+    JoinAction = playAction("Join1", tr("&Join..."), QKeySequence(tr("Ctrl+J")), [this] {
+        FinishActivationNow();
+        Button2Click();
+    });
+    PassAction = playAction("Pass1", tr("&Pass"), QKeySequence(tr("Ctrl+P")), [this] { PassClick(); });
+    PassAction->setEnabled(false);
+    game->addSeparator();
     ResignAction = gameAction("Resign1", tr("&Resign"), QKeySequence(tr("Ctrl+R")), &TMatch::Resign);
     DrawAction =
         gameAction("Draw1", tr("Offer a &draw"), QKeySequence(tr("Ctrl+D")), &TMatch::OfferDraw);
@@ -161,10 +183,11 @@ void TDramlet::BuildControls() {
                                &TMatch::AskRematch);
     TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
                                 QKeySequence(tr("Ctrl+T")), &TMatch::AskTakeback);
-    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&Contents"), this, &TDramlet::Contents1Click)
-        ->setObjectName(QStringLiteral("Contents1"));
-    help->addAction(QStringLiteral("&About..."), this, &TDramlet::About1Click)
+    QMenu* help = MainMenu1->addMenu(tr("&Help"));
+    QAction* contents = help->addAction(tr("&Contents"), this, &TDramlet::Contents1Click);
+    contents->setObjectName(QStringLiteral("Contents1"));
+    contents->setShortcut(QKeySequence(tr("F1")));
+    help->addAction(tr("&About..."), this, &TDramlet::About1Click)
         ->setObjectName(QStringLiteral("About1"));
 
     auto* client = new QWidget(this);
@@ -175,14 +198,26 @@ void TDramlet::BuildControls() {
 
     // Toolbar: Start, Join and Pass.
     QFrame* toolbar = MakePanel(client, nullptr);
+    toolbar->setAccessibleName(tr("Game controls"));
     toolbar->setFixedHeight(30);
     column->addWidget(toolbar);
     SpeedButton1 = MakeGlyphButton(toolbar, "SpeedButton1", QStringLiteral(":/glyphs/start.png"),
-                                   QRect(6, 4, 23, 23), QStringLiteral("Start"));
+                                   QRect(6, 4, 23, 23), tr("Start"));
     SpeedButton2 = MakeGlyphButton(toolbar, "SpeedButton2", QStringLiteral(":/glyphs/join.png"),
-                                   QRect(29, 4, 23, 23), QStringLiteral("Join"));
+                                   QRect(29, 4, 23, 23), tr("Join"));
     SpeedButton4 = MakeGlyphButton(toolbar, "SpeedButton4", QStringLiteral(":/glyphs/pass.png"),
-                                   QRect(81, 4, 23, 23), QStringLiteral("Pass Turn"));
+                                   QRect(81, 4, 23, 23), tr("Pass Turn"));
+    // The buttons take the focus (Space presses them) and say what they do.
+    SpeedButton1->setAccessibleName(tr("Start"));
+    SpeedButton1->setAccessibleDescription(
+        tr("Wait for an opponent to join; you play black and move first"));
+    SpeedButton2->setAccessibleName(tr("Join"));
+    SpeedButton2->setAccessibleDescription(
+        tr("Connect to a player who pressed Start; you play red"));
+    SpeedButton4->setAccessibleName(tr("Pass"));
+    SpeedButton4->setAccessibleDescription(tr("End your turn without moving on"));
+    for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton4})
+        button->setFocusPolicy(Qt::StrongFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         FinishActivationNow();
         Button1Click();
@@ -212,7 +247,10 @@ void TDramlet::BuildControls() {
     SpeedButton6 =
         MakeGlyphButton<TTurnMarker>(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
                                      QRect(1, 0, 19, 31), QString());
+    Panel6->setAccessibleName(tr("You"));
+    SpeedButton6->setAccessibleName(tr("Your turn"));
     Shape1 = MakeShape(Panel6, "Shape1", QRect(22, 3, 16, 25), Qt::black);
+    Shape1->setAccessibleName(tr("Your colour"));
     Label1 = MakeLabel(Panel6, "Label1", QStringLiteral("You"), QRect(37, 7, 31, 18),
                        Qt::AlignRight | Qt::AlignTop);
     Edit3 =
@@ -225,7 +263,10 @@ void TDramlet::BuildControls() {
     SpeedButton7 =
         MakeGlyphButton<TTurnMarker>(Panel8, "SpeedButton7", QStringLiteral(":/glyphs/turn.png"),
                                      QRect(1, -1, 19, 31), QString());
+    Panel8->setAccessibleName(tr("Opponent"));
+    SpeedButton7->setAccessibleName(tr("Opponent's turn"));
     Shape2 = MakeShape(Panel8, "Shape2", QRect(22, 3, 16, 25), Qt::red);
+    Shape2->setAccessibleName(tr("Opponent's colour"));
     Label5 = MakeLabel(Panel8, "Label5", QStringLiteral("Opponent"), QRect(36, 6, 60, 20),
                        Qt::AlignRight | Qt::AlignTop);
     Edit4 = MakeAddressBox(Panel8, "Edit4", QRect(97, 4, 92, 21),
@@ -247,7 +288,11 @@ void TDramlet::BuildControls() {
     halves->addWidget(panel11);
     halves->addWidget(Panel10, 1);
 
-    Board = new TImage(panel11);
+    Panel7->setAccessibleName(tr("Players"));
+    Panel2->setAccessibleName(tr("Board and chat"));
+    panel11->setAccessibleName(tr("Board"));
+    Panel10->setAccessibleName(tr("Chat"));
+    Board = new TBoardView(panel11);
     Board->setObjectName(QStringLiteral("Board"));
     Board->setGeometry(7, 7, 256, 256);
     WhiteSquare = new TImage(panel11);
@@ -263,6 +308,11 @@ void TDramlet::BuildControls() {
     Black = MakeShape(panel11, "Black", QRect(144, 34, 24, 24), Qt::black);
     Red = MakeShape(panel11, "Red", QRect(192, 34, 24, 24), QColor(255, 0, 0));
     King = MakeShape(panel11, "King", QRect(227, 46, 18, 20), QColor(128, 0, 128));
+    WhiteSquare->setAccessibleName(tr("Light square"));
+    GreySquare->setAccessibleName(tr("Dark square"));
+    Black->setAccessibleName(tr("Black piece"));
+    Red->setAccessibleName(tr("Red piece"));
+    King->setAccessibleName(tr("King"));
 
     auto* chat = new QVBoxLayout(Panel10);
     chat->setContentsMargins(0, 0, 0, 0);
@@ -270,13 +320,14 @@ void TDramlet::BuildControls() {
     Memo1 = new QPlainTextEdit(Panel10);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setFocusPolicy(Qt::TabFocus);
     Memo1->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical, Memo1));
     Memo1->setHorizontalScrollBar(new TCachedScrollBar(Qt::Horizontal, Memo1));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     KeepLinesShaped(*Memo1->document());
+    Memo1->setAccessibleName(tr("Chat transcript"));
     Panel12 = MakePanel(Panel10, "Panel12");
     Panel12->setFixedHeight(28);
     // A request of the opponent's (or this player's own, waiting), with its
@@ -315,6 +366,10 @@ void TDramlet::BuildControls() {
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo2->document()->setDocumentMargin(2);
     Memo2->installEventFilter(this);
+    Memo2->setTabChangesFocus(true);
+    Memo2->setAccessibleName(tr("Chat message"));
+    Memo2->setAccessibleDescription(tr("Type a line and press Enter to send it"));
+    Panel12->setAccessibleName(tr("Chat input"));
     // The chat input has the focus from the start: its caret stops blinking
     // while the user gives no input.
     new TCaretRest(this);
@@ -325,6 +380,7 @@ void TDramlet::BuildControls() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setAccessibleName(tr("Status bar"));
     StatusBar1->setFixedHeight(25);
     const int widths[2] = {272, 50};
     for (int i = 0; i < 2; ++i) {
@@ -334,6 +390,8 @@ void TDramlet::BuildControls() {
         StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         StatusBar1->addWidget(StatusPanels[i]);
     }
+    StatusPanels[0]->setAccessibleDescription(tr("Status"));
+    StatusPanels[1]->setAccessibleDescription(tr("Connection"));
     setStatusBar(StatusBar1);
 
     move(197, 112);
@@ -365,6 +423,9 @@ void TDramlet::FormCreate() {
     // The match reads the counts, makes the game state and places the pieces,
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
+    FCursor = std::make_unique<TBoardCursor>(*FMatch);
+    FCursor->OnChanged = [this] { Board->CursorChanged(); };
+    Board->SetCursor(FCursor.get());
     // The Game menu: what two Dramlets agree on (made with the controls),
     // then the game's record, then the player's name.
     GameMenu = new TGameMenu(
@@ -383,6 +444,16 @@ void TDramlet::FormCreate() {
             [this] { ShowHistory(FMatch->History()); });
     DrawBoard();
     ShowHistory(FMatch->History());
+    SetTabOrder();
+}
+
+void TDramlet::SetTabOrder() {
+    // As the window reads: the toolbar, the addresses, the board, the
+    // request's answers, the transcript and the line being typed.
+    QWidget* order[] = {SpeedButton1, SpeedButton2, SpeedButton4, Edit3, Edit4, Board,
+                        AcceptButton, DeclineButton, Memo1, Memo2};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TDramlet::DrawBoard() {
@@ -527,6 +598,8 @@ void TDramlet::PiecePlaced(const TPiece& Piece) {
             shape->OnMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
         }
         body->SetBrush((Piece.Side == 0 ? Red : Black)->Brush());
+        body->setAccessibleName(Piece.Side == 0 ? tr("Red piece") : tr("Black piece"));
+        marker->setAccessibleName(tr("King"));
         body->setObjectName(QString(Piece.Side == 0 ? u'T' : u'B') +
                             QChar(char16_t(Piece.Index + 70)));
     }
@@ -562,6 +635,16 @@ void TDramlet::ShowControls(const TControlsState& State) {
     SpeedButton1->setEnabled(State.Start);
     SpeedButton2->setEnabled(State.Join);
     SpeedButton4->setEnabled(State.Pass);
+    StartAction->setEnabled(State.Start);
+    JoinAction->setEnabled(State.Join);
+    PassAction->setEnabled(State.Pass);
+    const QString start = State.Restarts ? tr("Restart") : tr("Start");
+    StartAction->setText(State.Restarts ? tr("Rest&art") : tr("St&art"));
+    SpeedButton1->setToolTip(start);
+    SpeedButton1->setAccessibleName(start);
+    SpeedButton1->setAccessibleDescription(
+        State.Restarts ? tr("Begin a new game with the opponent on both sides")
+                       : tr("Wait for an opponent to join; you play black and move first"));
     const QString classic =
         State.PeerClassic ? tr("The opponent's program does not offer this.") : QString();
     for (const auto& [action, on] : {std::pair{ResignAction, State.Resign},
@@ -600,11 +683,15 @@ void TDramlet::Name1Click() {
 void TDramlet::ShowOwnCounts(int32_t Wins, int32_t Losses) {
     Label7->setText(QString::number(Wins));
     Label8->setText(QString::number(Losses));
+    Label7->setAccessibleName(tr("Your wins: %1").arg(Wins));
+    Label8->setAccessibleName(tr("Your losses: %1").arg(Losses));
 }
 
 void TDramlet::ShowOpponentCounts(const QString& Wins, const QString& Losses) {
     Label9->setText(Wins);
     Label11->setText(Losses);
+    Label9->setAccessibleName(tr("Opponent's wins: %1").arg(Wins));
+    Label11->setAccessibleName(tr("Opponent's losses: %1").arg(Losses));
 }
 
 void TDramlet::ShowSides(bool Host) {
@@ -612,6 +699,9 @@ void TDramlet::ShowSides(bool Host) {
     Shape2->SetBrush(Host ? Qt::red : Qt::black);
     Shape1->show();
     Shape2->show();
+    Shape1->setAccessibleDescription(Host ? tr("black") : tr("red"));
+    Shape2->setAccessibleDescription(Host ? tr("red") : tr("black"));
+    FCursor->Home(Host);
 }
 
 void TDramlet::ShowOpponentAddress(const QString& Address) {
@@ -658,6 +748,8 @@ void TDramlet::PlayMoveSound() {
 void TDramlet::ShowHistory(const TGameHistory& History) {
     if (!GameMenu) return; // still being made
     GameMenu->HistoryChanged(History);
+    Board->SquaresChanged();
+    AnnounceOpponentMove(History);
     std::vector<TMarkedSquare> marks;
     if (GameMenu->ShowLastMove()) marks = LastMoveSquares(History.Turns());
     if (marks == FMarks) return;
@@ -687,6 +779,24 @@ void TDramlet::ShowHistory(const TGameHistory& History) {
         const TSquare* square = GameBoard->Squares[m.Col][m.Row];
         Board->update(square->X, square->Y, WhiteSquare->width(), WhiteSquare->height());
     }
+}
+
+void TDramlet::AnnounceOpponentMove(const TGameHistory& History) {
+    const auto& turns = History.Turns();
+    if (turns.size() < FToldTurns) {
+        // A new game or a move taken back: nothing new was played.
+        FToldTurns = turns.size();
+        FToldSteps = turns.empty() ? 0 : turns.back().Steps.size();
+        return;
+    }
+    if (turns.empty()) return;
+    const TTurnRecord& last = turns.back();
+    if (turns.size() == FToldTurns && last.Steps.size() == FToldSteps) return;
+    FToldTurns = turns.size();
+    FToldSteps = last.Steps.size();
+    if (last.Side == (FMatch->IsHost() ? 1 : 0)) return;
+    Board->Announce(last.Steps.empty() ? tr("Opponent passed")
+                                       : tr("Opponent moved %1").arg(TurnNotation(last)));
 }
 
 void TDramlet::DrawLastMove() {
