@@ -115,6 +115,7 @@ public:
 class TBoardAccessible : public QAccessibleWidget {
 public:
     explicit TBoardAccessible(TBoardView* Board) : QAccessibleWidget(Board, QAccessible::Grouping) {
+        Board->ReaderAsked();
         for (int i = 0; i < PlayableSquares; ++i) {
             auto* square = new TSquareAccessible(Board, i + 1);
             FIds[i] = QAccessible::registerAccessibleInterface(square);
@@ -186,9 +187,9 @@ QAccessibleInterface* MakeBoardAccessible(const QString& ClassName, QObject* Obj
     return nullptr;
 }
 
-// The board's interface while accessibility is on, else null (none is made for it).
-TBoardAccessible* ActiveInterface(TBoardView* Board) {
-    if (!QAccessible::isActive()) return nullptr;
+// The board's interface once a reader has asked for it, else null (none is made for it).
+TBoardAccessible* ActiveInterface(TBoardView* Board, bool Asked) {
+    if (!Asked) return nullptr;
     return static_cast<TBoardAccessible*>(QAccessible::queryAccessibleInterface(Board));
 }
 
@@ -232,10 +233,12 @@ void TBoardView::CursorChanged() {
     frame->SetHolding(FCursor->Holding());
     FFrame->setVisible(hasFocus());
     FFrame->raise();
-    if (TBoardAccessible* board = ActiveInterface(this)) {
+    if (TBoardAccessible* board = ActiveInterface(this, FReaderAsked)) {
         board->TellChangedNames();
         const int number = SquareNumber(FCursor->Row(), FCursor->Col());
-        if (hasFocus() && number > 0) {
+        const bool moved = number != FToldSquare;
+        FToldSquare = hasFocus() ? number : 0;
+        if (hasFocus() && number > 0 && moved) {
             QAccessibleEvent event(board->Square(number), QAccessible::Focus);
             QAccessible::updateAccessibility(&event);
         }
@@ -243,12 +246,12 @@ void TBoardView::CursorChanged() {
 }
 
 void TBoardView::SquaresChanged() {
-    if (TBoardAccessible* board = ActiveInterface(this)) board->TellChangedNames();
+    if (TBoardAccessible* board = ActiveInterface(this, FReaderAsked)) board->TellChangedNames();
 }
 
 void TBoardView::Announce(const QString& Text) {
     FAnnouncement = Text;
-    if (!QAccessible::isActive()) return;
+    if (!FReaderAsked) return;
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }
@@ -270,5 +273,6 @@ void TBoardView::focusInEvent(QFocusEvent* event) {
 
 void TBoardView::focusOutEvent(QFocusEvent* event) {
     TImage::focusOutEvent(event);
+    FToldSquare = 0;
     FFrame->hide();
 }

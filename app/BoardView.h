@@ -30,6 +30,9 @@ public:
     QString Announcement() const { return FAnnouncement; }
     // The frame around the cursor's square (child of the window, above the pieces).
     QWidget* CursorFrame() const { return FFrame; }
+    // A screen reader (or a test) has asked for the board's accessible
+    // interface: from now on it is told of every change. Until then nothing is spent on it.
+    void ReaderAsked() { FReaderAsked = true; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,6 +43,9 @@ private:
     TBoardCursor* FCursor = nullptr;
     QWidget* FFrame = nullptr;
     QString FAnnouncement;
+    bool FReaderAsked = false;
+    // The square whose focus screen readers were told last; 0 while unfocused.
+    int FToldSquare = 0;
 };
 
 // What a screen reader says of a square: "square 11, black man", "square 15,

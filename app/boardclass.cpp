@@ -259,6 +259,8 @@ void TDramlet::BuildControls() {
     QLabel* own[4];
     MakeCounters(Panel6, 164, 218, ownNames, Panel1, Panel4, own);
     Label2 = own[0], Label7 = own[1], Label3 = own[2], Label8 = own[3];
+    Panel1->setAccessibleName(tr("Your wins"));
+    Panel4->setAccessibleName(tr("Your losses"));
 
     SpeedButton7 =
         MakeGlyphButton<TTurnMarker>(Panel8, "SpeedButton7", QStringLiteral(":/glyphs/turn.png"),
@@ -275,6 +277,11 @@ void TDramlet::BuildControls() {
     QLabel* opp[4];
     MakeCounters(Panel8, 190, 245, oppNames, Panel5, Panel9, opp);
     Label4 = opp[0], Label9 = opp[1], Label6 = opp[2], Label11 = opp[3];
+    Panel5->setAccessibleName(tr("Opponent's wins"));
+    Panel9->setAccessibleName(tr("Opponent's losses"));
+    // Named before the opponent's counts first come.
+    Label9->setAccessibleName(tr("Opponent's wins"));
+    Label11->setAccessibleName(tr("Opponent's losses"));
 
     // Board and chat.
     Panel2 = MakePanel(client, "Panel2");
@@ -392,6 +399,7 @@ void TDramlet::BuildControls() {
     }
     StatusPanels[0]->setAccessibleDescription(tr("Status"));
     StatusPanels[1]->setAccessibleDescription(tr("Connection"));
+    StatusPanels[1]->setAccessibleName(tr("Connection"));
     setStatusBar(StatusBar1);
 
     move(197, 112);
@@ -712,6 +720,7 @@ void TDramlet::ShowOwnAddress(const TOwnAddress& Own) {
     Edit3->setText(Own.Shown);
     Edit3->setToolTip(Own.ToolTip);
     StatusPanels[1]->setText(Own.Word);
+    StatusPanels[1]->setAccessibleName(Own.Word.isEmpty() ? tr("Connection") : Own.Word);
     StatusPanels[1]->setToolTip(Own.WordTip);
 }
 
