@@ -14,8 +14,9 @@
 
 namespace {
 
-// The cursor's frame: two rings, light over dark, visible on either colour of
-// square and around a piece; dashed while a piece is held. It never takes the mouse.
+// The cursor's frame: a blue ring with a white one inside, unlike the last
+// move's yellow marks and visible on either colour of square and around a
+// piece; its inner ring dashed while a piece is held. It never takes the mouse.
 class TSquareFrame : public QWidget {
 public:
     explicit TSquareFrame(QWidget* parent) : QWidget(parent) {
@@ -34,11 +35,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Qt::black, 4));
-        painter.drawRect(rect().adjusted(2, 2, -2, -2));
-        QPen light(QColor(255, 215, 0), 2, FHolding ? Qt::DashLine : Qt::SolidLine);
-        painter.setPen(light);
-        painter.drawRect(rect().adjusted(2, 2, -2, -2));
+        painter.setPen(QPen(QColor(0, 90, 200), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+        painter.setPen(QPen(Qt::white, 1, FHolding ? Qt::DashLine : Qt::SolidLine));
+        painter.drawRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5));
     }
 
 private:

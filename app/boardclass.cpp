@@ -453,6 +453,8 @@ void TDramlet::FormCreate() {
     DrawBoard();
     ShowHistory(FMatch->History());
     SetTabOrder();
+    // The chat input has the focus from the start, though controls before it take it too.
+    Memo2->setFocus();
 }
 
 void TDramlet::SetTabOrder() {

@@ -27,11 +27,11 @@ protected:
         w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         w.Match().PlayOffline(Host);
-        w.Board->setFocus();
         QApplication::processEvents();
         return w;
     }
     void Press(const std::vector<int>& Keys) {
+        window->Board->setFocus();
         for (int key : Keys)
             QTest::keyClick(window->Board, Qt::Key(key));
     }
@@ -108,6 +108,7 @@ TEST_F(KeyboardPlayTest, KeysThatMakeNoMoveLeaveTheBoardAsItWas) {
 
 TEST_F(KeyboardPlayTest, CursorFrameShowsOnlyWhileTheBoardHasTheFocus) {
     TDramlet& w = Playing(true);
+    w.Board->setFocus();
     QWidget* frame = w.Board->CursorFrame();
     EXPECT_TRUE(frame->isVisible());
     // Over the cursor's square, above every piece.
@@ -179,6 +180,8 @@ TEST_F(KeyboardPlayTest, ShortcutsWorkWhileTheChatInputHasTheFocus) {
 
 TEST_F(KeyboardPlayTest, TabVisitsTheControlsInReadingOrder) {
     TDramlet& w = Playing(true);
+    // Typing goes to the chat from the start.
+    EXPECT_EQ(QApplication::focusWidget(), w.Memo2);
     w.SpeedButton1->setEnabled(true);
     w.SpeedButton1->setFocus();
     std::vector<QWidget*> visited{QApplication::focusWidget()};
@@ -190,6 +193,12 @@ TEST_F(KeyboardPlayTest, TabVisitsTheControlsInReadingOrder) {
     const std::vector<QWidget*> expected{w.SpeedButton1, w.SpeedButton4, w.Edit3, w.Edit4,
                                          w.Board,        w.Memo1,        w.Memo2, w.SpeedButton1};
     EXPECT_EQ(visited, expected);
+    // Back from the chat input: the transcript, then the board.
+    w.Memo2->setFocus();
+    QTest::keyClick(w.Memo2, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.Memo1);
+    QTest::keyClick(w.Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.Board);
 }
 
 TEST_F(KeyboardPlayTest, ScreenReadersSeeEachSquareAndCanPlayIt) {
@@ -207,6 +216,7 @@ TEST_F(KeyboardPlayTest, ScreenReadersSeeEachSquareAndCanPlayIt) {
     for (const auto& c : opening)
         EXPECT_EQ(board->child(c.number - 1)->text(QAccessible::Name), c.name);
     // The focus is on the cursor's square.
+    w.Board->setFocus();
     ASSERT_NE(board->focusChild(), nullptr);
     EXPECT_EQ(board->focusChild()->text(QAccessible::Name), "square 12, black man");
 

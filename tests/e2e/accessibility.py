@@ -39,7 +39,7 @@ def log(text):
     e2e.log(text)
 
 
-def isolate_network():
+def isolate_network(script=__file__):
     """As the two-copies test: a network namespace of our own, where port 5002 is ours."""
     if os.environ.get("DRAMLET_E2E_NETNS") == "1":
         e2e.bring_loopback_up()
@@ -47,19 +47,19 @@ def isolate_network():
     unshare = shutil.which("unshare")
     if unshare and subprocess.run([unshare, "-rn", "true"], capture_output=True).returncode == 0:
         os.environ["DRAMLET_E2E_NETNS"] = "1"
-        os.execv(unshare, [unshare, "-rn", sys.executable, os.path.abspath(__file__),
+        os.execv(unshare, [unshare, "-rn", sys.executable, os.path.abspath(script),
                            *sys.argv[1:]])
     log("no private network namespace available; sharing the host's port 5002")
 
 
-def private_session_bus():
+def private_session_bus(script=__file__):
     """Runs the rest inside a D-Bus session of its own, which starts the
     accessibility bus on the first request, as a desktop session does."""
     if os.environ.get("DRAMLET_A11Y_SESSION") == "1":
         return
     os.environ["DRAMLET_A11Y_SESSION"] = "1"
     os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable,
-                                   os.path.abspath(__file__), *sys.argv[1:]])
+                                   os.path.abspath(script), *sys.argv[1:]])
 
 
 class Reader:
@@ -241,11 +241,7 @@ def scenario(reader, a, b):
     log("B's move 21-17 reached A; B's focus followed the squares")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
+def missing_tools():
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if not os.access(BUS_LAUNCHER, os.X_OK):
         missing.append("at-spi2-core")
@@ -253,11 +249,11 @@ def main():
         import pyatspi  # noqa: F401
     except ImportError:
         missing.append("python3-pyatspi")
-    if missing:
-        print(f"SKIP: {', '.join(missing)} not installed", flush=True)
-        return SKIP
-    isolate_network()
-    private_session_bus()
+    return missing
+
+
+def run_copies(program, play):
+    """Starts two copies on a private display and a reader, and plays."""
     os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     os.environ.pop("QT_QPA_PLATFORM", None)
     display = None
@@ -270,7 +266,10 @@ def main():
             reader = Reader()
             copies = [e2e.Copy("A", program, display.name, scratch),
                       e2e.Copy("B", program, display.name, scratch)]
-            scenario(reader, *copies)
+            play(reader, *copies)
+            if os.environ.get("DRAMLET_E2E_SHOTS") == "1":
+                for copy in copies:
+                    copy.save_png(os.path.join(os.getcwd(), f"a11y_copy_{copy.label}.png"))
             log("PASS")
         except e2e.Failure as error:
             failed = True
@@ -284,8 +283,22 @@ def main():
                     copy.output.seek(0)
                     print(f"--- copy {copy.label} said:\n"
                           f"{copy.output.read().decode(errors='replace')}", flush=True)
-            e2e.wind_up(copies, display, False, os.getcwd())
+            e2e.wind_up(copies, display, failed, os.getcwd())
     return 1 if failed else 0
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    missing = missing_tools()
+    if missing:
+        print(f"SKIP: {', '.join(missing)} not installed", flush=True)
+        return SKIP
+    isolate_network()
+    private_session_bus()
+    return run_copies(program, scenario)
 
 
 if __name__ == "__main__":
