@@ -249,12 +249,14 @@ void TDramlet::BuildControls() {
                                      QRect(1, 0, 19, 31), QString());
     Panel6->setAccessibleName(tr("You"));
     SpeedButton6->setAccessibleName(tr("Your turn"));
+    SpeedButton6->setAccessibleDescription(tr("The hand shows whose turn it is"));
     Shape1 = MakeShape(Panel6, "Shape1", QRect(22, 3, 16, 25), Qt::black);
     Shape1->setAccessibleName(tr("Your colour"));
     Label1 = MakeLabel(Panel6, "Label1", QStringLiteral("You"), QRect(37, 7, 31, 18),
                        Qt::AlignRight | Qt::AlignTop);
     Edit3 =
         MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), QStringLiteral("Your IP address"));
+    Edit3->setAccessibleDescription(tr("The address your opponent types to join you"));
     const char* ownNames[6] = {"Panel1", "Panel4", "Label2", "Label7", "Label3", "Label8"};
     QLabel* own[4];
     MakeCounters(Panel6, 164, 218, ownNames, Panel1, Panel4, own);
@@ -267,12 +269,14 @@ void TDramlet::BuildControls() {
                                      QRect(1, -1, 19, 31), QString());
     Panel8->setAccessibleName(tr("Opponent"));
     SpeedButton7->setAccessibleName(tr("Opponent's turn"));
+    SpeedButton7->setAccessibleDescription(tr("The hand shows whose turn it is"));
     Shape2 = MakeShape(Panel8, "Shape2", QRect(22, 3, 16, 25), Qt::red);
     Shape2->setAccessibleName(tr("Opponent's colour"));
     Label5 = MakeLabel(Panel8, "Label5", QStringLiteral("Opponent"), QRect(36, 6, 60, 20),
                        Qt::AlignRight | Qt::AlignTop);
     Edit4 = MakeAddressBox(Panel8, "Edit4", QRect(97, 4, 92, 21),
                            QStringLiteral("Opponent's IP address"));
+    Edit4->setAccessibleDescription(tr("The address of the opponent's computer"));
     const char* oppNames[6] = {"Panel5", "Panel9", "Label4", "Label9", "Label6", "Label11"};
     QLabel* opp[4];
     MakeCounters(Panel8, 190, 245, oppNames, Panel5, Panel9, opp);
@@ -300,6 +304,9 @@ void TDramlet::BuildControls() {
     panel11->setAccessibleName(tr("Board"));
     Panel10->setAccessibleName(tr("Chat"));
     Board = new TBoardView(panel11);
+    Board->setAccessibleDescription(
+        tr("Arrow keys move the cursor, Enter or Space picks up your piece and drops it, "
+           "Escape puts it back"));
     Board->setObjectName(QStringLiteral("Board"));
     Board->setGeometry(7, 7, 256, 256);
     WhiteSquare = new TImage(panel11);
@@ -335,6 +342,7 @@ void TDramlet::BuildControls() {
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     KeepLinesShaped(*Memo1->document());
     Memo1->setAccessibleName(tr("Chat transcript"));
+    Memo1->setAccessibleDescription(tr("The lines you and your opponent sent"));
     Panel12 = MakePanel(Panel10, "Panel12");
     Panel12->setFixedHeight(28);
     // A request of the opponent's (or this player's own, waiting), with its
@@ -352,9 +360,11 @@ void TDramlet::BuildControls() {
     AcceptButton = new QPushButton(tr("&Accept"), RequestBar);
     AcceptButton->setObjectName(QStringLiteral("AcceptButton"));
     AcceptButton->setAccessibleName(tr("Accept the opponent's request"));
+    AcceptButton->setAccessibleDescription(tr("Agree to what the opponent asks"));
     DeclineButton = new QPushButton(tr("D&ecline"), RequestBar);
     DeclineButton->setObjectName(QStringLiteral("DeclineButton"));
     DeclineButton->setAccessibleName(tr("Decline the opponent's request"));
+    DeclineButton->setAccessibleDescription(tr("Say no to what the opponent asks"));
     requestRow->addWidget(RequestText, 1);
     requestRow->addWidget(AcceptButton);
     requestRow->addWidget(DeclineButton);

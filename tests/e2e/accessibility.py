@@ -175,6 +175,9 @@ def scenario(reader, a, b):
                        ("text", "Opponent's IP address")):
         if not reader.find(frame_a, role=role, name=name):
             raise e2e.Failure(f'no {role} named "{name}"')
+    for name in ("Start", "Join", "Pass"):
+        if not reader.find(frame_a, role="push button", name=name).description:
+            raise e2e.Failure(f"the {name} button has no description")
     log("every control of A's window is named")
 
     board_a = board_of(reader, app_a)
