@@ -114,8 +114,9 @@ public:
 // The board: a group of its 32 playable squares, the cursor's square its focus.
 class TBoardAccessible : public QAccessibleWidget {
 public:
+    // Qt makes the interface for its own events too; only a reader's
+    // questions (for a square, or for the board's texts) start the telling.
     explicit TBoardAccessible(TBoardView* Board) : QAccessibleWidget(Board, QAccessible::Grouping) {
-        Board->ReaderAsked();
         for (int i = 0; i < PlayableSquares; ++i) {
             auto* square = new TSquareAccessible(Board, i + 1);
             FIds[i] = QAccessible::registerAccessibleInterface(square);
@@ -129,6 +130,7 @@ public:
     }
     int childCount() const override { return PlayableSquares; }
     QAccessibleInterface* child(int Index) const override {
+        Board()->ReaderAsked();
         return Index >= 0 && Index < PlayableSquares ? FSquares[Index] : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* Child) const override {
@@ -148,6 +150,7 @@ public:
         return number > 0 ? FSquares[number - 1] : nullptr;
     }
     QString text(QAccessible::Text Kind) const override {
+        Board()->ReaderAsked();
         if (Kind == QAccessible::Description && !Board()->Announcement().isEmpty())
             return Board()->Announcement();
         return QAccessibleWidget::text(Kind);
@@ -220,6 +223,10 @@ TBoardView::TBoardView(QWidget* parent) : TImage(parent) {
 
 TBoardView::~TBoardView() = default;
 
+bool TBoardView::Read() const {
+    return FReaderAsked || QAccessible::isActive();
+}
+
 void TBoardView::SetCursor(TBoardCursor* Cursor) {
     FCursor = Cursor;
 }
@@ -233,7 +240,7 @@ void TBoardView::CursorChanged() {
     frame->SetHolding(FCursor->Holding());
     FFrame->setVisible(hasFocus());
     FFrame->raise();
-    if (TBoardAccessible* board = ActiveInterface(this, FReaderAsked)) {
+    if (TBoardAccessible* board = ActiveInterface(this, Read())) {
         board->TellChangedNames();
         const int number = SquareNumber(FCursor->Row(), FCursor->Col());
         const bool moved = number != FToldSquare;
@@ -246,12 +253,12 @@ void TBoardView::CursorChanged() {
 }
 
 void TBoardView::SquaresChanged() {
-    if (TBoardAccessible* board = ActiveInterface(this, FReaderAsked)) board->TellChangedNames();
+    if (TBoardAccessible* board = ActiveInterface(this, Read())) board->TellChangedNames();
 }
 
 void TBoardView::Announce(const QString& Text) {
     FAnnouncement = Text;
-    if (!FReaderAsked) return;
+    if (!Read()) return;
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }

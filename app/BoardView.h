@@ -30,9 +30,12 @@ public:
     QString Announcement() const { return FAnnouncement; }
     // The frame around the cursor's square (child of the window, above the pieces).
     QWidget* CursorFrame() const { return FFrame; }
-    // A screen reader (or a test) has asked for the board's accessible
-    // interface: from now on it is told of every change. Until then nothing is spent on it.
+    // A screen reader (or a test) has asked the board's accessible interface
+    // something: from now on it is told of every change.
     void ReaderAsked() { FReaderAsked = true; }
+    // Someone may listen: a reader asked, or the platform's accessibility is
+    // on. Until then nothing is spent on telling.
+    bool Read() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

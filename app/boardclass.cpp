@@ -658,13 +658,16 @@ void TDramlet::ShowControls(const TControlsState& State) {
     StartAction->setEnabled(State.Start);
     JoinAction->setEnabled(State.Join);
     PassAction->setEnabled(State.Pass);
+    // Only when it changes: each change is an event for screen readers.
     const QString start = State.Restarts ? tr("Restart") : tr("Start");
-    StartAction->setText(State.Restarts ? tr("Rest&art") : tr("St&art"));
-    SpeedButton1->setToolTip(start);
-    SpeedButton1->setAccessibleName(start);
-    SpeedButton1->setAccessibleDescription(
-        State.Restarts ? tr("Begin a new game with the opponent on both sides")
-                       : tr("Wait for an opponent to join; you play black and move first"));
+    if (SpeedButton1->accessibleName() != start) {
+        StartAction->setText(State.Restarts ? tr("Rest&art") : tr("St&art"));
+        SpeedButton1->setToolTip(start);
+        SpeedButton1->setAccessibleName(start);
+        SpeedButton1->setAccessibleDescription(
+            State.Restarts ? tr("Begin a new game with the opponent on both sides")
+                           : tr("Wait for an opponent to join; you play black and move first"));
+    }
     const QString classic =
         State.PeerClassic ? tr("The opponent's program does not offer this.") : QString();
     for (const auto& [action, on] : {std::pair{ResignAction, State.Resign},
@@ -815,7 +818,8 @@ void TDramlet::AnnounceOpponentMove(const TGameHistory& History) {
     if (turns.size() == FToldTurns && last.Steps.size() == FToldSteps) return;
     FToldTurns = turns.size();
     FToldSteps = last.Steps.size();
-    if (last.Side == (FMatch->IsHost() ? 1 : 0)) return;
+    // Nobody listens until a screen reader asks: the text is not made for nothing.
+    if (!Board->Read() || last.Side == (FMatch->IsHost() ? 1 : 0)) return;
     Board->Announce(last.Steps.empty() ? tr("Opponent passed")
                                        : tr("Opponent moved %1").arg(TurnNotation(last)));
 }
