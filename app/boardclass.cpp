@@ -141,6 +141,7 @@ TDramlet::~TDramlet() {
 void TDramlet::BuildControls() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setAccessibleName(tr("Menu bar"));
     QMenu* file = MainMenu1->addMenu(tr("&File"));
     QAction* exit = file->addAction(tr("E&xit"), this, &TDramlet::Exit1Click);
     exit->setObjectName(QStringLiteral("Exit1"));
@@ -191,6 +192,7 @@ void TDramlet::BuildControls() {
         ->setObjectName(QStringLiteral("About1"));
 
     auto* client = new QWidget(this);
+    client->setAccessibleName(tr("Game"));
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -337,6 +339,8 @@ void TDramlet::BuildControls() {
     Memo1->setFocusPolicy(Qt::TabFocus);
     Memo1->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical, Memo1));
     Memo1->setHorizontalScrollBar(new TCachedScrollBar(Qt::Horizontal, Memo1));
+    Memo1->verticalScrollBar()->setAccessibleName(tr("Transcript, up and down"));
+    Memo1->horizontalScrollBar()->setAccessibleName(tr("Transcript, left and right"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -32,7 +32,8 @@ BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The roles a user acts on or reads: each must carry a name.
 NAMED_ROLES = {"push button", "toggle button", "check box", "radio button", "text", "entry",
                "combo box", "menu item", "check menu item", "menu", "label", "status bar",
-               "page tab", "list item", "table cell", "spin button", "slider"}
+               "page tab", "list item", "table cell", "spin button", "slider", "scroll bar",
+               "menu bar"}
 
 
 def log(text):
