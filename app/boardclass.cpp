@@ -100,9 +100,9 @@ void MakeCounters(QWidget* strip, int winsLeft, int lossesLeft, const char* name
     winsPanel->setGeometry(winsLeft, 0, 54, 29);
     lossesPanel = MakePanel(strip, names[1]);
     lossesPanel->setGeometry(lossesLeft, 0, 54, 29);
-    labels[0] = MakeLabel(winsPanel, names[2], QStringLiteral("W:"), QRect(2, 5, 20, 20));
+    labels[0] = MakeLabel(winsPanel, names[2], TDramlet::tr("W:", "wins"), QRect(2, 5, 20, 20));
     labels[1] = MakeLabel(winsPanel, names[3], QString(), QRect(23, 5, 29, 18));
-    labels[2] = MakeLabel(lossesPanel, names[4], QStringLiteral("L:"), QRect(2, 5, 20, 20));
+    labels[2] = MakeLabel(lossesPanel, names[4], TDramlet::tr("L:", "losses"), QRect(2, 5, 20, 20));
     labels[3] = MakeLabel(lossesPanel, names[5], QString(), QRect(23, 5, 29, 18));
 }
 
@@ -139,8 +139,8 @@ TDramlet::~TDramlet() {
 void TDramlet::BuildControls() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("E&xit"), this, &TDramlet::Exit1Click)
+    QMenu* file = MainMenu1->addMenu(tr("&File"));
+    file->addAction(tr("E&xit"), this, &TDramlet::Exit1Click)
         ->setObjectName(QStringLiteral("Exit1"));
     // What two Dramlets can agree on; greyed while the opponent's program
     // does not offer it.
@@ -161,10 +161,10 @@ void TDramlet::BuildControls() {
                                &TMatch::AskRematch);
     TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
                                 QKeySequence(tr("Ctrl+T")), &TMatch::AskTakeback);
-    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&Contents"), this, &TDramlet::Contents1Click)
+    QMenu* help = MainMenu1->addMenu(tr("&Help"));
+    help->addAction(tr("&Contents"), this, &TDramlet::Contents1Click)
         ->setObjectName(QStringLiteral("Contents1"));
-    help->addAction(QStringLiteral("&About..."), this, &TDramlet::About1Click)
+    help->addAction(tr("&About..."), this, &TDramlet::About1Click)
         ->setObjectName(QStringLiteral("About1"));
 
     auto* client = new QWidget(this);
@@ -178,11 +178,11 @@ void TDramlet::BuildControls() {
     toolbar->setFixedHeight(30);
     column->addWidget(toolbar);
     SpeedButton1 = MakeGlyphButton(toolbar, "SpeedButton1", QStringLiteral(":/glyphs/start.png"),
-                                   QRect(6, 4, 23, 23), QStringLiteral("Start"));
+                                   QRect(6, 4, 23, 23), tr("Start"));
     SpeedButton2 = MakeGlyphButton(toolbar, "SpeedButton2", QStringLiteral(":/glyphs/join.png"),
-                                   QRect(29, 4, 23, 23), QStringLiteral("Join"));
+                                   QRect(29, 4, 23, 23), tr("Join"));
     SpeedButton4 = MakeGlyphButton(toolbar, "SpeedButton4", QStringLiteral(":/glyphs/pass.png"),
-                                   QRect(81, 4, 23, 23), QStringLiteral("Pass Turn"));
+                                   QRect(81, 4, 23, 23), tr("Pass Turn"));
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         FinishActivationNow();
         Button1Click();
@@ -213,10 +213,10 @@ void TDramlet::BuildControls() {
         MakeGlyphButton<TTurnMarker>(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
                                      QRect(1, 0, 19, 31), QString());
     Shape1 = MakeShape(Panel6, "Shape1", QRect(22, 3, 16, 25), Qt::black);
-    Label1 = MakeLabel(Panel6, "Label1", QStringLiteral("You"), QRect(37, 7, 31, 18),
+    Label1 = MakeLabel(Panel6, "Label1", tr("You"), QRect(37, 7, 31, 18),
                        Qt::AlignRight | Qt::AlignTop);
     Edit3 =
-        MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), QStringLiteral("Your IP address"));
+        MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), tr("Your IP address"));
     const char* ownNames[6] = {"Panel1", "Panel4", "Label2", "Label7", "Label3", "Label8"};
     QLabel* own[4];
     MakeCounters(Panel6, 164, 218, ownNames, Panel1, Panel4, own);
@@ -226,10 +226,10 @@ void TDramlet::BuildControls() {
         MakeGlyphButton<TTurnMarker>(Panel8, "SpeedButton7", QStringLiteral(":/glyphs/turn.png"),
                                      QRect(1, -1, 19, 31), QString());
     Shape2 = MakeShape(Panel8, "Shape2", QRect(22, 3, 16, 25), Qt::red);
-    Label5 = MakeLabel(Panel8, "Label5", QStringLiteral("Opponent"), QRect(36, 6, 60, 20),
+    Label5 = MakeLabel(Panel8, "Label5", tr("Opponent"), QRect(36, 6, 60, 20),
                        Qt::AlignRight | Qt::AlignTop);
     Edit4 = MakeAddressBox(Panel8, "Edit4", QRect(97, 4, 92, 21),
-                           QStringLiteral("Opponent's IP address"));
+                           tr("Opponent's IP address"));
     const char* oppNames[6] = {"Panel5", "Panel9", "Label4", "Label9", "Label6", "Label11"};
     QLabel* opp[4];
     MakeCounters(Panel8, 190, 245, oppNames, Panel5, Panel9, opp);
@@ -575,10 +575,10 @@ void TDramlet::ShowControls(const TControlsState& State) {
 }
 
 void TDramlet::ShowOpponentName(const QString& Name) {
-    const QString caption = Name.isEmpty() ? QStringLiteral("Opponent") : Name;
+    const QString caption = Name.isEmpty() ? tr("Opponent") : Name;
     Label5->setText(Label5->fontMetrics().elidedText(caption, Qt::ElideRight, Label5->width()));
     Label5->setToolTip(Name);
-    Label5->setAccessibleName(Name.isEmpty() ? QStringLiteral("Opponent")
+    Label5->setAccessibleName(Name.isEmpty() ? tr("Opponent")
                                              : tr("Opponent: %1").arg(Name));
 }
 

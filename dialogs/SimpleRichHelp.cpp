@@ -20,13 +20,13 @@ constexpr int ClientHeight = 373 - 2 * 4 - 23;
 
 THelpBox::THelpBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HelpBox"));
-    setWindowTitle(QStringLiteral("Help"));
+    setWindowTitle(tr("Help"));
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1 = MainMenu1->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1 = File1->addAction(tr("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &THelpBox::Exit1Click);
 
