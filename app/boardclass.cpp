@@ -370,9 +370,10 @@ void TDramlet::FormCreate() {
     GameMenu = new TGameMenu(
         *this, *GameMenu1, [this]() -> const TGameHistory& { return FMatch->History(); },
         [this] {
+            // The names go into the saved game's tags, which stay in English.
             const QString opponent = FMatch->OpponentName();
             return TGameMenu::TNames{FMatch->PlayerName(),
-                                     opponent.isEmpty() ? tr("Opponent") : opponent,
+                                     opponent.isEmpty() ? QStringLiteral("Opponent") : opponent,
                                      FMatch->IsHost()};
         });
     GameMenu1->addSeparator();

@@ -5,300 +5,300 @@
     <name>EDramletError</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
     </message>
     <message>
         <source>Range check error</source>
-        <translation type="unfinished"></translation>
+        <translation>Wert außerhalb des erlaubten Bereichs</translation>
     </message>
     <message>
         <source>Integer overflow</source>
-        <translation type="unfinished"></translation>
+        <translation>Ganzzahlüberlauf</translation>
     </message>
 </context>
 <context>
     <name>GameFiles</name>
     <message>
         <source>%1 cannot be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
         <source>%1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 existiert nicht.</translation>
     </message>
     <message>
         <source>%1 is not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist keine Datei.</translation>
     </message>
     <message>
         <source>The file is larger than %1 KiB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist größer als %1 KiB.</translation>
     </message>
     <message>
         <source>%1 cannot be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
 </context>
 <context>
     <name>MoveList</name>
     <message>
         <source>Black wins (0-1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwarz gewinnt (0-1)</translation>
     </message>
     <message>
         <source>Red wins (1-0)</source>
-        <translation type="unfinished"></translation>
+        <translation>Rot gewinnt (1-0)</translation>
     </message>
     <message>
         <source>Drawn (1/2-1/2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Remis (1/2-1/2)</translation>
     </message>
 </context>
 <context>
     <name>OwnAddress</name>
     <message>
         <source>On the same home network: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Im selben Heimnetz: %1</translation>
     </message>
     <message>
         <source>Over the internet, through the router (%1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Über das Internet, durch den Router (%1): %2</translation>
     </message>
     <message>
         <source>The router grants port %1 only %2 seconds at a time: it is closed between renewals.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Router gibt Port %1 jeweils nur für %2 Sekunden frei: zwischen den Verlängerungen ist er geschlossen.</translation>
     </message>
     <message>
         <source>The router is itself behind another router or the provider&apos;s NAT: this address may not be reachable from outside.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Router steht selbst hinter einem anderen Router oder der NAT des Anbieters: Diese Adresse ist von außen womöglich nicht erreichbar.</translation>
     </message>
     <message>
         <source>Over the internet: asking the router to open port %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Über das Internet: Der Router wird gebeten, Port %1 zu öffnen...</translation>
     </message>
     <message>
         <source>Over the internet: the router did not open port %1; forward TCP port %1 to %2 on the router by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Über das Internet: Der Router hat Port %1 nicht geöffnet; leiten Sie am Router den TCP-Port %1 von Hand an %2 weiter.</translation>
     </message>
     <message>
         <source>IPv6 (direct, if no firewall blocks port %1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>IPv6 (direkt, wenn keine Firewall Port %1 sperrt): %2</translation>
     </message>
     <message>
         <source>Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus</translation>
     </message>
     <message>
         <source>Port mapping is turned off: forward TCP port %1 by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Portfreigabe ist ausgeschaltet: Leiten Sie den TCP-Port %1 von Hand weiter.</translation>
     </message>
     <message>
         <source>Asking</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfrage</translation>
     </message>
     <message>
         <source>Asking the router to open port %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Router wird gebeten, Port %1 zu öffnen.</translation>
     </message>
     <message>
         <source>Open?</source>
-        <translation type="unfinished"></translation>
+        <translation>Offen?</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Offen</translation>
     </message>
     <message>
         <source>The router forwards port %1 here (%2)%3</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Router leitet Port %1 hierher weiter (%2)%3</translation>
     </message>
     <message>
         <source>, but may not be reachable from outside.</source>
-        <translation type="unfinished"></translation>
+        <translation>, aber womöglich nicht von außen erreichbar.</translation>
     </message>
     <message>
         <source>Closed</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu</translation>
     </message>
     <message>
         <source>The router did not open port %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Router hat Port %1 nicht geöffnet: %2.</translation>
     </message>
 </context>
 <context>
     <name>Pdn</name>
     <message>
         <source>Line %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1: %2</translation>
     </message>
     <message>
         <source>a tag pair must be [Name &quot;value&quot;].</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Tag-Paar muss die Form [Name &quot;Wert&quot;] haben.</translation>
     </message>
     <message>
         <source>the tag&apos;s value is not closed with &quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>der Wert des Tags ist nicht mit &quot; abgeschlossen.</translation>
     </message>
     <message>
         <source>the tag pair is not closed with ].</source>
-        <translation type="unfinished"></translation>
+        <translation>das Tag-Paar ist nicht mit ] abgeschlossen.</translation>
     </message>
     <message>
         <source>a comment is not closed.</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Kommentar ist nicht abgeschlossen.</translation>
     </message>
     <message>
         <source>a variation is not closed with ).</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Variante ist nicht mit ) abgeschlossen.</translation>
     </message>
     <message>
         <source>The game has more than %1 moves.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Partie hat mehr als %1 Züge.</translation>
     </message>
     <message>
         <source>the pass cannot be played.</source>
-        <translation type="unfinished"></translation>
+        <translation>das Passen ist hier nicht möglich.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a move.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein Zug.</translation>
     </message>
     <message>
         <source>%1 is not a square (1 to 32).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Feld (1 bis 32).</translation>
     </message>
     <message>
         <source>black</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwarz</translation>
     </message>
     <message>
         <source>white</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiß</translation>
     </message>
     <message>
         <source>move %1 %2 is not allowed by the rules.</source>
-        <translation type="unfinished"></translation>
+        <translation>der Zug %2 von %1 ist nach den Regeln nicht erlaubt.</translation>
     </message>
     <message>
         <source>The game is not English draughts (GameType %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Partie ist kein englisches Damespiel (GameType %1).</translation>
     </message>
     <message>
         <source>The game starts from a set-up position; only games from the opening position can be opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Partie beginnt mit einer aufgebauten Stellung; nur Partien aus der Grundstellung können geöffnet werden.</translation>
     </message>
     <message>
         <source>unexpected &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>unerwartetes „%1“.</translation>
     </message>
     <message>
         <source>The file holds no game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei enthält keine Partie.</translation>
     </message>
     <message>
         <source>The file is larger than %1 KiB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist größer als %1 KiB.</translation>
     </message>
     <message>
         <source>The file is not a text file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist keine Textdatei.</translation>
     </message>
 </context>
 <context>
     <name>PortMapper</name>
     <message>
         <source>UPnP: no router answered</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Kein Router hat geantwortet</translation>
     </message>
     <message>
         <source>UPnP: no router answered at the default gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Am Standard-Gateway hat kein Router geantwortet</translation>
     </message>
     <message>
         <source>UPnP: no internet gateway found</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Kein Internet-Gateway gefunden</translation>
     </message>
     <message>
         <source>UPnP: the router&apos;s control address is not the router</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Die Steueradresse des Routers gehört nicht zum Router</translation>
     </message>
     <message>
         <source>UPnP: the router has no external address</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Der Router hat keine externe Adresse</translation>
     </message>
     <message>
         <source>UPnP: the router gave no usable external address</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Der Router nannte keine brauchbare externe Adresse</translation>
     </message>
     <message>
         <source>UPnP: refused (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Abgelehnt (%1)</translation>
     </message>
     <message>
         <source>NAT-PMP: no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP: Keine Antwort</translation>
     </message>
     <message>
         <source>NAT-PMP: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP: %1</translation>
     </message>
     <message>
         <source>no default gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Standard-Gateway</translation>
     </message>
     <message>
         <source>NAT-PMP: the router gave no usable external address (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP: Der Router nannte keine brauchbare externe Adresse (%1)</translation>
     </message>
     <message>
         <source>NAT-PMP: the router granted no time</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP: Der Router gewährte keine Freigabedauer</translation>
     </message>
     <message>
         <source>NAT-PMP: the router offered another port</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP: Der Router bot einen anderen Port an</translation>
     </message>
     <message>
         <source>UPnP: no default gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Kein Standard-Gateway</translation>
     </message>
     <message>
         <source>UPnP: the router did not answer in time</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP: Der Router hat nicht rechtzeitig geantwortet</translation>
     </message>
     <message>
         <source>not asked</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht angefragt</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Dramlet</source>
-        <translation type="unfinished"></translation>
+        <translation>Dramlet</translation>
     </message>
 </context>
 <context>
     <name>TAboutBox</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <source>Dramlet, made by the Dramlet team</source>
-        <translation type="unfinished"></translation>
+        <translation>Dramlet, gemacht vom Dramlet-Team</translation>
     </message>
     <message>
         <source>Copyright (C) 2026 the Dramlet team</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) 2026 das Dramlet-Team</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>About %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Über %1</translation>
     </message>
 </context>
 <context>
@@ -306,674 +306,674 @@
     <message>
         <source>W:</source>
         <comment>wins</comment>
-        <translation type="unfinished"></translation>
+        <translation>S:</translation>
     </message>
     <message>
         <source>L:</source>
         <comment>losses</comment>
-        <translation type="unfinished"></translation>
+        <translation>N:</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <source>&amp;Game</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Spiel</translation>
     </message>
     <message>
         <source>&amp;Resign</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aufgeben</translation>
     </message>
     <message>
         <source>Ctrl+R</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+R</translation>
     </message>
     <message>
         <source>Offer a &amp;draw</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Remis anbieten</translation>
     </message>
     <message>
         <source>Ctrl+D</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+D</translation>
     </message>
     <message>
         <source>Ask for a new &amp;game</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neue Partie vorschlagen</translation>
     </message>
     <message>
         <source>Ctrl+G</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+G</translation>
     </message>
     <message>
         <source>Ask to &amp;take back your move</source>
-        <translation type="unfinished"></translation>
+        <translation>Um Zugrücknahme &amp;bitten</translation>
     </message>
     <message>
         <source>Ctrl+T</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+T</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Inhalt</translation>
     </message>
     <message>
         <source>&amp;About...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber...</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Starten</translation>
     </message>
     <message>
         <source>Join</source>
-        <translation type="unfinished"></translation>
+        <translation>Beitreten</translation>
     </message>
     <message>
         <source>Pass Turn</source>
-        <translation type="unfinished"></translation>
+        <translation>Zug abgeben</translation>
     </message>
     <message>
         <source>You</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie</translation>
     </message>
     <message>
         <source>Your IP address</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihre IP-Adresse</translation>
     </message>
     <message>
         <source>Opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>Gegner</translation>
     </message>
     <message>
         <source>Opponent&apos;s IP address</source>
-        <translation type="unfinished"></translation>
+        <translation>IP-Adresse des Gegners</translation>
     </message>
     <message>
         <source>Request from or to the opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfrage vom oder an den Gegner</translation>
     </message>
     <message>
         <source>&amp;Accept</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Annehmen</translation>
     </message>
     <message>
         <source>Accept the opponent&apos;s request</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Anfrage des Gegners annehmen</translation>
     </message>
     <message>
         <source>D&amp;ecline</source>
-        <translation type="unfinished"></translation>
+        <translation>A&amp;blehnen</translation>
     </message>
     <message>
         <source>Decline the opponent&apos;s request</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Anfrage des Gegners ablehnen</translation>
     </message>
     <message>
         <source>Your &amp;name...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Na&amp;me...</translation>
     </message>
     <message>
         <source>Ctrl+Shift+N</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+Shift+N</translation>
     </message>
     <message>
         <source>The opponent&apos;s program does not offer this.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Programm des Gegners bietet das nicht an.</translation>
     </message>
     <message>
         <source>Opponent: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Gegner: %1</translation>
     </message>
     <message>
         <source>Your name</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Name</translation>
     </message>
     <message>
         <source>The name your opponent sees:</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name, den Ihr Gegner sieht:</translation>
     </message>
 </context>
 <context>
     <name>TGameMenu</name>
     <message>
         <source>&amp;Move list</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu&amp;gliste</translation>
     </message>
     <message>
         <source>&amp;Save game...</source>
-        <translation type="unfinished"></translation>
+        <translation>Partie &amp;speichern...</translation>
     </message>
     <message>
         <source>&amp;Open game...</source>
-        <translation type="unfinished"></translation>
+        <translation>Partie ö&amp;ffnen...</translation>
     </message>
     <message>
         <source>Show &amp;last move</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Letzten Zug zeigen</translation>
     </message>
     <message>
         <source>So&amp;und</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ton</translation>
     </message>
     <message>
         <source>The setting cannot be kept: %1 cannot be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellung kann nicht gespeichert werden: %1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
         <source>Save game</source>
-        <translation type="unfinished"></translation>
+        <translation>Partie speichern</translation>
     </message>
     <message>
         <source>PDN games (*.pdn);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>PDN-Partien (*.pdn);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Open game</source>
-        <translation type="unfinished"></translation>
+        <translation>Partie öffnen</translation>
     </message>
     <message>
         <source>%1 cannot be opened. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geöffnet werden. %2</translation>
     </message>
 </context>
 <context>
     <name>THelpBox</name>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Schließen</translation>
     </message>
 </context>
 <context>
     <name>TJoinDialog</name>
     <message>
         <source>Computer to connect to</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit Computer verbinden</translation>
     </message>
     <message>
         <source>Address (either IP or Name):</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse (IP-Adresse oder Name):</translation>
     </message>
 </context>
 <context>
     <name>TMatch</name>
     <message>
         <source>Activating internet connection......wait 1:30 if stuck</source>
-        <translation type="unfinished"></translation>
+        <translation>Internetverbindung wird aktiviert... notfalls 1:30 warten</translation>
     </message>
     <message>
         <source>Internet connection active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Internetverbindung aktiv.</translation>
     </message>
     <message>
         <source>Internet connection not available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Internetverbindung nicht verfügbar.</translation>
     </message>
     <message>
         <source>Waiting for other player.</source>
-        <translation type="unfinished"></translation>
+        <translation>Warte auf den anderen Spieler.</translation>
     </message>
     <message>
         <source>Looking for game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Partie wird gesucht.</translation>
     </message>
     <message>
         <source>Your wins and losses cannot be saved:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihre Siege und Niederlagen können nicht gespeichert werden:</translation>
     </message>
     <message>
         <source>%1 cannot be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
         <source>Connected to opponent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit dem Gegner verbunden.</translation>
     </message>
     <message>
         <source>Error:%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler %1: %2</translation>
     </message>
     <message>
         <source>Opponent&apos;s move refused: not a legal move.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zug des Gegners abgewiesen: kein erlaubter Zug.</translation>
     </message>
     <message>
         <source>Opponent has left the game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Gegner hat die Partie verlassen.</translation>
     </message>
     <message>
         <source>&lt;You&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;Sie&gt;</translation>
     </message>
     <message>
         <source>(not sent)</source>
-        <translation type="unfinished"></translation>
+        <translation>(nicht gesendet)</translation>
     </message>
     <message>
         <source>&lt;Opp&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;Gegner&gt;</translation>
     </message>
     <message>
         <source>Your opponent offers a draw.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Gegner bietet Remis an.</translation>
     </message>
     <message>
         <source>Your opponent asks for a new game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Gegner schlägt eine neue Partie vor.</translation>
     </message>
     <message>
         <source>Your opponent asks to take back their last move.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Gegner möchte seinen letzten Zug zurücknehmen.</translation>
     </message>
     <message>
         <source>Draw offered: waiting for your opponent&apos;s answer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remis angeboten: Warten auf die Antwort Ihres Gegners.</translation>
     </message>
     <message>
         <source>New game asked for: waiting for your opponent&apos;s answer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Partie vorgeschlagen: Warten auf die Antwort Ihres Gegners.</translation>
     </message>
     <message>
         <source>Takeback asked for: waiting for your opponent&apos;s answer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugrücknahme erbeten: Warten auf die Antwort Ihres Gegners.</translation>
     </message>
     <message>
         <source>You resigned.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie haben aufgegeben.</translation>
     </message>
     <message>
         <source>New game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Partie.</translation>
     </message>
     <message>
         <source>Draw agreed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remis vereinbart.</translation>
     </message>
     <message>
         <source>Move taken back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zug zurückgenommen.</translation>
     </message>
     <message>
         <source>Opponent resigned.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Gegner hat aufgegeben.</translation>
     </message>
     <message>
         <source>Your opponent declined the draw.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Gegner hat das Remis abgelehnt.</translation>
     </message>
     <message>
         <source>Your opponent declined a new game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Gegner hat eine neue Partie abgelehnt.</translation>
     </message>
     <message>
         <source>Your opponent declined the takeback.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Gegner hat die Zugrücknahme abgelehnt.</translation>
     </message>
     <message>
         <source>The other player is already in a game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der andere Spieler spielt schon eine Partie.</translation>
     </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
     <message>
         <source>Moves</source>
-        <translation type="unfinished"></translation>
+        <translation>Züge</translation>
     </message>
     <message>
         <source>Moves of the current game</source>
-        <translation type="unfinished"></translation>
+        <translation>Züge der laufenden Partie</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
     <name>TReviewBoard</name>
     <message>
         <source>Reviewed position</source>
-        <translation type="unfinished"></translation>
+        <translation>Betrachtete Stellung</translation>
     </message>
 </context>
 <context>
     <name>TReviewWindow</name>
     <message>
         <source>Review: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachspielen: %1</translation>
     </message>
     <message>
         <source>&amp;Move</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zug</translation>
     </message>
     <message>
         <source>Black: %1    White: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwarz: %1    Weiß: %2</translation>
     </message>
     <message>
         <source>Move shown</source>
-        <translation type="unfinished"></translation>
+        <translation>Gezeigter Zug</translation>
     </message>
     <message>
         <source>&amp;First</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anfang</translation>
     </message>
     <message>
         <source>First position</source>
-        <translation type="unfinished"></translation>
+        <translation>Grundstellung</translation>
     </message>
     <message>
         <source>&amp;Back</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zurück</translation>
     </message>
     <message>
         <source>Previous move</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorheriger Zug</translation>
     </message>
     <message>
         <source>F&amp;orward</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vor</translation>
     </message>
     <message>
         <source>Next move</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächster Zug</translation>
     </message>
     <message>
         <source>&amp;Last</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ende</translation>
     </message>
     <message>
         <source>Last position</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Stellung</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Schließen</translation>
     </message>
     <message numerus="yes">
         <source>Opening position, %n move(s) in the game</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Grundstellung, %n Zug in der Partie</numerusform>
+            <numerusform>Grundstellung, %n Züge in der Partie</numerusform>
         </translation>
     </message>
     <message>
         <source>Move %1 of %2: %3 %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Zug %1 von %2: %3 %4</translation>
     </message>
     <message>
         <source>Black</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwarz</translation>
     </message>
     <message>
         <source>White</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiß</translation>
     </message>
 </context>
 <context>
     <name>TSockets</name>
     <message>
         <source>WINSOCK ERROR</source>
-        <translation type="unfinished"></translation>
+        <translation>WINSOCK-FEHLER</translation>
     </message>
     <message>
         <source>No Port Specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Port angegeben</translation>
     </message>
     <message>
         <source>Port Too Long</source>
-        <translation type="unfinished"></translation>
+        <translation>Port zu lang</translation>
     </message>
     <message>
         <source>No IP Address Specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine IP-Adresse angegeben</translation>
     </message>
     <message>
         <source>IP Address Too Long</source>
-        <translation type="unfinished"></translation>
+        <translation>IP-Adresse zu lang</translation>
     </message>
     <message>
         <source>Cannot convert host address</source>
-        <translation type="unfinished"></translation>
+        <translation>Host-Adresse kann nicht umgewandelt werden</translation>
     </message>
     <message>
         <source>Error %1 in function %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler %1 in der Funktion %2</translation>
     </message>
     <message>
         <source>Blocking call timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeitüberschreitung des blockierenden Aufrufs</translation>
     </message>
     <message>
         <source>WINSOCK CALL CANCELED</source>
-        <translation type="unfinished"></translation>
+        <translation>WINSOCK-AUFRUF ABGEBROCHEN</translation>
     </message>
     <message>
         <source>Error %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler %1</translation>
     </message>
 </context>
 <context>
     <name>WinSockError</name>
     <message>
         <source>Interrupted system call</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterbrochener Systemaufruf</translation>
     </message>
     <message>
         <source>Bad file number</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Dateinummer</translation>
     </message>
     <message>
         <source>Permission denied</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Berechtigung</translation>
     </message>
     <message>
         <source>Bad address</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Adresse</translation>
     </message>
     <message>
         <source>Invalid argument</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Argument</translation>
     </message>
     <message>
         <source>Too many open files</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu viele offene Dateien</translation>
     </message>
     <message>
         <source>Operation would block</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Operation würde blockieren</translation>
     </message>
     <message>
         <source>Operation now in progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Operation ist jetzt in Gang</translation>
     </message>
     <message>
         <source>Operation already in progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Operation ist bereits in Gang</translation>
     </message>
     <message>
         <source>Socket operation on non-socket</source>
-        <translation type="unfinished"></translation>
+        <translation>Socket-Operation auf einem Nicht-Socket</translation>
     </message>
     <message>
         <source>Destination address required</source>
-        <translation type="unfinished"></translation>
+        <translation>Zieladresse erforderlich</translation>
     </message>
     <message>
         <source>Message too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachricht zu lang</translation>
     </message>
     <message>
         <source>Protocol wrong type for socket</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokoll vom falschen Typ für den Socket</translation>
     </message>
     <message>
         <source>Protocol not available</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokoll nicht verfügbar</translation>
     </message>
     <message>
         <source>Protocol not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokoll nicht unterstützt</translation>
     </message>
     <message>
         <source>Socket type not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>Socket-Typ nicht unterstützt</translation>
     </message>
     <message>
         <source>Operation not supported on socket</source>
-        <translation type="unfinished"></translation>
+        <translation>Operation auf dem Socket nicht unterstützt</translation>
     </message>
     <message>
         <source>Protocol family not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokollfamilie nicht unterstützt</translation>
     </message>
     <message>
         <source>Address family not supported by protocol family</source>
-        <translation type="unfinished"></translation>
+        <translation>Adressfamilie von der Protokollfamilie nicht unterstützt</translation>
     </message>
     <message>
         <source>Address already in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse wird bereits verwendet</translation>
     </message>
     <message>
         <source>Can&apos;t assign requested address</source>
-        <translation type="unfinished"></translation>
+        <translation>Die angeforderte Adresse kann nicht zugewiesen werden</translation>
     </message>
     <message>
         <source>Network is down</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Netzwerk ist nicht aktiv</translation>
     </message>
     <message>
         <source>Network is unreachable</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Netzwerk ist nicht erreichbar</translation>
     </message>
     <message>
         <source>Network dropped connection on reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Netzwerk hat die Verbindung beim Zurücksetzen getrennt</translation>
     </message>
     <message>
         <source>Software caused connection abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindungsabbruch durch Software verursacht</translation>
     </message>
     <message>
         <source>Connection reset by peer</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindung vom Gegenüber zurückgesetzt</translation>
     </message>
     <message>
         <source>No buffer space available</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Pufferspeicher verfügbar</translation>
     </message>
     <message>
         <source>Socket is already connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Socket ist bereits verbunden</translation>
     </message>
     <message>
         <source>Socket is not connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Socket ist nicht verbunden</translation>
     </message>
     <message>
         <source>Can&apos;t send after socket shutdown</source>
-        <translation type="unfinished"></translation>
+        <translation>Senden nach dem Schließen des Sockets nicht möglich</translation>
     </message>
     <message>
         <source>Too many references: can&apos;t splice</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu viele Verweise: Verbinden nicht möglich</translation>
     </message>
     <message>
         <source>Connection timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeitüberschreitung der Verbindung</translation>
     </message>
     <message>
         <source>Connection refused</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindung abgelehnt</translation>
     </message>
     <message>
         <source>Too many levels of symbolic links</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu viele Ebenen symbolischer Verknüpfungen</translation>
     </message>
     <message>
         <source>File name too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiname zu lang</translation>
     </message>
     <message>
         <source>Host is down</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Rechner ist nicht aktiv</translation>
     </message>
     <message>
         <source>No route to host</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Route zum Rechner</translation>
     </message>
     <message>
         <source>Directory not empty</source>
-        <translation type="unfinished"></translation>
+        <translation>Verzeichnis nicht leer</translation>
     </message>
     <message>
         <source>Too many processes</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu viele Prozesse</translation>
     </message>
     <message>
         <source>Too many users</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu viele Benutzer</translation>
     </message>
     <message>
         <source>Disc quota exceeded</source>
-        <translation type="unfinished"></translation>
+        <translation>Plattenkontingent überschritten</translation>
     </message>
     <message>
         <source>Stale NFS file handle</source>
-        <translation type="unfinished"></translation>
+        <translation>Veraltetes NFS-Datei-Handle</translation>
     </message>
     <message>
         <source>Too many levels of remote in path</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu viele entfernte Ebenen im Pfad</translation>
     </message>
     <message>
         <source>Network sub-system is unusable</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Netzwerk-Subsystem ist nicht nutzbar</translation>
     </message>
     <message>
         <source>WinSock DLL cannot support this application</source>
-        <translation type="unfinished"></translation>
+        <translation>Die WinSock-DLL kann diese Anwendung nicht unterstützen</translation>
     </message>
     <message>
         <source>WinSock not initialized</source>
-        <translation type="unfinished"></translation>
+        <translation>WinSock nicht initialisiert</translation>
     </message>
     <message>
         <source>Host not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechner nicht gefunden</translation>
     </message>
     <message>
         <source>Non-authoritative host not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechner nicht gefunden (nicht maßgebliche Antwort)</translation>
     </message>
     <message>
         <source>Non-recoverable error</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht behebbarer Fehler</translation>
     </message>
     <message>
         <source>No Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Daten</translation>
     </message>
     <message>
         <source>Not a WinSock error</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein WinSock-Fehler</translation>
     </message>
 </context>
 </TS>

@@ -5,300 +5,300 @@
     <name>EDramletError</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est pas un nombre entier valide</translation>
     </message>
     <message>
         <source>Range check error</source>
-        <translation type="unfinished"></translation>
+        <translation>Valeur hors de la plage permise</translation>
     </message>
     <message>
         <source>Integer overflow</source>
-        <translation type="unfinished"></translation>
+        <translation>Dépassement de capacité d&apos;un entier</translation>
     </message>
 </context>
 <context>
     <name>GameFiles</name>
     <message>
         <source>%1 cannot be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;écrire %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>%1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;existe pas.</translation>
     </message>
     <message>
         <source>%1 is not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;est pas un fichier.</translation>
     </message>
     <message>
         <source>The file is larger than %1 KiB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier dépasse %1 Kio.</translation>
     </message>
     <message>
         <source>%1 cannot be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire %1&#xa0;: %2</translation>
     </message>
 </context>
 <context>
     <name>MoveList</name>
     <message>
         <source>Black wins (0-1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Les noirs gagnent (0-1)</translation>
     </message>
     <message>
         <source>Red wins (1-0)</source>
-        <translation type="unfinished"></translation>
+        <translation>Les rouges gagnent (1-0)</translation>
     </message>
     <message>
         <source>Drawn (1/2-1/2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Partie nulle (1/2-1/2)</translation>
     </message>
 </context>
 <context>
     <name>OwnAddress</name>
     <message>
         <source>On the same home network: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sur le même réseau local&#xa0;: %1</translation>
     </message>
     <message>
         <source>Over the internet, through the router (%1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Par Internet, via le routeur (%1)&#xa0;: %2</translation>
     </message>
     <message>
         <source>The router grants port %1 only %2 seconds at a time: it is closed between renewals.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur n&apos;ouvre le port %1 que pour %2 secondes à la fois&#xa0;: il est fermé entre deux renouvellements.</translation>
     </message>
     <message>
         <source>The router is itself behind another router or the provider&apos;s NAT: this address may not be reachable from outside.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur est lui-même derrière un autre routeur ou le NAT du fournisseur d&apos;accès&#xa0;: cette adresse n&apos;est peut-être pas joignable de l&apos;extérieur.</translation>
     </message>
     <message>
         <source>Over the internet: asking the router to open port %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Par Internet&#xa0;: demande au routeur d&apos;ouvrir le port %1...</translation>
     </message>
     <message>
         <source>Over the internet: the router did not open port %1; forward TCP port %1 to %2 on the router by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Par Internet&#xa0;: le routeur n&apos;a pas ouvert le port %1&#xa0;; redirigez à la main le port TCP %1 vers %2 sur le routeur.</translation>
     </message>
     <message>
         <source>IPv6 (direct, if no firewall blocks port %1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>IPv6 (direct, si aucun pare-feu ne bloque le port %1)&#xa0;: %2</translation>
     </message>
     <message>
         <source>Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêt</translation>
     </message>
     <message>
         <source>Port mapping is turned off: forward TCP port %1 by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>La redirection de port est désactivée&#xa0;: redirigez le port TCP %1 à la main.</translation>
     </message>
     <message>
         <source>Asking</source>
-        <translation type="unfinished"></translation>
+        <translation>Demande</translation>
     </message>
     <message>
         <source>Asking the router to open port %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Demande au routeur d&apos;ouvrir le port %1.</translation>
     </message>
     <message>
         <source>Open?</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvert&#xa0;?</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvert</translation>
     </message>
     <message>
         <source>The router forwards port %1 here (%2)%3</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur redirige le port %1 vers cet ordinateur (%2)%3</translation>
     </message>
     <message>
         <source>, but may not be reachable from outside.</source>
-        <translation type="unfinished"></translation>
+        <translation>, mais il n&apos;est peut-être pas joignable de l&apos;extérieur.</translation>
     </message>
     <message>
         <source>Closed</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermé</translation>
     </message>
     <message>
         <source>The router did not open port %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur n&apos;a pas ouvert le port %1&#xa0;: %2.</translation>
     </message>
 </context>
 <context>
     <name>Pdn</name>
     <message>
         <source>Line %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ligne %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>a tag pair must be [Name &quot;value&quot;].</source>
-        <translation type="unfinished"></translation>
+        <translation>une paire de balises doit avoir la forme [Nom &quot;valeur&quot;].</translation>
     </message>
     <message>
         <source>the tag&apos;s value is not closed with &quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>la valeur de la balise n&apos;est pas fermée par &quot;.</translation>
     </message>
     <message>
         <source>the tag pair is not closed with ].</source>
-        <translation type="unfinished"></translation>
+        <translation>la paire de balises n&apos;est pas fermée par ].</translation>
     </message>
     <message>
         <source>a comment is not closed.</source>
-        <translation type="unfinished"></translation>
+        <translation>un commentaire n&apos;est pas fermé.</translation>
     </message>
     <message>
         <source>a variation is not closed with ).</source>
-        <translation type="unfinished"></translation>
+        <translation>une variante n&apos;est pas fermée par ).</translation>
     </message>
     <message>
         <source>The game has more than %1 moves.</source>
-        <translation type="unfinished"></translation>
+        <translation>La partie compte plus de %1 coups.</translation>
     </message>
     <message>
         <source>the pass cannot be played.</source>
-        <translation type="unfinished"></translation>
+        <translation>passer n&apos;est pas possible ici.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a move.</source>
-        <translation type="unfinished"></translation>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est pas un coup.</translation>
     </message>
     <message>
         <source>%1 is not a square (1 to 32).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;est pas une case (1 à 32).</translation>
     </message>
     <message>
         <source>black</source>
-        <translation type="unfinished"></translation>
+        <translation>des noirs</translation>
     </message>
     <message>
         <source>white</source>
-        <translation type="unfinished"></translation>
+        <translation>des blancs</translation>
     </message>
     <message>
         <source>move %1 %2 is not allowed by the rules.</source>
-        <translation type="unfinished"></translation>
+        <translation>le coup %2 %1 n&apos;est pas permis par les règles.</translation>
     </message>
     <message>
         <source>The game is not English draughts (GameType %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>La partie n&apos;est pas du jeu de dames anglais (GameType %1).</translation>
     </message>
     <message>
         <source>The game starts from a set-up position; only games from the opening position can be opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>La partie commence à partir d&apos;une position arrangée&#xa0;; seules les parties partant de la position initiale peuvent être ouvertes.</translation>
     </message>
     <message>
         <source>unexpected &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>«&#xa0;%1&#xa0;» inattendu.</translation>
     </message>
     <message>
         <source>The file holds no game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier ne contient aucune partie.</translation>
     </message>
     <message>
         <source>The file is larger than %1 KiB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier dépasse %1 Kio.</translation>
     </message>
     <message>
         <source>The file is not a text file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;est pas un fichier texte.</translation>
     </message>
 </context>
 <context>
     <name>PortMapper</name>
     <message>
         <source>UPnP: no router answered</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: aucun routeur n&apos;a répondu</translation>
     </message>
     <message>
         <source>UPnP: no router answered at the default gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: aucun routeur n&apos;a répondu à la passerelle par défaut</translation>
     </message>
     <message>
         <source>UPnP: no internet gateway found</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: aucune passerelle Internet trouvée</translation>
     </message>
     <message>
         <source>UPnP: the router&apos;s control address is not the router</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: l&apos;adresse de contrôle du routeur n&apos;est pas celle du routeur</translation>
     </message>
     <message>
         <source>UPnP: the router has no external address</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: le routeur n&apos;a pas d&apos;adresse externe</translation>
     </message>
     <message>
         <source>UPnP: the router gave no usable external address</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: le routeur n&apos;a donné aucune adresse externe utilisable</translation>
     </message>
     <message>
         <source>UPnP: refused (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: refusé (%1)</translation>
     </message>
     <message>
         <source>NAT-PMP: no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP&#xa0;: pas de réponse</translation>
     </message>
     <message>
         <source>NAT-PMP: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP&#xa0;: %1</translation>
     </message>
     <message>
         <source>no default gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de passerelle par défaut</translation>
     </message>
     <message>
         <source>NAT-PMP: the router gave no usable external address (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP&#xa0;: le routeur n&apos;a donné aucune adresse externe utilisable (%1)</translation>
     </message>
     <message>
         <source>NAT-PMP: the router granted no time</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP&#xa0;: le routeur n&apos;a accordé aucune durée</translation>
     </message>
     <message>
         <source>NAT-PMP: the router offered another port</source>
-        <translation type="unfinished"></translation>
+        <translation>NAT-PMP&#xa0;: le routeur a proposé un autre port</translation>
     </message>
     <message>
         <source>UPnP: no default gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: pas de passerelle par défaut</translation>
     </message>
     <message>
         <source>UPnP: the router did not answer in time</source>
-        <translation type="unfinished"></translation>
+        <translation>UPnP&#xa0;: le routeur n&apos;a pas répondu à temps</translation>
     </message>
     <message>
         <source>not asked</source>
-        <translation type="unfinished"></translation>
+        <translation>pas demandé</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Dramlet</source>
-        <translation type="unfinished"></translation>
+        <translation>Dramlet</translation>
     </message>
 </context>
 <context>
     <name>TAboutBox</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos</translation>
     </message>
     <message>
         <source>Dramlet, made by the Dramlet team</source>
-        <translation type="unfinished"></translation>
+        <translation>Dramlet, réalisé par l&apos;équipe Dramlet</translation>
     </message>
     <message>
         <source>Copyright (C) 2026 the Dramlet team</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) 2026 l&apos;équipe Dramlet</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>About %1</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de %1</translation>
     </message>
 </context>
 <context>
@@ -306,674 +306,674 @@
     <message>
         <source>W:</source>
         <comment>wins</comment>
-        <translation type="unfinished"></translation>
+        <translation>V&#xa0;:</translation>
     </message>
     <message>
         <source>L:</source>
         <comment>losses</comment>
-        <translation type="unfinished"></translation>
+        <translation>D&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quitter</translation>
     </message>
     <message>
         <source>&amp;Game</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Partie</translation>
     </message>
     <message>
         <source>&amp;Resign</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abandonner</translation>
     </message>
     <message>
         <source>Ctrl+R</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+R</translation>
     </message>
     <message>
         <source>Offer a &amp;draw</source>
-        <translation type="unfinished"></translation>
+        <translation>Proposer la &amp;nulle</translation>
     </message>
     <message>
         <source>Ctrl+D</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+D</translation>
     </message>
     <message>
         <source>Ask for a new &amp;game</source>
-        <translation type="unfinished"></translation>
+        <translation>Proposer une nouvelle pa&amp;rtie</translation>
     </message>
     <message>
         <source>Ctrl+G</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+G</translation>
     </message>
     <message>
         <source>Ask to &amp;take back your move</source>
-        <translation type="unfinished"></translation>
+        <translation>Demander à repr&amp;endre votre coup</translation>
     </message>
     <message>
         <source>Ctrl+T</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+T</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aide</translation>
     </message>
     <message>
         <source>&amp;Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sommaire</translation>
     </message>
     <message>
         <source>&amp;About...</source>
-        <translation type="unfinished"></translation>
+        <translation>À &amp;propos...</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Démarrer</translation>
     </message>
     <message>
         <source>Join</source>
-        <translation type="unfinished"></translation>
+        <translation>Rejoindre</translation>
     </message>
     <message>
         <source>Pass Turn</source>
-        <translation type="unfinished"></translation>
+        <translation>Passer le tour</translation>
     </message>
     <message>
         <source>You</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous</translation>
     </message>
     <message>
         <source>Your IP address</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre adresse IP</translation>
     </message>
     <message>
         <source>Opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>Adversaire</translation>
     </message>
     <message>
         <source>Opponent&apos;s IP address</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse IP de l&apos;adversaire</translation>
     </message>
     <message>
         <source>Request from or to the opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>Demande de l&apos;adversaire ou à l&apos;adversaire</translation>
     </message>
     <message>
         <source>&amp;Accept</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Accepter</translation>
     </message>
     <message>
         <source>Accept the opponent&apos;s request</source>
-        <translation type="unfinished"></translation>
+        <translation>Accepter la demande de l&apos;adversaire</translation>
     </message>
     <message>
         <source>D&amp;ecline</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Refuser</translation>
     </message>
     <message>
         <source>Decline the opponent&apos;s request</source>
-        <translation type="unfinished"></translation>
+        <translation>Refuser la demande de l&apos;adversaire</translation>
     </message>
     <message>
         <source>Your &amp;name...</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre no&amp;m...</translation>
     </message>
     <message>
         <source>Ctrl+Shift+N</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+Shift+N</translation>
     </message>
     <message>
         <source>The opponent&apos;s program does not offer this.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le programme de l&apos;adversaire ne le propose pas.</translation>
     </message>
     <message>
         <source>Opponent: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Adversaire&#xa0;: %1</translation>
     </message>
     <message>
         <source>Your name</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre nom</translation>
     </message>
     <message>
         <source>The name your opponent sees:</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom que voit votre adversaire&#xa0;:</translation>
     </message>
 </context>
 <context>
     <name>TGameMenu</name>
     <message>
         <source>&amp;Move list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste des &amp;coups</translation>
     </message>
     <message>
         <source>&amp;Save game...</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer la &amp;partie...</translation>
     </message>
     <message>
         <source>&amp;Open game...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ouvrir une partie...</translation>
     </message>
     <message>
         <source>Show &amp;last move</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher le &amp;dernier coup</translation>
     </message>
     <message>
         <source>So&amp;und</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Son</translation>
     </message>
     <message>
         <source>The setting cannot be kept: %1 cannot be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le réglage ne peut pas être conservé&#xa0;: impossible d&apos;écrire %1.</translation>
     </message>
     <message>
         <source>Save game</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer la partie</translation>
     </message>
     <message>
         <source>PDN games (*.pdn);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Parties PDN (*.pdn);;Tous les fichiers (*)</translation>
     </message>
     <message>
         <source>Open game</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir une partie</translation>
     </message>
     <message>
         <source>%1 cannot be opened. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;ouvrir %1. %2</translation>
     </message>
 </context>
 <context>
     <name>THelpBox</name>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Aide</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fermer</translation>
     </message>
 </context>
 <context>
     <name>TJoinDialog</name>
     <message>
         <source>Computer to connect to</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordinateur auquel se connecter</translation>
     </message>
     <message>
         <source>Address (either IP or Name):</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse (adresse IP ou nom)&#xa0;:</translation>
     </message>
 </context>
 <context>
     <name>TMatch</name>
     <message>
         <source>Activating internet connection......wait 1:30 if stuck</source>
-        <translation type="unfinished"></translation>
+        <translation>Activation de la connexion Internet... jusqu&apos;à 1:30</translation>
     </message>
     <message>
         <source>Internet connection active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Connexion Internet active.</translation>
     </message>
     <message>
         <source>Internet connection not available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Connexion Internet indisponible.</translation>
     </message>
     <message>
         <source>Waiting for other player.</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente de l&apos;autre joueur.</translation>
     </message>
     <message>
         <source>Looking for game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche de la partie.</translation>
     </message>
     <message>
         <source>Your wins and losses cannot be saved:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vos victoires et défaites ne peuvent pas être enregistrées&#xa0;:</translation>
     </message>
     <message>
         <source>%1 cannot be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;écrire %1.</translation>
     </message>
     <message>
         <source>Connected to opponent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Connecté à l&apos;adversaire.</translation>
     </message>
     <message>
         <source>Error:%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>Opponent&apos;s move refused: not a legal move.</source>
-        <translation type="unfinished"></translation>
+        <translation>Coup de l&apos;adversaire refusé&#xa0;: coup non permis.</translation>
     </message>
     <message>
         <source>Opponent has left the game.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;adversaire a quitté la partie.</translation>
     </message>
     <message>
         <source>&lt;You&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;Vous&gt;</translation>
     </message>
     <message>
         <source>(not sent)</source>
-        <translation type="unfinished"></translation>
+        <translation>(non envoyé)</translation>
     </message>
     <message>
         <source>&lt;Opp&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;Adv&gt;</translation>
     </message>
     <message>
         <source>Your opponent offers a draw.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre adversaire propose la nulle.</translation>
     </message>
     <message>
         <source>Your opponent asks for a new game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre adversaire propose une nouvelle partie.</translation>
     </message>
     <message>
         <source>Your opponent asks to take back their last move.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre adversaire demande à reprendre son dernier coup.</translation>
     </message>
     <message>
         <source>Draw offered: waiting for your opponent&apos;s answer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nulle proposée&#xa0;: en attente de la réponse de votre adversaire.</translation>
     </message>
     <message>
         <source>New game asked for: waiting for your opponent&apos;s answer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvelle partie proposée&#xa0;: en attente de la réponse de votre adversaire.</translation>
     </message>
     <message>
         <source>Takeback asked for: waiting for your opponent&apos;s answer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reprise demandée&#xa0;: en attente de la réponse de votre adversaire.</translation>
     </message>
     <message>
         <source>You resigned.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous avez abandonné.</translation>
     </message>
     <message>
         <source>New game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvelle partie.</translation>
     </message>
     <message>
         <source>Draw agreed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nulle acceptée.</translation>
     </message>
     <message>
         <source>Move taken back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Coup repris.</translation>
     </message>
     <message>
         <source>Opponent resigned.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;adversaire a abandonné.</translation>
     </message>
     <message>
         <source>Your opponent declined the draw.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre adversaire a refusé la nulle.</translation>
     </message>
     <message>
         <source>Your opponent declined a new game.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre adversaire a refusé une nouvelle partie.</translation>
     </message>
     <message>
         <source>Your opponent declined the takeback.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre adversaire a refusé la reprise du coup.</translation>
     </message>
     <message>
         <source>The other player is already in a game.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;autre joueur est déjà dans une partie.</translation>
     </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
     <message>
         <source>Moves</source>
-        <translation type="unfinished"></translation>
+        <translation>Coups</translation>
     </message>
     <message>
         <source>Moves of the current game</source>
-        <translation type="unfinished"></translation>
+        <translation>Coups de la partie en cours</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
     <name>TReviewBoard</name>
     <message>
         <source>Reviewed position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position examinée</translation>
     </message>
 </context>
 <context>
     <name>TReviewWindow</name>
     <message>
         <source>Review: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Revoir&#xa0;: %1</translation>
     </message>
     <message>
         <source>&amp;Move</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Coup</translation>
     </message>
     <message>
         <source>Black: %1    White: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Noirs&#xa0;: %1    Blancs&#xa0;: %2</translation>
     </message>
     <message>
         <source>Move shown</source>
-        <translation type="unfinished"></translation>
+        <translation>Coup affiché</translation>
     </message>
     <message>
         <source>&amp;First</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Début</translation>
     </message>
     <message>
         <source>First position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position initiale</translation>
     </message>
     <message>
         <source>&amp;Back</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Précédent</translation>
     </message>
     <message>
         <source>Previous move</source>
-        <translation type="unfinished"></translation>
+        <translation>Coup précédent</translation>
     </message>
     <message>
         <source>F&amp;orward</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Suivant</translation>
     </message>
     <message>
         <source>Next move</source>
-        <translation type="unfinished"></translation>
+        <translation>Coup suivant</translation>
     </message>
     <message>
         <source>&amp;Last</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fin</translation>
     </message>
     <message>
         <source>Last position</source>
-        <translation type="unfinished"></translation>
+        <translation>Dernière position</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fer&amp;mer</translation>
     </message>
     <message numerus="yes">
         <source>Opening position, %n move(s) in the game</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Position initiale, %n coup dans la partie</numerusform>
+            <numerusform>Position initiale, %n coups dans la partie</numerusform>
         </translation>
     </message>
     <message>
         <source>Move %1 of %2: %3 %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Coup %1 sur %2&#xa0;: %3 %4</translation>
     </message>
     <message>
         <source>Black</source>
-        <translation type="unfinished"></translation>
+        <translation>Noirs</translation>
     </message>
     <message>
         <source>White</source>
-        <translation type="unfinished"></translation>
+        <translation>Blancs</translation>
     </message>
 </context>
 <context>
     <name>TSockets</name>
     <message>
         <source>WINSOCK ERROR</source>
-        <translation type="unfinished"></translation>
+        <translation>ERREUR WINSOCK</translation>
     </message>
     <message>
         <source>No Port Specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun port indiqué</translation>
     </message>
     <message>
         <source>Port Too Long</source>
-        <translation type="unfinished"></translation>
+        <translation>Port trop long</translation>
     </message>
     <message>
         <source>No IP Address Specified</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune adresse IP indiquée</translation>
     </message>
     <message>
         <source>IP Address Too Long</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse IP trop longue</translation>
     </message>
     <message>
         <source>Cannot convert host address</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de convertir l&apos;adresse de l&apos;hôte</translation>
     </message>
     <message>
         <source>Error %1 in function %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur %1 dans la fonction %2</translation>
     </message>
     <message>
         <source>Blocking call timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>Délai dépassé pour l&apos;appel bloquant</translation>
     </message>
     <message>
         <source>WINSOCK CALL CANCELED</source>
-        <translation type="unfinished"></translation>
+        <translation>APPEL WINSOCK ANNULÉ</translation>
     </message>
     <message>
         <source>Error %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur %1</translation>
     </message>
 </context>
 <context>
     <name>WinSockError</name>
     <message>
         <source>Interrupted system call</source>
-        <translation type="unfinished"></translation>
+        <translation>Appel système interrompu</translation>
     </message>
     <message>
         <source>Bad file number</source>
-        <translation type="unfinished"></translation>
+        <translation>Numéro de fichier incorrect</translation>
     </message>
     <message>
         <source>Permission denied</source>
-        <translation type="unfinished"></translation>
+        <translation>Permission refusée</translation>
     </message>
     <message>
         <source>Bad address</source>
-        <translation type="unfinished"></translation>
+        <translation>Mauvaise adresse</translation>
     </message>
     <message>
         <source>Invalid argument</source>
-        <translation type="unfinished"></translation>
+        <translation>Argument invalide</translation>
     </message>
     <message>
         <source>Too many open files</source>
-        <translation type="unfinished"></translation>
+        <translation>Trop de fichiers ouverts</translation>
     </message>
     <message>
         <source>Operation would block</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;opération serait bloquante</translation>
     </message>
     <message>
         <source>Operation now in progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Opération maintenant en cours</translation>
     </message>
     <message>
         <source>Operation already in progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Opération déjà en cours</translation>
     </message>
     <message>
         <source>Socket operation on non-socket</source>
-        <translation type="unfinished"></translation>
+        <translation>Opération de socket sur un non-socket</translation>
     </message>
     <message>
         <source>Destination address required</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse de destination requise</translation>
     </message>
     <message>
         <source>Message too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Message trop long</translation>
     </message>
     <message>
         <source>Protocol wrong type for socket</source>
-        <translation type="unfinished"></translation>
+        <translation>Type de protocole incorrect pour le socket</translation>
     </message>
     <message>
         <source>Protocol not available</source>
-        <translation type="unfinished"></translation>
+        <translation>Protocole non disponible</translation>
     </message>
     <message>
         <source>Protocol not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>Protocole non pris en charge</translation>
     </message>
     <message>
         <source>Socket type not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>Type de socket non pris en charge</translation>
     </message>
     <message>
         <source>Operation not supported on socket</source>
-        <translation type="unfinished"></translation>
+        <translation>Opération non prise en charge sur le socket</translation>
     </message>
     <message>
         <source>Protocol family not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>Famille de protocoles non prise en charge</translation>
     </message>
     <message>
         <source>Address family not supported by protocol family</source>
-        <translation type="unfinished"></translation>
+        <translation>Famille d&apos;adresses non prise en charge par la famille de protocoles</translation>
     </message>
     <message>
         <source>Address already in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse déjà utilisée</translation>
     </message>
     <message>
         <source>Can&apos;t assign requested address</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;attribuer l&apos;adresse demandée</translation>
     </message>
     <message>
         <source>Network is down</source>
-        <translation type="unfinished"></translation>
+        <translation>Le réseau est désactivé</translation>
     </message>
     <message>
         <source>Network is unreachable</source>
-        <translation type="unfinished"></translation>
+        <translation>Le réseau n&apos;est pas joignable</translation>
     </message>
     <message>
         <source>Network dropped connection on reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Le réseau a coupé la connexion lors de la réinitialisation</translation>
     </message>
     <message>
         <source>Software caused connection abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Abandon de la connexion causé par un logiciel</translation>
     </message>
     <message>
         <source>Connection reset by peer</source>
-        <translation type="unfinished"></translation>
+        <translation>Connexion réinitialisée par le correspondant</translation>
     </message>
     <message>
         <source>No buffer space available</source>
-        <translation type="unfinished"></translation>
+        <translation>Plus d&apos;espace tampon disponible</translation>
     </message>
     <message>
         <source>Socket is already connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Le socket est déjà connecté</translation>
     </message>
     <message>
         <source>Socket is not connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Le socket n&apos;est pas connecté</translation>
     </message>
     <message>
         <source>Can&apos;t send after socket shutdown</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;envoyer après la fermeture du socket</translation>
     </message>
     <message>
         <source>Too many references: can&apos;t splice</source>
-        <translation type="unfinished"></translation>
+        <translation>Trop de références&#xa0;: raccordement impossible</translation>
     </message>
     <message>
         <source>Connection timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>Délai de connexion dépassé</translation>
     </message>
     <message>
         <source>Connection refused</source>
-        <translation type="unfinished"></translation>
+        <translation>Connexion refusée</translation>
     </message>
     <message>
         <source>Too many levels of symbolic links</source>
-        <translation type="unfinished"></translation>
+        <translation>Trop de niveaux de liens symboliques</translation>
     </message>
     <message>
         <source>File name too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom de fichier trop long</translation>
     </message>
     <message>
         <source>Host is down</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;hôte est hors service</translation>
     </message>
     <message>
         <source>No route to host</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune route vers l&apos;hôte</translation>
     </message>
     <message>
         <source>Directory not empty</source>
-        <translation type="unfinished"></translation>
+        <translation>Répertoire non vide</translation>
     </message>
     <message>
         <source>Too many processes</source>
-        <translation type="unfinished"></translation>
+        <translation>Trop de processus</translation>
     </message>
     <message>
         <source>Too many users</source>
-        <translation type="unfinished"></translation>
+        <translation>Trop d&apos;utilisateurs</translation>
     </message>
     <message>
         <source>Disc quota exceeded</source>
-        <translation type="unfinished"></translation>
+        <translation>Quota de disque dépassé</translation>
     </message>
     <message>
         <source>Stale NFS file handle</source>
-        <translation type="unfinished"></translation>
+        <translation>Descripteur de fichier NFS obsolète</translation>
     </message>
     <message>
         <source>Too many levels of remote in path</source>
-        <translation type="unfinished"></translation>
+        <translation>Trop de niveaux distants dans le chemin</translation>
     </message>
     <message>
         <source>Network sub-system is unusable</source>
-        <translation type="unfinished"></translation>
+        <translation>Le sous-système réseau est inutilisable</translation>
     </message>
     <message>
         <source>WinSock DLL cannot support this application</source>
-        <translation type="unfinished"></translation>
+        <translation>La DLL WinSock ne peut pas prendre en charge cette application</translation>
     </message>
     <message>
         <source>WinSock not initialized</source>
-        <translation type="unfinished"></translation>
+        <translation>WinSock non initialisé</translation>
     </message>
     <message>
         <source>Host not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Hôte introuvable</translation>
     </message>
     <message>
         <source>Non-authoritative host not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Hôte introuvable (réponse non officielle)</translation>
     </message>
     <message>
         <source>Non-recoverable error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur irrécupérable</translation>
     </message>
     <message>
         <source>No Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune donnée</translation>
     </message>
     <message>
         <source>Not a WinSock error</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas une erreur WinSock</translation>
     </message>
 </context>
 </TS>
