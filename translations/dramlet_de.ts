@@ -515,7 +515,7 @@
     <name>TMatch</name>
     <message>
         <source>Activating internet connection......wait 1:30 if stuck</source>
-        <translation>Internetverbindung wird aktiviert... notfalls 1:30 warten</translation>
+        <translation>Internet wird aktiviert... notfalls 1:30 warten</translation>
     </message>
     <message>
         <source>Internet connection active.</source>
@@ -535,7 +535,7 @@
     </message>
     <message>
         <source>Your wins and losses cannot be saved:</source>
-        <translation>Ihre Siege und Niederlagen können nicht gespeichert werden:</translation>
+        <translation>Siege und Niederlagen nicht speicherbar:</translation>
     </message>
     <message>
         <source>%1 cannot be written.</source>
@@ -551,7 +551,7 @@
     </message>
     <message>
         <source>Opponent&apos;s move refused: not a legal move.</source>
-        <translation>Zug des Gegners abgewiesen: kein erlaubter Zug.</translation>
+        <translation>Zug des Gegners abgewiesen: nicht erlaubt.</translation>
     </message>
     <message>
         <source>Opponent has left the game.</source>

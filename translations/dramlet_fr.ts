@@ -94,7 +94,7 @@
     </message>
     <message>
         <source>Asking</source>
-        <translation>Demande</translation>
+        <translation>Attente</translation>
     </message>
     <message>
         <source>Asking the router to open port %1.</source>
@@ -515,7 +515,7 @@
     <name>TMatch</name>
     <message>
         <source>Activating internet connection......wait 1:30 if stuck</source>
-        <translation>Activation de la connexion Internet... jusqu&apos;à 1:30</translation>
+        <translation>Connexion Internet en cours... jusqu&apos;à 1:30</translation>
     </message>
     <message>
         <source>Internet connection active.</source>
@@ -535,7 +535,7 @@
     </message>
     <message>
         <source>Your wins and losses cannot be saved:</source>
-        <translation>Vos victoires et défaites ne peuvent pas être enregistrées&#xa0;:</translation>
+        <translation>Scores impossibles à enregistrer&#xa0;:</translation>
     </message>
     <message>
         <source>%1 cannot be written.</source>

@@ -18,6 +18,7 @@
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
@@ -176,6 +177,48 @@ TEST_F(WindowLanguage, TheMainWindowSpeaksTheLanguage) {
         ASSERT_GT(translated.size(), 100);
         for (const QString& text : ShownTexts(w))
             EXPECT_FALSE(translated.contains(text)) << "still in English: " << text.toStdString();
+    }
+}
+
+// German runs long: every text the status bar's panels show fits them as well
+// as the English does, and so do the lines of the transcript's notice.
+TEST_F(WindowLanguage, TheTextsFitTheirPanels) {
+    TDramlet& w = OpenWindow(window);
+    w.show();
+    const struct {
+        const char* Context;
+        const char* Source;
+        QWidget* Panel;
+    } cases[] = {
+        {"TMatch", "Activating internet connection......wait 1:30 if stuck", w.StatusPanels[0]},
+        {"TMatch", "Internet connection active.", w.StatusPanels[0]},
+        {"TMatch", "Internet connection not available.", w.StatusPanels[0]},
+        {"TMatch", "Waiting for other player.", w.StatusPanels[0]},
+        {"TMatch", "Looking for game.", w.StatusPanels[0]},
+        {"TMatch", "Connected to opponent.", w.StatusPanels[0]},
+        {"TMatch", "Opponent's move refused: not a legal move.", w.StatusPanels[0]},
+        {"TMatch", "Opponent has left the game.", w.StatusPanels[0]},
+        {"TMatch", "The other player is already in a game.", w.StatusPanels[0]},
+        {"TMatch", "You resigned.", w.StatusPanels[0]},
+        {"TMatch", "Draw agreed.", w.StatusPanels[0]},
+        {"TMatch", "Move taken back.", w.StatusPanels[0]},
+        {"TMatch", "Opponent resigned.", w.StatusPanels[0]},
+        {"TMatch", "Your opponent declined the draw.", w.StatusPanels[0]},
+        {"TMatch", "Your opponent declined a new game.", w.StatusPanels[0]},
+        {"TMatch", "Your opponent declined the takeback.", w.StatusPanels[0]},
+        {"TMatch", "Your wins and losses cannot be saved:", w.Memo1->viewport()},
+        {"OwnAddress", "Off", w.StatusPanels[1]},
+        {"OwnAddress", "Asking", w.StatusPanels[1]},
+        {"OwnAddress", "Open?", w.StatusPanels[1]},
+        {"OwnAddress", "Open", w.StatusPanels[1]},
+        {"OwnAddress", "Closed", w.StatusPanels[1]},
+    };
+    for (const auto& c : cases) {
+        const QFontMetrics metrics(c.Panel->font());
+        const QString shown = QCoreApplication::translate(c.Context, c.Source);
+        const int room = std::max(c.Panel->contentsRect().width(),
+                                  metrics.horizontalAdvance(QLatin1String(c.Source)));
+        EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
     }
 }
 
