@@ -115,7 +115,7 @@ bool TReader::SkipVariation(QString& error) {
 
 bool TReader::PlayMove(const QString& token, QString& error) {
     if (int(FGame.Turns.size()) >= MaxPdnTurns) {
-        error = TPdnTexts::tr("The game has more than %1 moves.").arg(MaxPdnTurns);
+        error = TPdnTexts::tr("The game has more than %n moves.", nullptr, MaxPdnTurns);
         return false;
     }
     TTurnRecord turn;

@@ -29,10 +29,10 @@ TOwnAddress DescribeOwnAddress(const QString& LanAddress, const TPortMapping& Ma
         lines << TOwnAddressTexts::tr("Over the internet, through the router (%1): %2")
                      .arg(MappingMethodName(Mapping.Method), Mapping.ExternalAddress);
         if (Mapping.LeaseTooShort)
-            lines << TOwnAddressTexts::tr("The router grants port %1 only %2 seconds at a time: it is "
-                                    "closed between renewals.")
-                         .arg(port)
-                         .arg(Mapping.Lifetime);
+            lines << TOwnAddressTexts::tr("The router grants port %1 only %n seconds at a time: it is "
+                                          "closed between renewals.",
+                                          nullptr, Mapping.Lifetime)
+                         .arg(port);
         else if (Mapping.MayBeUnreachable)
             lines << TOwnAddressTexts::tr("The router is itself behind another router or the provider's "
                                     "NAT: this address may not be reachable from outside.");

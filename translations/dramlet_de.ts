@@ -65,10 +65,6 @@
         <translation>Über das Internet, durch den Router (%1): %2</translation>
     </message>
     <message>
-        <source>The router grants port %1 only %2 seconds at a time: it is closed between renewals.</source>
-        <translation>Der Router gibt Port %1 jeweils nur für %2 Sekunden frei: zwischen den Verlängerungen ist er geschlossen.</translation>
-    </message>
-    <message>
         <source>The router is itself behind another router or the provider&apos;s NAT: this address may not be reachable from outside.</source>
         <translation>Der Router steht selbst hinter einem anderen Router oder der NAT des Anbieters: Diese Adresse ist von außen womöglich nicht erreichbar.</translation>
     </message>
@@ -124,6 +120,13 @@
         <source>The router did not open port %1: %2.</source>
         <translation>Der Router hat Port %1 nicht geöffnet: %2.</translation>
     </message>
+    <message numerus="yes">
+        <source>The router grants port %1 only %n seconds at a time: it is closed between renewals.</source>
+        <translation>
+            <numerusform>Der Router gibt Port %1 jeweils nur für %n Sekunde frei: Zwischen den Verlängerungen ist er geschlossen.</numerusform>
+            <numerusform>Der Router gibt Port %1 jeweils nur für %n Sekunden frei: Zwischen den Verlängerungen ist er geschlossen.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Pdn</name>
@@ -150,10 +153,6 @@
     <message>
         <source>a variation is not closed with ).</source>
         <translation>eine Variante ist nicht mit ) abgeschlossen.</translation>
-    </message>
-    <message>
-        <source>The game has more than %1 moves.</source>
-        <translation>Die Partie hat mehr als %1 Züge.</translation>
     </message>
     <message>
         <source>the pass cannot be played.</source>
@@ -202,6 +201,13 @@
     <message>
         <source>The file is not a text file.</source>
         <translation>Die Datei ist keine Textdatei.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The game has more than %n moves.</source>
+        <translation>
+            <numerusform>Die Partie hat mehr als %n Zug.</numerusform>
+            <numerusform>Die Partie hat mehr als %n Züge.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

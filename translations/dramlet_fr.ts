@@ -65,10 +65,6 @@
         <translation>Par Internet, via le routeur (%1)&#xa0;: %2</translation>
     </message>
     <message>
-        <source>The router grants port %1 only %2 seconds at a time: it is closed between renewals.</source>
-        <translation>Le routeur n&apos;ouvre le port %1 que pour %2 secondes à la fois&#xa0;: il est fermé entre deux renouvellements.</translation>
-    </message>
-    <message>
         <source>The router is itself behind another router or the provider&apos;s NAT: this address may not be reachable from outside.</source>
         <translation>Le routeur est lui-même derrière un autre routeur ou le NAT du fournisseur d&apos;accès&#xa0;: cette adresse n&apos;est peut-être pas joignable de l&apos;extérieur.</translation>
     </message>
@@ -124,6 +120,13 @@
         <source>The router did not open port %1: %2.</source>
         <translation>Le routeur n&apos;a pas ouvert le port %1&#xa0;: %2.</translation>
     </message>
+    <message numerus="yes">
+        <source>The router grants port %1 only %n seconds at a time: it is closed between renewals.</source>
+        <translation>
+            <numerusform>Le routeur n&apos;ouvre le port %1 que pour %n seconde à la fois&#xa0;: il est fermé entre deux renouvellements.</numerusform>
+            <numerusform>Le routeur n&apos;ouvre le port %1 que pour %n secondes à la fois&#xa0;: il est fermé entre deux renouvellements.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Pdn</name>
@@ -150,10 +153,6 @@
     <message>
         <source>a variation is not closed with ).</source>
         <translation>une variante n&apos;est pas fermée par ).</translation>
-    </message>
-    <message>
-        <source>The game has more than %1 moves.</source>
-        <translation>La partie compte plus de %1 coups.</translation>
     </message>
     <message>
         <source>the pass cannot be played.</source>
@@ -202,6 +201,13 @@
     <message>
         <source>The file is not a text file.</source>
         <translation>Le fichier n&apos;est pas un fichier texte.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The game has more than %n moves.</source>
+        <translation>
+            <numerusform>La partie compte plus de %n coup.</numerusform>
+            <numerusform>La partie compte plus de %n coups.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

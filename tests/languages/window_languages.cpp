@@ -9,6 +9,7 @@
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 #include "session/NetworkSettings.h"
+#include "session/OwnAddress.h"
 #include "support/test_support.h"
 
 #include <QDialogButtonBox>
@@ -177,6 +178,29 @@ TEST_F(WindowLanguage, TheMainWindowSpeaksTheLanguage) {
         ASSERT_GT(translated.size(), 100);
         for (const QString& text : ShownTexts(w))
             EXPECT_FALSE(translated.contains(text)) << "still in English: " << text.toStdString();
+    }
+}
+
+// A count is told in the language's plural forms.
+TEST_F(WindowLanguage, CountsTakeThePluralForm) {
+    const struct {
+        int Seconds;
+        TText Said;
+    } cases[] = {
+        {1, {"", "only 1 seconds", "nur für 1 Sekunde frei", "que pour 1 seconde à la fois"}},
+        {30, {"", "only 30 seconds", "nur für 30 Sekunden frei", "que pour 30 secondes à la fois"}},
+    };
+    for (const auto& c : cases) {
+        TPortMapping mapping;
+        mapping.State = TPortMapping::Mapped;
+        mapping.Method = TMappingMethod::NatPmp;
+        mapping.ExternalAddress = QStringLiteral("203.0.113.1");
+        mapping.Lifetime = c.Seconds;
+        mapping.LeaseTooShort = mapping.MayBeUnreachable = true;
+        const QString tip =
+            DescribeOwnAddress(QStringLiteral("192.0.2.2"), mapping, {}, true, true).ToolTip;
+        EXPECT_TRUE(tip.contains(c.Said.Expected())) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QLatin1String("5002"))) << tip.toStdString();
     }
 }
 
