@@ -102,9 +102,9 @@ void MakeCounters(QWidget* strip, int winsLeft, int lossesLeft, const char* name
     winsPanel->setGeometry(winsLeft, 0, 54, 29);
     lossesPanel = MakePanel(strip, names[1]);
     lossesPanel->setGeometry(lossesLeft, 0, 54, 29);
-    labels[0] = MakeLabel(winsPanel, names[2], QStringLiteral("W:"), QRect(2, 5, 20, 20));
+    labels[0] = MakeLabel(winsPanel, names[2], TDramlet::tr("W:", "wins"), QRect(2, 5, 20, 20));
     labels[1] = MakeLabel(winsPanel, names[3], QString(), QRect(23, 5, 29, 18));
-    labels[2] = MakeLabel(lossesPanel, names[4], QStringLiteral("L:"), QRect(2, 5, 20, 20));
+    labels[2] = MakeLabel(lossesPanel, names[4], TDramlet::tr("L:", "losses"), QRect(2, 5, 20, 20));
     labels[3] = MakeLabel(lossesPanel, names[5], QString(), QRect(23, 5, 29, 18));
 }
 
@@ -254,10 +254,10 @@ void TDramlet::BuildControls() {
     SpeedButton6->setAccessibleDescription(tr("The hand shows whose turn it is"));
     Shape1 = MakeShape(Panel6, "Shape1", QRect(22, 3, 16, 25), Qt::black);
     Shape1->setAccessibleName(tr("Your colour"));
-    Label1 = MakeLabel(Panel6, "Label1", QStringLiteral("You"), QRect(37, 7, 31, 18),
+    Label1 = MakeLabel(Panel6, "Label1", tr("You"), QRect(37, 7, 31, 18),
                        Qt::AlignRight | Qt::AlignTop);
     Edit3 =
-        MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), QStringLiteral("Your IP address"));
+        MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), tr("Your IP address"));
     Edit3->setAccessibleDescription(tr("The address your opponent types to join you"));
     const char* ownNames[6] = {"Panel1", "Panel4", "Label2", "Label7", "Label3", "Label8"};
     QLabel* own[4];
@@ -274,10 +274,10 @@ void TDramlet::BuildControls() {
     SpeedButton7->setAccessibleDescription(tr("The hand shows whose turn it is"));
     Shape2 = MakeShape(Panel8, "Shape2", QRect(22, 3, 16, 25), Qt::red);
     Shape2->setAccessibleName(tr("Opponent's colour"));
-    Label5 = MakeLabel(Panel8, "Label5", QStringLiteral("Opponent"), QRect(36, 6, 60, 20),
+    Label5 = MakeLabel(Panel8, "Label5", tr("Opponent"), QRect(36, 6, 60, 20),
                        Qt::AlignRight | Qt::AlignTop);
     Edit4 = MakeAddressBox(Panel8, "Edit4", QRect(97, 4, 92, 21),
-                           QStringLiteral("Opponent's IP address"));
+                           tr("Opponent's IP address"));
     Edit4->setAccessibleDescription(tr("The address of the opponent's computer"));
     const char* oppNames[6] = {"Panel5", "Panel9", "Label4", "Label9", "Label6", "Label11"};
     QLabel* opp[4];
@@ -453,9 +453,10 @@ void TDramlet::FormCreate() {
     GameMenu = new TGameMenu(
         *this, *GameMenu1, [this]() -> const TGameHistory& { return FMatch->History(); },
         [this] {
+            // The names go into the saved game's tags, which stay in English.
             const QString opponent = FMatch->OpponentName();
             return TGameMenu::TNames{FMatch->PlayerName(),
-                                     opponent.isEmpty() ? tr("Opponent") : opponent,
+                                     opponent.isEmpty() ? QStringLiteral("Opponent") : opponent,
                                      FMatch->IsHost()};
         });
     GameMenu1->addSeparator();
@@ -685,10 +686,10 @@ void TDramlet::ShowControls(const TControlsState& State) {
 }
 
 void TDramlet::ShowOpponentName(const QString& Name) {
-    const QString caption = Name.isEmpty() ? QStringLiteral("Opponent") : Name;
+    const QString caption = Name.isEmpty() ? tr("Opponent") : Name;
     Label5->setText(Label5->fontMetrics().elidedText(caption, Qt::ElideRight, Label5->width()));
     Label5->setToolTip(Name);
-    Label5->setAccessibleName(Name.isEmpty() ? QStringLiteral("Opponent")
+    Label5->setAccessibleName(Name.isEmpty() ? tr("Opponent")
                                              : tr("Opponent: %1").arg(Name));
 }
 

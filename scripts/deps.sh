@@ -4,7 +4,10 @@
 # command that installs them, and fails.
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
   libbenchmark-dev python3 pkg-config libavahi-client-dev
-  libnatpmp-dev libminiupnpc-dev)
+  libnatpmp-dev libminiupnpc-dev
+  # The translations: lrelease and lupdate, and Qt's own texts (the standard
+  # buttons) in the user's language when the program runs.
+  qt6-l10n-tools qt6-translations-l10n)
 dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick
   desktop-file-utils appstream dpkg-dev file lintian netbase
   # Port mapping: a real router daemon and its firewall in namespaces the tests make.
