@@ -20,7 +20,11 @@ sysctl_value() { cat "/proc/sys/$1" 2>/dev/null; }
 # Why unshare -rnm failed with the message $1, as the machine's settings show it.
 userns_refused() {
   local how="run the tests as root, or allow user namespaces with"
-  if [ "$(sysctl_value kernel/unprivileged_userns_clone)" = 0 ]; then
+  # In a chroot the root folder is no mount point of its own.
+  if ! awk '$5 == "/" { found = 1 } END { exit !found }' /proc/self/mountinfo 2>/dev/null; then
+    echo "this runs in a chroot, where the kernel makes no user namespace:" \
+      "run the tests as root, or in a container or machine of its own"
+  elif [ "$(sysctl_value kernel/unprivileged_userns_clone)" = 0 ]; then
     echo "user namespaces are disabled for users other than root" \
       "(kernel.unprivileged_userns_clone=0): $how 'sysctl -w kernel.unprivileged_userns_clone=1'"
   elif [ "$(sysctl_value user/max_user_namespaces)" = 0 ]; then
