@@ -34,6 +34,7 @@ TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 GamePort)
     AddressBox->lineEdit()->setMaxLength(255);
     AddressBox->setEditText(QString());
     Prompt->setBuddy(AddressBox);
+    AddressBox->setAccessibleName(tr("Address"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

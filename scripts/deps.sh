@@ -13,7 +13,9 @@ dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagi
   # without recommends, so libnss-mdns leaves /etc/nsswitch.conf alone.
   avahi-daemon avahi-utils dbus-daemon python3-zeroconf iproute2 util-linux procps
   # Another program that reads the games Dramlet saves.
-  kcheckers)
+  kcheckers
+  # The window read and played as a screen reader does.
+  at-spi2-core dbus-bin python3-pyatspi gir1.2-atspi-2.0)
 
 ensure_packages() {
   local missing=()

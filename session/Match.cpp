@@ -137,6 +137,7 @@ TControlsState TMatch::Controls() const {
     switch (FRole) {
     case TRole::Host:
         state = {OpponentOnLine() && FGameDecided, false, OpponentOnLine()};
+        state.Restarts = true;
         break;
     case TRole::Joiner:
         state = {false, false, OpponentOnLine()};
@@ -448,6 +449,14 @@ void TMatch::PickUp(int Row, int Col) {
             piece->LastCol = piece->Col;
         }
     }
+}
+
+const TPiece* TMatch::HeldPiece() const {
+    const TForce* force = LocalForce();
+    if (!force) return nullptr;
+    for (int n = 1; n <= 12; ++n)
+        if (force->Pieces[n]->Dragging) return force->Pieces[n];
+    return nullptr;
 }
 
 void TMatch::DragTo(int Row, int Col) {
