@@ -32,6 +32,8 @@ ensure_packages() {
     echo "Missing Debian packages: ${missing[*]}" >&2
     echo "Install them as root with this one command, then run this again:" >&2
     echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    echo "or, where sudo is set up for you, with this one:" >&2
+    echo "  sudo sh -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
     return 1
   fi
   echo "Installing: ${missing[*]}"

@@ -1,8 +1,10 @@
 #include "net/HostAddresses.h"
+#include "support/namespace_child.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <thread>
@@ -47,6 +49,11 @@ TEST(HostAddressesTest, TheListingHoldsTheGlobalAddressesOnly) {
         else
             found = GlobalIPv6Addresses();
     }).join();
-    if (refused) GTEST_SKIP() << "the kernel refuses a network namespace here";
+    if (refused) {
+        const QString unavailable = NamespacesUnavailable();
+        if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
+        FAIL() << "the namespace could not be set up: "
+               << (refused > 0 ? std::strerror(refused) : "ip failed");
+    }
     EXPECT_EQ(found, QStringList{"2001:db8:5::7"});
 }
