@@ -448,9 +448,9 @@ struct TDiscovery::TCore {
     }
 
     // Starts resolvers for waiting names while fewer than MaxResolving run
-    // and the list has room.
+    // and the list has room for every game they may find.
     void ResolveMore() {
-        while (Resolving < MaxResolving && !Queue.empty() && Listed < MaxListed) {
+        while (Resolving < MaxResolving && !Queue.empty() && Listed + int(Resolving) < MaxListed) {
             const QByteArray name = Queue.front();
             Queue.pop_front();
             const auto found = Entries.find(name);
