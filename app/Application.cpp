@@ -1,11 +1,13 @@
 #include "app/Application.h"
 
 #include "app/Errors.h"
+#include "app/Translations.h"
 
 TDramletApplication::TDramletApplication(int& argc, char** argv) : QApplication(argc, argv) {
     TDisplayGuard::Release();
     setApplicationName(QStringLiteral("Dramlet"));
     setApplicationVersion(QStringLiteral("1.20"));
+    InstallTranslations(*this);
 }
 
 bool TDramletApplication::notify(QObject* receiver, QEvent* event) {

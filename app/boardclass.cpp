@@ -7,6 +7,7 @@
 #include "app/FramePacer.h"
 #include "app/GameMenu.h"
 #include "app/Glyphs.h"
+#include "game/Notation.h"
 #include "session/NetworkSettings.h"
 #include "session/OwnAddress.h"
 #include "app/TurnMarker.h"
@@ -88,8 +89,9 @@ QLineEdit* MakeAddressBox(QWidget* parent, const char* name, QRect geometry, con
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
     edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::ClickFocus);
+    edit->setFocusPolicy(Qt::StrongFocus);
     edit->setToolTip(hint);
+    edit->setAccessibleName(hint);
     return edit;
 }
 
@@ -100,9 +102,9 @@ void MakeCounters(QWidget* strip, int winsLeft, int lossesLeft, const char* name
     winsPanel->setGeometry(winsLeft, 0, 54, 29);
     lossesPanel = MakePanel(strip, names[1]);
     lossesPanel->setGeometry(lossesLeft, 0, 54, 29);
-    labels[0] = MakeLabel(winsPanel, names[2], QStringLiteral("W:"), QRect(2, 5, 20, 20));
+    labels[0] = MakeLabel(winsPanel, names[2], TDramlet::tr("W:", "wins"), QRect(2, 5, 20, 20));
     labels[1] = MakeLabel(winsPanel, names[3], QString(), QRect(23, 5, 29, 18));
-    labels[2] = MakeLabel(lossesPanel, names[4], QStringLiteral("L:"), QRect(2, 5, 20, 20));
+    labels[2] = MakeLabel(lossesPanel, names[4], TDramlet::tr("L:", "losses"), QRect(2, 5, 20, 20));
     labels[3] = MakeLabel(lossesPanel, names[5], QString(), QRect(23, 5, 29, 18));
 }
 
@@ -139,9 +141,11 @@ TDramlet::~TDramlet() {
 void TDramlet::BuildControls() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("E&xit"), this, &TDramlet::Exit1Click)
-        ->setObjectName(QStringLiteral("Exit1"));
+    MainMenu1->setAccessibleName(tr("Menu bar"));
+    QMenu* file = MainMenu1->addMenu(tr("&File"));
+    QAction* exit = file->addAction(tr("E&xit"), this, &TDramlet::Exit1Click);
+    exit->setObjectName(QStringLiteral("Exit1"));
+    exit->setShortcut(QKeySequence(tr("Ctrl+Q")));
     // What two Dramlets can agree on; greyed while the opponent's program
     // does not offer it.
     QMenu* game = GameMenu1 = MainMenu1->addMenu(tr("&Game"));
@@ -154,6 +158,25 @@ void TDramlet::BuildControls() {
         action->setEnabled(false);
         return action;
     };
+    // The toolbar's buttons, for the keyboard.
+    const auto playAction = [&](const char* name, const QString& text, const QKeySequence& keys,
+                                auto slot) {
+        QAction* action = game->addAction(text, this, slot);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        return action;
+    };
+    StartAction = playAction("Start1", tr("St&art"), QKeySequence(tr("Ctrl+N")), [this] {
+        FinishActivationNow();
+        Button1Click();
+    });
+    JoinAction = playAction("Join1", tr("&Join..."), QKeySequence(tr("Ctrl+J")), [this] {
+        FinishActivationNow();
+        Button2Click();
+    });
+    PassAction = playAction("Pass1", tr("&Pass"), QKeySequence(tr("Ctrl+P")), [this] { PassClick(); });
+    PassAction->setEnabled(false);
+    game->addSeparator();
     ResignAction = gameAction("Resign1", tr("&Resign"), QKeySequence(tr("Ctrl+R")), &TMatch::Resign);
     DrawAction =
         gameAction("Draw1", tr("Offer a &draw"), QKeySequence(tr("Ctrl+D")), &TMatch::OfferDraw);
@@ -161,13 +184,15 @@ void TDramlet::BuildControls() {
                                &TMatch::AskRematch);
     TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
                                 QKeySequence(tr("Ctrl+T")), &TMatch::AskTakeback);
-    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&Contents"), this, &TDramlet::Contents1Click)
-        ->setObjectName(QStringLiteral("Contents1"));
-    help->addAction(QStringLiteral("&About..."), this, &TDramlet::About1Click)
+    QMenu* help = MainMenu1->addMenu(tr("&Help"));
+    QAction* contents = help->addAction(tr("&Contents"), this, &TDramlet::Contents1Click);
+    contents->setObjectName(QStringLiteral("Contents1"));
+    contents->setShortcut(QKeySequence(tr("F1")));
+    help->addAction(tr("&About..."), this, &TDramlet::About1Click)
         ->setObjectName(QStringLiteral("About1"));
 
     auto* client = new QWidget(this);
+    client->setAccessibleName(tr("Game"));
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -175,14 +200,26 @@ void TDramlet::BuildControls() {
 
     // Toolbar: Start, Join and Pass.
     QFrame* toolbar = MakePanel(client, nullptr);
+    toolbar->setAccessibleName(tr("Game controls"));
     toolbar->setFixedHeight(30);
     column->addWidget(toolbar);
     SpeedButton1 = MakeGlyphButton(toolbar, "SpeedButton1", QStringLiteral(":/glyphs/start.png"),
-                                   QRect(6, 4, 23, 23), QStringLiteral("Start"));
+                                   QRect(6, 4, 23, 23), tr("Start"));
     SpeedButton2 = MakeGlyphButton(toolbar, "SpeedButton2", QStringLiteral(":/glyphs/join.png"),
-                                   QRect(29, 4, 23, 23), QStringLiteral("Join"));
+                                   QRect(29, 4, 23, 23), tr("Join"));
     SpeedButton4 = MakeGlyphButton(toolbar, "SpeedButton4", QStringLiteral(":/glyphs/pass.png"),
-                                   QRect(81, 4, 23, 23), QStringLiteral("Pass Turn"));
+                                   QRect(81, 4, 23, 23), tr("Pass Turn"));
+    // The buttons take the focus (Space presses them) and say what they do.
+    SpeedButton1->setAccessibleName(tr("Start"));
+    SpeedButton1->setAccessibleDescription(
+        tr("Wait for an opponent to join; you play black and move first"));
+    SpeedButton2->setAccessibleName(tr("Join"));
+    SpeedButton2->setAccessibleDescription(
+        tr("Connect to a player who pressed Start; you play red"));
+    SpeedButton4->setAccessibleName(tr("Pass"));
+    SpeedButton4->setAccessibleDescription(tr("End your turn without moving on"));
+    for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton4})
+        button->setFocusPolicy(Qt::StrongFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         FinishActivationNow();
         Button1Click();
@@ -212,28 +249,45 @@ void TDramlet::BuildControls() {
     SpeedButton6 =
         MakeGlyphButton<TTurnMarker>(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
                                      QRect(1, 0, 19, 31), QString());
+    Panel6->setAccessibleName(tr("You"));
+    SpeedButton6->setAccessibleName(tr("Your turn"));
+    SpeedButton6->setAccessibleDescription(tr("The hand shows whose turn it is"));
     Shape1 = MakeShape(Panel6, "Shape1", QRect(22, 3, 16, 25), Qt::black);
-    Label1 = MakeLabel(Panel6, "Label1", QStringLiteral("You"), QRect(37, 7, 31, 18),
+    Shape1->setAccessibleName(tr("Your colour"));
+    Label1 = MakeLabel(Panel6, "Label1", tr("You"), QRect(37, 7, 31, 18),
                        Qt::AlignRight | Qt::AlignTop);
     Edit3 =
-        MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), QStringLiteral("Your IP address"));
+        MakeAddressBox(Panel6, "Edit3", QRect(70, 4, 92, 21), tr("Your IP address"));
+    Edit3->setAccessibleDescription(tr("The address your opponent types to join you"));
     const char* ownNames[6] = {"Panel1", "Panel4", "Label2", "Label7", "Label3", "Label8"};
     QLabel* own[4];
     MakeCounters(Panel6, 164, 218, ownNames, Panel1, Panel4, own);
     Label2 = own[0], Label7 = own[1], Label3 = own[2], Label8 = own[3];
+    Panel1->setAccessibleName(tr("Your wins"));
+    Panel4->setAccessibleName(tr("Your losses"));
 
     SpeedButton7 =
         MakeGlyphButton<TTurnMarker>(Panel8, "SpeedButton7", QStringLiteral(":/glyphs/turn.png"),
                                      QRect(1, -1, 19, 31), QString());
+    Panel8->setAccessibleName(tr("Opponent"));
+    SpeedButton7->setAccessibleName(tr("Opponent's turn"));
+    SpeedButton7->setAccessibleDescription(tr("The hand shows whose turn it is"));
     Shape2 = MakeShape(Panel8, "Shape2", QRect(22, 3, 16, 25), Qt::red);
-    Label5 = MakeLabel(Panel8, "Label5", QStringLiteral("Opponent"), QRect(36, 6, 60, 20),
+    Shape2->setAccessibleName(tr("Opponent's colour"));
+    Label5 = MakeLabel(Panel8, "Label5", tr("Opponent"), QRect(36, 6, 60, 20),
                        Qt::AlignRight | Qt::AlignTop);
     Edit4 = MakeAddressBox(Panel8, "Edit4", QRect(97, 4, 92, 21),
-                           QStringLiteral("Opponent's IP address"));
+                           tr("Opponent's IP address"));
+    Edit4->setAccessibleDescription(tr("The address of the opponent's computer"));
     const char* oppNames[6] = {"Panel5", "Panel9", "Label4", "Label9", "Label6", "Label11"};
     QLabel* opp[4];
     MakeCounters(Panel8, 190, 245, oppNames, Panel5, Panel9, opp);
     Label4 = opp[0], Label9 = opp[1], Label6 = opp[2], Label11 = opp[3];
+    Panel5->setAccessibleName(tr("Opponent's wins"));
+    Panel9->setAccessibleName(tr("Opponent's losses"));
+    // Named before the opponent's counts first come.
+    Label9->setAccessibleName(tr("Opponent's wins"));
+    Label11->setAccessibleName(tr("Opponent's losses"));
 
     // Board and chat.
     Panel2 = MakePanel(client, "Panel2");
@@ -247,7 +301,14 @@ void TDramlet::BuildControls() {
     halves->addWidget(panel11);
     halves->addWidget(Panel10, 1);
 
-    Board = new TImage(panel11);
+    Panel7->setAccessibleName(tr("Players"));
+    Panel2->setAccessibleName(tr("Board and chat"));
+    panel11->setAccessibleName(tr("Board"));
+    Panel10->setAccessibleName(tr("Chat"));
+    Board = new TBoardView(panel11);
+    Board->setAccessibleDescription(
+        tr("Arrow keys move the cursor, Enter or Space picks up your piece and drops it, "
+           "Escape puts it back"));
     Board->setObjectName(QStringLiteral("Board"));
     Board->setGeometry(7, 7, 256, 256);
     WhiteSquare = new TImage(panel11);
@@ -263,6 +324,11 @@ void TDramlet::BuildControls() {
     Black = MakeShape(panel11, "Black", QRect(144, 34, 24, 24), Qt::black);
     Red = MakeShape(panel11, "Red", QRect(192, 34, 24, 24), QColor(255, 0, 0));
     King = MakeShape(panel11, "King", QRect(227, 46, 18, 20), QColor(128, 0, 128));
+    WhiteSquare->setAccessibleName(tr("Light square"));
+    GreySquare->setAccessibleName(tr("Dark square"));
+    Black->setAccessibleName(tr("Black piece"));
+    Red->setAccessibleName(tr("Red piece"));
+    King->setAccessibleName(tr("King"));
 
     auto* chat = new QVBoxLayout(Panel10);
     chat->setContentsMargins(0, 0, 0, 0);
@@ -270,13 +336,17 @@ void TDramlet::BuildControls() {
     Memo1 = new QPlainTextEdit(Panel10);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setFocusPolicy(Qt::TabFocus);
     Memo1->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical, Memo1));
     Memo1->setHorizontalScrollBar(new TCachedScrollBar(Qt::Horizontal, Memo1));
+    Memo1->verticalScrollBar()->setAccessibleName(tr("Transcript, up and down"));
+    Memo1->horizontalScrollBar()->setAccessibleName(tr("Transcript, left and right"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     KeepLinesShaped(*Memo1->document());
+    Memo1->setAccessibleName(tr("Chat transcript"));
+    Memo1->setAccessibleDescription(tr("The lines you and your opponent sent"));
     Panel12 = MakePanel(Panel10, "Panel12");
     Panel12->setFixedHeight(28);
     // A request of the opponent's (or this player's own, waiting), with its
@@ -294,9 +364,11 @@ void TDramlet::BuildControls() {
     AcceptButton = new QPushButton(tr("&Accept"), RequestBar);
     AcceptButton->setObjectName(QStringLiteral("AcceptButton"));
     AcceptButton->setAccessibleName(tr("Accept the opponent's request"));
+    AcceptButton->setAccessibleDescription(tr("Agree to what the opponent asks"));
     DeclineButton = new QPushButton(tr("D&ecline"), RequestBar);
     DeclineButton->setObjectName(QStringLiteral("DeclineButton"));
     DeclineButton->setAccessibleName(tr("Decline the opponent's request"));
+    DeclineButton->setAccessibleDescription(tr("Say no to what the opponent asks"));
     requestRow->addWidget(RequestText, 1);
     requestRow->addWidget(AcceptButton);
     requestRow->addWidget(DeclineButton);
@@ -315,6 +387,10 @@ void TDramlet::BuildControls() {
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo2->document()->setDocumentMargin(2);
     Memo2->installEventFilter(this);
+    Memo2->setTabChangesFocus(true);
+    Memo2->setAccessibleName(tr("Chat message"));
+    Memo2->setAccessibleDescription(tr("Type a line and press Enter to send it"));
+    Panel12->setAccessibleName(tr("Chat input"));
     // The chat input has the focus from the start: its caret stops blinking
     // while the user gives no input.
     new TCaretRest(this);
@@ -325,6 +401,7 @@ void TDramlet::BuildControls() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setAccessibleName(tr("Status bar"));
     StatusBar1->setFixedHeight(25);
     const int widths[2] = {272, 50};
     for (int i = 0; i < 2; ++i) {
@@ -334,6 +411,9 @@ void TDramlet::BuildControls() {
         StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         StatusBar1->addWidget(StatusPanels[i]);
     }
+    StatusPanels[0]->setAccessibleDescription(tr("Status"));
+    StatusPanels[1]->setAccessibleDescription(tr("Connection"));
+    StatusPanels[1]->setAccessibleName(tr("Connection"));
     setStatusBar(StatusBar1);
 
     move(197, 112);
@@ -365,14 +445,18 @@ void TDramlet::FormCreate() {
     // The match reads the counts, makes the game state and places the pieces,
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
+    FCursor = std::make_unique<TBoardCursor>(*FMatch);
+    FCursor->OnChanged = [this] { Board->CursorChanged(); };
+    Board->SetCursor(FCursor.get());
     // The Game menu: what two Dramlets agree on (made with the controls),
     // then the game's record, then the player's name.
     GameMenu = new TGameMenu(
         *this, *GameMenu1, [this]() -> const TGameHistory& { return FMatch->History(); },
         [this] {
+            // The names go into the saved game's tags, which stay in English.
             const QString opponent = FMatch->OpponentName();
             return TGameMenu::TNames{FMatch->PlayerName(),
-                                     opponent.isEmpty() ? tr("Opponent") : opponent,
+                                     opponent.isEmpty() ? QStringLiteral("Opponent") : opponent,
                                      FMatch->IsHost()};
         });
     GameMenu1->addSeparator();
@@ -383,6 +467,18 @@ void TDramlet::FormCreate() {
             [this] { ShowHistory(FMatch->History()); });
     DrawBoard();
     ShowHistory(FMatch->History());
+    SetTabOrder();
+    // The chat input has the focus from the start, though controls before it take it too.
+    Memo2->setFocus();
+}
+
+void TDramlet::SetTabOrder() {
+    // As the window reads: the toolbar, the addresses, the board, the
+    // request's answers, the transcript and the line being typed.
+    QWidget* order[] = {SpeedButton1, SpeedButton2, SpeedButton4, Edit3, Edit4, Board,
+                        AcceptButton, DeclineButton, Memo1, Memo2};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TDramlet::DrawBoard() {
@@ -527,6 +623,8 @@ void TDramlet::PiecePlaced(const TPiece& Piece) {
             shape->OnMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
         }
         body->SetBrush((Piece.Side == 0 ? Red : Black)->Brush());
+        body->setAccessibleName(Piece.Side == 0 ? tr("Red piece") : tr("Black piece"));
+        marker->setAccessibleName(tr("King"));
         body->setObjectName(QString(Piece.Side == 0 ? u'T' : u'B') +
                             QChar(char16_t(Piece.Index + 70)));
     }
@@ -562,6 +660,19 @@ void TDramlet::ShowControls(const TControlsState& State) {
     SpeedButton1->setEnabled(State.Start);
     SpeedButton2->setEnabled(State.Join);
     SpeedButton4->setEnabled(State.Pass);
+    StartAction->setEnabled(State.Start);
+    JoinAction->setEnabled(State.Join);
+    PassAction->setEnabled(State.Pass);
+    // Only when it changes: each change is an event for screen readers.
+    const QString start = State.Restarts ? tr("Restart") : tr("Start");
+    if (SpeedButton1->accessibleName() != start) {
+        StartAction->setText(State.Restarts ? tr("Rest&art") : tr("St&art"));
+        SpeedButton1->setToolTip(start);
+        SpeedButton1->setAccessibleName(start);
+        SpeedButton1->setAccessibleDescription(
+            State.Restarts ? tr("Begin a new game with the opponent on both sides")
+                           : tr("Wait for an opponent to join; you play black and move first"));
+    }
     const QString classic =
         State.PeerClassic ? tr("The opponent's program does not offer this.") : QString();
     for (const auto& [action, on] : {std::pair{ResignAction, State.Resign},
@@ -575,10 +686,10 @@ void TDramlet::ShowControls(const TControlsState& State) {
 }
 
 void TDramlet::ShowOpponentName(const QString& Name) {
-    const QString caption = Name.isEmpty() ? QStringLiteral("Opponent") : Name;
+    const QString caption = Name.isEmpty() ? tr("Opponent") : Name;
     Label5->setText(Label5->fontMetrics().elidedText(caption, Qt::ElideRight, Label5->width()));
     Label5->setToolTip(Name);
-    Label5->setAccessibleName(Name.isEmpty() ? QStringLiteral("Opponent")
+    Label5->setAccessibleName(Name.isEmpty() ? tr("Opponent")
                                              : tr("Opponent: %1").arg(Name));
 }
 
@@ -600,11 +711,15 @@ void TDramlet::Name1Click() {
 void TDramlet::ShowOwnCounts(int32_t Wins, int32_t Losses) {
     Label7->setText(QString::number(Wins));
     Label8->setText(QString::number(Losses));
+    Label7->setAccessibleName(tr("Your wins: %1").arg(Wins));
+    Label8->setAccessibleName(tr("Your losses: %1").arg(Losses));
 }
 
 void TDramlet::ShowOpponentCounts(const QString& Wins, const QString& Losses) {
     Label9->setText(Wins);
     Label11->setText(Losses);
+    Label9->setAccessibleName(tr("Opponent's wins: %1").arg(Wins));
+    Label11->setAccessibleName(tr("Opponent's losses: %1").arg(Losses));
 }
 
 void TDramlet::ShowSides(bool Host) {
@@ -612,6 +727,9 @@ void TDramlet::ShowSides(bool Host) {
     Shape2->SetBrush(Host ? Qt::red : Qt::black);
     Shape1->show();
     Shape2->show();
+    Shape1->setAccessibleDescription(Host ? tr("black") : tr("red"));
+    Shape2->setAccessibleDescription(Host ? tr("red") : tr("black"));
+    FCursor->Home(Host);
 }
 
 void TDramlet::ShowOpponentAddress(const QString& Address) {
@@ -622,6 +740,7 @@ void TDramlet::ShowOwnAddress(const TOwnAddress& Own) {
     Edit3->setText(Own.Shown);
     Edit3->setToolTip(Own.ToolTip);
     StatusPanels[1]->setText(Own.Word);
+    StatusPanels[1]->setAccessibleName(Own.Word.isEmpty() ? tr("Connection") : Own.Word);
     StatusPanels[1]->setToolTip(Own.WordTip);
 }
 
@@ -658,6 +777,8 @@ void TDramlet::PlayMoveSound() {
 void TDramlet::ShowHistory(const TGameHistory& History) {
     if (!GameMenu) return; // still being made
     GameMenu->HistoryChanged(History);
+    Board->SquaresChanged();
+    AnnounceOpponentMove(History);
     std::vector<TMarkedSquare> marks;
     if (GameMenu->ShowLastMove()) marks = LastMoveSquares(History.Turns());
     if (marks == FMarks) return;
@@ -687,6 +808,25 @@ void TDramlet::ShowHistory(const TGameHistory& History) {
         const TSquare* square = GameBoard->Squares[m.Col][m.Row];
         Board->update(square->X, square->Y, WhiteSquare->width(), WhiteSquare->height());
     }
+}
+
+void TDramlet::AnnounceOpponentMove(const TGameHistory& History) {
+    const auto& turns = History.Turns();
+    if (turns.size() < FToldTurns) {
+        // A new game or a move taken back: nothing new was played.
+        FToldTurns = turns.size();
+        FToldSteps = turns.empty() ? 0 : turns.back().Steps.size();
+        return;
+    }
+    if (turns.empty()) return;
+    const TTurnRecord& last = turns.back();
+    if (turns.size() == FToldTurns && last.Steps.size() == FToldSteps) return;
+    FToldTurns = turns.size();
+    FToldSteps = last.Steps.size();
+    // Nobody listens until a screen reader asks: the text is not made for nothing.
+    if (!Board->Read() || last.Side == (FMatch->IsHost() ? 1 : 0)) return;
+    Board->Announce(last.Steps.empty() ? tr("Opponent passed")
+                                       : tr("Opponent moved %1").arg(TurnNotation(last)));
 }
 
 void TDramlet::DrawLastMove() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BoardCursor.h"
+#include "app/BoardView.h"
 #include "app/SoundPlayer.h"
 #include "app/controls/Controls.h"
 #include "game/LastMove.h"
@@ -62,7 +64,7 @@ public:
     QLabel* Label11 = nullptr; // opponent's losses
     QFrame* Panel2 = nullptr;
     QFrame* panel11 = nullptr;
-    TImage* Board = nullptr;
+    TBoardView* Board = nullptr;
     TImage* WhiteSquare = nullptr;
     TImage* GreySquare = nullptr;
     TShape* Black = nullptr;
@@ -80,6 +82,10 @@ public:
     QAction* DrawAction = nullptr;
     QAction* RematchAction = nullptr;
     QAction* TakebackAction = nullptr;
+    // Start (Restart once this copy listens), Join and Pass, as the toolbar's buttons.
+    QAction* StartAction = nullptr;
+    QAction* JoinAction = nullptr;
+    QAction* PassAction = nullptr;
     QFrame* RequestBar = nullptr;
     QLabel* RequestText = nullptr;
     QPushButton* AcceptButton = nullptr;
@@ -92,6 +98,8 @@ public:
 
     // The game this window shows; it lives as long as the window.
     TMatch& Match() const { return *FMatch; }
+    // The keyboard's hand on the board.
+    TBoardCursor& BoardCursor() const { return *FCursor; }
     // The body of a piece on the board.
     TShape* PieceShape(const TPiece* Piece) const;
     TShape* KingShape(const TPiece* Piece) const;
@@ -173,8 +181,15 @@ private:
     void ShowHistory(const TGameHistory& History) override;
     // Draws the last move's marks over the board drawn by DrawBoard.
     void DrawLastMove();
+    // Tells screen readers of the opponent's newest move.
+    void AnnounceOpponentMove(const TGameHistory& History);
+    void SetTabOrder();
 
     std::unique_ptr<TMatch> FMatch;
+    std::unique_ptr<TBoardCursor> FCursor;
+    // The opponent's turns told to screen readers so far, and the steps of the last.
+    size_t FToldTurns = 0;
+    size_t FToldSteps = 0;
     // The marks on the board now.
     std::vector<TMarkedSquare> FMarks;
     // The pieces' bodies and king markers, by side and index; made as the

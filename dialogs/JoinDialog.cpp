@@ -18,9 +18,9 @@ constexpr int NameRole = Qt::UserRole + 1;
 
 TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 GamePort)
     : QDialog(Parent), FGames(Games), FGamePort(GamePort) {
-    setWindowTitle(QStringLiteral("Computer to connect to"));
+    setWindowTitle(tr("Computer to connect to"));
     auto* column = new QVBoxLayout(this);
-    Prompt = new QLabel(QStringLiteral("Address (either IP or Name):"), this);
+    Prompt = new QLabel(tr("Address (either IP or Name):"), this);
     Prompt->setTextFormat(Qt::PlainText);
     AddressBox = new QComboBox(this);
     AddressBox->setObjectName(QStringLiteral("AddressBox"));
@@ -34,6 +34,7 @@ TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 GamePort)
     AddressBox->lineEdit()->setMaxLength(255);
     AddressBox->setEditText(QString());
     Prompt->setBuddy(AddressBox);
+    AddressBox->setAccessibleName(tr("Address"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

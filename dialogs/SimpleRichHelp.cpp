@@ -3,6 +3,7 @@
 #include "dialogs/Placement.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QMenuBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -20,13 +21,13 @@ constexpr int ClientHeight = 373 - 2 * 4 - 23;
 
 THelpBox::THelpBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HelpBox"));
-    setWindowTitle(QStringLiteral("Help"));
+    setWindowTitle(tr("Help"));
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1 = MainMenu1->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1 = File1->addAction(tr("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &THelpBox::Exit1Click);
 
@@ -58,9 +59,13 @@ THelpBox::THelpBox(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-// Loads the help document into the text box; a missing document leaves the box empty.
+// Loads the help document into the text box, in the language of the program's
+// texts (the default locale's) where there is one; a missing document leaves
+// the box empty.
 void THelpBox::FormCreate() {
-    QFile document(QStringLiteral(":/CHKHELP"));
+    QFile document(
+        QStringLiteral(":/i18n/chkhelp_%1.html").arg(QLocale().name().section(u'_', 0, 0)));
+    if (!document.exists()) document.setFileName(QStringLiteral(":/CHKHELP"));
     if (!document.open(QIODevice::ReadOnly)) return;
     RichEdit1->setHtml(QString::fromUtf8(document.readAll()));
 }

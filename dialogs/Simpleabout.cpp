@@ -35,7 +35,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(287, 255);
@@ -61,12 +61,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ProductName->setPalette(blue);
     Version = MakeLabel(Panel1, "Version", QStringLiteral("Version"), 8, 24);
     Credit =
-        MakeLabel(Panel1, "Credit", QStringLiteral("Dramlet, made by the Dramlet team"), 8, 49);
+        MakeLabel(Panel1, "Credit", tr("Dramlet, made by the Dramlet team"), 8, 49);
     Copyright = MakeLabel(Panel1, "Copyright",
-                          QStringLiteral("Copyright (C) 2026 the Dramlet team"), 8, 67);
+                          tr("Copyright (C) 2026 the Dramlet team"), 8, 67);
     WebAddress = MakeLabel(Panel1, "WebAddress", QStringLiteral("https://dramlet.org"), 9, 84);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setFont(DialogFont());
     OKButton->setGeometry(101, 218, 77, 27);
@@ -82,7 +82,7 @@ void TAboutBox::FormShow() {
         label->adjustSize();
     if (OKButton->icon().isNull())
         OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    setWindowTitle(QStringLiteral("About ") + ProductName->text());
+    setWindowTitle(tr("About %1").arg(ProductName->text()));
     OKButton->setFocus();
 }
 

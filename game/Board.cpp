@@ -1,5 +1,7 @@
 #include "game/Board.h"
 
+#include <initializer_list>
+
 TBoard* GameBoard = nullptr;
 TForce* RedForce = nullptr;
 TForce* BlackForce = nullptr;
@@ -130,4 +132,16 @@ bool ForceGone(const TForce* Force) {
     for (int n = 1; n <= 12; ++n)
         if (Force->Pieces[n]->OnBoard) return false;
     return true;
+}
+
+const TPiece* PieceResting(int32_t Row, int32_t Col) {
+    for (const TForce* force : {RedForce, BlackForce}) {
+        if (!force) continue;
+        for (int n = 1; n <= 12; ++n) {
+            const TPiece* piece = force->Pieces[n];
+            if (piece && piece->OnBoard && piece->LastRow == Row && piece->LastCol == Col)
+                return piece;
+        }
+    }
+    return nullptr;
 }

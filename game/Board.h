@@ -88,5 +88,7 @@ void FreeGameState();
 void PlacePiece(TPiece* Piece);
 void CrownPiece(TPiece* Piece);
 void CapturePiece(TPiece* Piece);
+// The piece in play resting on the square (either side), or null.
+const TPiece* PieceResting(int32_t Row, int32_t Col);
 // The force has no piece in play: its side has lost.
 bool ForceGone(const TForce* Force);

@@ -8,9 +8,10 @@
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Pdn", text);
-}
+// The context the texts of this file are translated in.
+struct TPdnTexts {
+    Q_DECLARE_TR_FUNCTIONS(Pdn)
+};
 
 QString Quoted(const QString& value) {
     QString out;
@@ -43,7 +44,7 @@ private:
         return read;
     }
     QString AtLine(const QString& message, int line) const {
-        return Tr("Line %1: %2").arg(line).arg(message);
+        return TPdnTexts::tr("Line %1: %2").arg(line).arg(message);
     }
     bool ReadTag(QString& name, QString& value, QString& error);
     bool SkipUntil(QChar close, QString& error);
@@ -64,7 +65,7 @@ bool TReader::ReadTag(QString& name, QString& value, QString& error) {
     while (!AtEnd() && (Peek().isLetterOrNumber() || Peek() == u'_')) name += Next();
     while (!AtEnd() && Peek().isSpace() && Peek() != u'\n') Next();
     if (name.isEmpty() || Peek() != u'"') {
-        error = AtLine(Tr("a tag pair must be [Name \"value\"]."), line);
+        error = AtLine(TPdnTexts::tr("a tag pair must be [Name \"value\"]."), line);
         return false;
     }
     Next();
@@ -74,13 +75,13 @@ bool TReader::ReadTag(QString& name, QString& value, QString& error) {
         value += c;
     }
     if (Peek() != u'"') {
-        error = AtLine(Tr("the tag's value is not closed with \"."), line);
+        error = AtLine(TPdnTexts::tr("the tag's value is not closed with \"."), line);
         return false;
     }
     Next();
     while (!AtEnd() && Peek().isSpace() && Peek() != u'\n') Next();
     if (Peek() != u']') {
-        error = AtLine(Tr("the tag pair is not closed with ]."), line);
+        error = AtLine(TPdnTexts::tr("the tag pair is not closed with ]."), line);
         return false;
     }
     Next();
@@ -91,7 +92,7 @@ bool TReader::SkipUntil(QChar close, QString& error) {
     const int line = FLine;
     while (!AtEnd())
         if (Next() == close) return true;
-    error = AtLine(Tr("a comment is not closed."), line);
+    error = AtLine(TPdnTexts::tr("a comment is not closed."), line);
     return false;
 }
 
@@ -108,13 +109,13 @@ bool TReader::SkipVariation(QString& error) {
             return true;
         }
     }
-    error = AtLine(Tr("a variation is not closed with )."), line);
+    error = AtLine(TPdnTexts::tr("a variation is not closed with )."), line);
     return false;
 }
 
 bool TReader::PlayMove(const QString& token, QString& error) {
     if (int(FGame.Turns.size()) >= MaxPdnTurns) {
-        error = Tr("The game has more than %1 moves.").arg(MaxPdnTurns);
+        error = TPdnTexts::tr("The game has more than %n moves.", nullptr, MaxPdnTurns);
         return false;
     }
     TTurnRecord turn;
@@ -124,7 +125,7 @@ bool TReader::PlayMove(const QString& token, QString& error) {
     if (token == QLatin1String("--")) {
         TTurnRecord pass{FBoard.SideToMove(), {}, true, true};
         if (!FBoard.Replay(pass)) {
-            error = AtLine(Tr("the pass cannot be played."), FLine);
+            error = AtLine(TPdnTexts::tr("the pass cannot be played."), FLine);
             return false;
         }
         FGame.Turns.push_back(pass);
@@ -132,7 +133,7 @@ bool TReader::PlayMove(const QString& token, QString& error) {
     }
     const QRegularExpressionMatch m = move.match(token);
     if (!m.hasMatch()) {
-        error = AtLine(Tr("\"%1\" is not a move.").arg(token.left(20)), FLine);
+        error = AtLine(TPdnTexts::tr("\"%1\" is not a move.").arg(token.left(20)), FLine);
         return false;
     }
     QList<int> numbers{m.captured(1).toInt(), m.captured(3).toInt()};
@@ -142,7 +143,7 @@ bool TReader::PlayMove(const QString& token, QString& error) {
     for (int number : numbers) {
         int row = 0, col = 0;
         if (!SquareOfNumber(number, row, col)) {
-            error = AtLine(Tr("%1 is not a square (1 to 32).").arg(number), FLine);
+            error = AtLine(TPdnTexts::tr("%1 is not a square (1 to 32).").arg(number), FLine);
             return false;
         }
         path.push_back({row, col});
@@ -157,9 +158,9 @@ bool TReader::PlayMove(const QString& token, QString& error) {
             path.insert(path.end(), found.front().begin(), found.front().end());
         }
     }
-    const QString side = FBoard.SideToMove() == 1 ? Tr("black") : Tr("white");
+    const QString side = FBoard.SideToMove() == 1 ? TPdnTexts::tr("black") : TPdnTexts::tr("white");
     if (!FBoard.Play(path, jump, turn)) {
-        error = AtLine(Tr("move %1 %2 is not allowed by the rules.").arg(side, token), FLine);
+        error = AtLine(TPdnTexts::tr("move %1 %2 is not allowed by the rules.").arg(side, token), FLine);
         return false;
     }
     FGame.Turns.push_back(turn);
@@ -187,11 +188,11 @@ TPdnRead TReader::Read() {
             if (name == QLatin1String("Result")) ResultOfToken(value.trimmed(), tagResult);
             if (name == QLatin1String("GameType") &&
                 value.section(u',', 0, 0).trimmed() != QLatin1String("21"))
-                return Fail(Tr("The game is not English draughts (GameType %1).")
+                return Fail(TPdnTexts::tr("The game is not English draughts (GameType %1).")
                                 .arg(value.left(20)));
             if ((name == QLatin1String("SetUp") && value.trimmed() == QLatin1String("1")) ||
                 name == QLatin1String("FEN"))
-                return Fail(Tr("The game starts from a set-up position; only games from the "
+                return Fail(TPdnTexts::tr("The game starts from a set-up position; only games from the "
                                "opening position can be opened."));
         } else if (c == u'{') {
             if (!SkipUntil(u'}', error)) return Fail(error);
@@ -207,7 +208,7 @@ TPdnRead TReader::Read() {
             while (!AtEnd() && !Peek().isSpace() && !QStringLiteral("[]{}();$").contains(Peek()))
                 token += Next();
             if (token.isEmpty()) {
-                return Fail(AtLine(Tr("unexpected \"%1\".").arg(Next()), FLine));
+                return Fail(AtLine(TPdnTexts::tr("unexpected \"%1\".").arg(Next()), FLine));
             }
             inMoves = true;
             TGameResult result;
@@ -226,7 +227,7 @@ TPdnRead TReader::Read() {
         }
     }
     if (FGame.Tags.isEmpty() && FGame.Turns.empty())
-        return Fail(Tr("The file holds no game."));
+        return Fail(TPdnTexts::tr("The file holds no game."));
     if (!resultSeen) FGame.Result = tagResult;
     TPdnRead read;
     read.Ok = true;
@@ -274,12 +275,12 @@ QByteArray WritePdn(const TPdnGame& Game) {
 TPdnRead ReadPdn(const QByteArray& Text) {
     TPdnRead read;
     if (Text.size() > MaxPdnBytes) {
-        read.Error = Tr("The file is larger than %1 KiB.").arg(MaxPdnBytes / 1024);
+        read.Error = TPdnTexts::tr("The file is larger than %1 KiB.").arg(MaxPdnBytes / 1024);
         return read;
     }
     for (char c : Text)
         if ((unsigned char)(c) < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f') {
-            read.Error = Tr("The file is not a text file.");
+            read.Error = TPdnTexts::tr("The file is not a text file.");
             return read;
         }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

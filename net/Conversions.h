@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <stdexcept>
@@ -17,13 +18,14 @@ public:
 class EConvertError : public EDramletError {
 public:
     explicit EConvertError(const QString& text)
-        : EDramletError(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
+        : EDramletError(
+              QCoreApplication::translate("EDramletError", "'%1' is not a valid integer value").arg(text)) {}
 };
 
 // A number outside the range its use allows.
 class ERangeError : public EDramletError {
 public:
-    ERangeError() : EDramletError(QStringLiteral("Range check error")) {}
+    ERangeError() : EDramletError(QCoreApplication::translate("EDramletError", "Range check error")) {}
 };
 
 // Decimal text to integer: an optional sign and digits, nothing else (the empty

@@ -401,9 +401,9 @@ struct TDiscovery::TCore {
     }
 
     // Starts resolvers for waiting names while fewer than MaxResolving run
-    // and the list has room.
+    // and the list has room for every game they may find.
     void ResolveMore() {
-        while (Resolving < MaxResolving && !Queue.empty() && Listed < MaxListed) {
+        while (Resolving < MaxResolving && !Queue.empty() && Listed + int(Resolving) < MaxListed) {
             const QByteArray name = Queue.front();
             Queue.pop_front();
             const auto found = Entries.find(name);
@@ -480,15 +480,8 @@ struct TDiscovery::TCore {
         entry->Resolver = nullptr;
         --self->Resolving;
         entry->State = TState::Passed;
-        const bool found = Event == AVAHI_RESOLVER_FOUND && Address &&
-                           Address->proto == AVAHI_PROTO_INET &&
-                           self->Listable(*entry, Address->data.ipv4.address, Port);
-        if (found && self->Listed >= MaxListed) {
-            // Resolvers that ran side by side filled the list: this one waits
-            // for a place again instead of growing it past the cap.
-            entry->State = TState::Waiting;
-            self->Queue.push_back(key);
-        } else if (found) {
+        if (Event == AVAHI_RESOLVER_FOUND && Address && Address->proto == AVAHI_PROTO_INET &&
+            self->Listable(*entry, Address->data.ipv4.address, Port)) {
             TFoundGame game;
             char address[AVAHI_ADDRESS_STR_MAX] = {};
             avahi_address_snprint(address, sizeof address, Address);

@@ -1,114 +1,125 @@
 #include "net/ErrorText.h"
 
+#include <QCoreApplication>
+
 #ifndef _WIN32
 #include <cerrno>
 #include <netdb.h>
 #endif
 
+namespace {
+
+// The context the error texts are translated in.
+struct TErrorTexts {
+    Q_DECLARE_TR_FUNCTIONS(WinSockError)
+};
+
+} // namespace
+
 QString WinSockErrorText(int error) {
     switch (error) {
     case WSAEINTR:
-        return QStringLiteral("Interrupted system call");
+        return TErrorTexts::tr("Interrupted system call");
     case WSAEBADF:
-        return QStringLiteral("Bad file number");
+        return TErrorTexts::tr("Bad file number");
     case WSAEACCES:
-        return QStringLiteral("Permission denied");
+        return TErrorTexts::tr("Permission denied");
     case WSAEFAULT:
-        return QStringLiteral("Bad address");
+        return TErrorTexts::tr("Bad address");
     case WSAEINVAL:
-        return QStringLiteral("Invalid argument");
+        return TErrorTexts::tr("Invalid argument");
     case WSAEMFILE:
-        return QStringLiteral("Too many open files");
+        return TErrorTexts::tr("Too many open files");
     case WSAEWOULDBLOCK:
-        return QStringLiteral("Operation would block");
+        return TErrorTexts::tr("Operation would block");
     case WSAEINPROGRESS:
-        return QStringLiteral("Operation now in progress");
+        return TErrorTexts::tr("Operation now in progress");
     case WSAEALREADY:
-        return QStringLiteral("Operation already in progress");
+        return TErrorTexts::tr("Operation already in progress");
     case WSAENOTSOCK:
-        return QStringLiteral("Socket operation on non-socket");
+        return TErrorTexts::tr("Socket operation on non-socket");
     case WSAEDESTADDRREQ:
-        return QStringLiteral("Destination address required");
+        return TErrorTexts::tr("Destination address required");
     case WSAEMSGSIZE:
-        return QStringLiteral("Message too long");
+        return TErrorTexts::tr("Message too long");
     case WSAEPROTOTYPE:
-        return QStringLiteral("Protocol wrong type for socket");
+        return TErrorTexts::tr("Protocol wrong type for socket");
     case WSAENOPROTOOPT:
-        return QStringLiteral("Protocol not available");
+        return TErrorTexts::tr("Protocol not available");
     case WSAEPROTONOSUPPORT:
-        return QStringLiteral("Protocol not supported");
+        return TErrorTexts::tr("Protocol not supported");
     case WSAESOCKTNOSUPPORT:
-        return QStringLiteral("Socket type not supported");
+        return TErrorTexts::tr("Socket type not supported");
     case WSAEOPNOTSUPP:
-        return QStringLiteral("Operation not supported on socket");
+        return TErrorTexts::tr("Operation not supported on socket");
     case WSAEPFNOSUPPORT:
-        return QStringLiteral("Protocol family not supported");
+        return TErrorTexts::tr("Protocol family not supported");
     case WSAEAFNOSUPPORT:
-        return QStringLiteral("Address family not supported by protocol family");
+        return TErrorTexts::tr("Address family not supported by protocol family");
     case WSAEADDRINUSE:
-        return QStringLiteral("Address already in use");
+        return TErrorTexts::tr("Address already in use");
     case WSAEADDRNOTAVAIL:
-        return QStringLiteral("Can't assign requested address");
+        return TErrorTexts::tr("Can't assign requested address");
     case WSAENETDOWN:
-        return QStringLiteral("Network is down");
+        return TErrorTexts::tr("Network is down");
     case WSAENETUNREACH:
-        return QStringLiteral("Network is unreachable");
+        return TErrorTexts::tr("Network is unreachable");
     case WSAENETRESET:
-        return QStringLiteral("Network dropped connection on reset");
+        return TErrorTexts::tr("Network dropped connection on reset");
     case WSAECONNABORTED:
-        return QStringLiteral("Software caused connection abort");
+        return TErrorTexts::tr("Software caused connection abort");
     case WSAECONNRESET:
-        return QStringLiteral("Connection reset by peer");
+        return TErrorTexts::tr("Connection reset by peer");
     case WSAENOBUFS:
-        return QStringLiteral("No buffer space available");
+        return TErrorTexts::tr("No buffer space available");
     case WSAEISCONN:
-        return QStringLiteral("Socket is already connected");
+        return TErrorTexts::tr("Socket is already connected");
     case WSAENOTCONN:
-        return QStringLiteral("Socket is not connected");
+        return TErrorTexts::tr("Socket is not connected");
     case WSAESHUTDOWN:
-        return QStringLiteral("Can't send after socket shutdown");
+        return TErrorTexts::tr("Can't send after socket shutdown");
     case WSAETOOMANYREFS:
-        return QStringLiteral("Too many references: can't splice");
+        return TErrorTexts::tr("Too many references: can't splice");
     case WSAETIMEDOUT:
-        return QStringLiteral("Connection timed out");
+        return TErrorTexts::tr("Connection timed out");
     case WSAECONNREFUSED:
-        return QStringLiteral("Connection refused");
+        return TErrorTexts::tr("Connection refused");
     case WSAELOOP:
-        return QStringLiteral("Too many levels of symbolic links");
+        return TErrorTexts::tr("Too many levels of symbolic links");
     case WSAENAMETOOLONG:
-        return QStringLiteral("File name too long");
+        return TErrorTexts::tr("File name too long");
     case WSAEHOSTDOWN:
-        return QStringLiteral("Host is down");
+        return TErrorTexts::tr("Host is down");
     case WSAEHOSTUNREACH:
-        return QStringLiteral("No route to host");
+        return TErrorTexts::tr("No route to host");
     case WSAENOTEMPTY:
-        return QStringLiteral("Directory not empty");
+        return TErrorTexts::tr("Directory not empty");
     case WSAEPROCLIM:
-        return QStringLiteral("Too many processes");
+        return TErrorTexts::tr("Too many processes");
     case WSAEUSERS:
-        return QStringLiteral("Too many users");
+        return TErrorTexts::tr("Too many users");
     case WSAEDQUOT:
-        return QStringLiteral("Disc quota exceeded");
+        return TErrorTexts::tr("Disc quota exceeded");
     case WSAESTALE:
-        return QStringLiteral("Stale NFS file handle");
+        return TErrorTexts::tr("Stale NFS file handle");
     case WSAEREMOTE:
-        return QStringLiteral("Too many levels of remote in path");
+        return TErrorTexts::tr("Too many levels of remote in path");
     case WSASYSNOTREADY:
-        return QStringLiteral("Network sub-system is unusable");
+        return TErrorTexts::tr("Network sub-system is unusable");
     case WSAVERNOTSUPPORTED:
-        return QStringLiteral("WinSock DLL cannot support this application");
+        return TErrorTexts::tr("WinSock DLL cannot support this application");
     case WSANOTINITIALISED:
-        return QStringLiteral("WinSock not initialized");
+        return TErrorTexts::tr("WinSock not initialized");
     case WSAHOST_NOT_FOUND:
-        return QStringLiteral("Host not found");
+        return TErrorTexts::tr("Host not found");
     case WSATRY_AGAIN:
-        return QStringLiteral("Non-authoritative host not found");
+        return TErrorTexts::tr("Non-authoritative host not found");
     case WSANO_RECOVERY:
-        return QStringLiteral("Non-recoverable error");
+        return TErrorTexts::tr("Non-recoverable error");
     case WSANO_DATA:
-        return QStringLiteral("No Data");
+        return TErrorTexts::tr("No Data");
     default:
-        return QStringLiteral("Not a WinSock error");
+        return TErrorTexts::tr("Not a WinSock error");
     }
 }
 

@@ -59,7 +59,7 @@ enum WinSockError : int {
     WSANO_DATA = 11004,
 };
 
-// The short English text of a WinSock error number; every number gives a text,
+// The short text of a WinSock error number, in the user's language; every number gives a text,
 // "Not a WinSock error" for any number outside the table.
 QString WinSockErrorText(int error);
 

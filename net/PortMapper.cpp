@@ -3,6 +3,7 @@
 #include "net/HostAddresses.h"
 #include "net/SocketApi.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <QStringList>
@@ -32,6 +33,12 @@
 #endif
 
 namespace {
+
+// The context the reasons a mapping failed are translated in: the player
+// reads them in the port word's tool tip.
+struct TMappingTexts {
+    Q_DECLARE_TR_FUNCTIONS(PortMapper)
+};
 
 using TClock = std::chrono::steady_clock;
 
@@ -197,7 +204,7 @@ struct TUpnpAttempt {
         UPNPDev* devices = upnpDiscoverDevices(types, DelayMs, nullptr, nullptr,
                                                UPNP_LOCAL_PORT_ANY, 0, 2, &error, 1);
         if (!devices) {
-            Why = QStringLiteral("UPnP: no router answered");
+            Why = TMappingTexts::tr("UPnP: no router answered");
             return;
         }
         // Only the default gateway is the router: any other device that
@@ -220,7 +227,7 @@ struct TUpnpAttempt {
         *tail = nullptr;
         freeUPNPDevlist(dropped);
         if (!kept) {
-            Why = QStringLiteral("UPnP: no router answered at the default gateway");
+            Why = TMappingTexts::tr("UPnP: no router answered at the default gateway");
             return;
         }
         Igd = std::make_shared<TIgd>();
@@ -231,28 +238,28 @@ struct TUpnpAttempt {
         // 1: a connected IGD; 2: an IGD that says it is not connected (also
         // what a reserved external address looks like); 3: not an IGD.
         if (IgdState != 1 && IgdState != 2) {
-            Why = QStringLiteral("UPnP: no internet gateway found");
+            Why = TMappingTexts::tr("UPnP: no internet gateway found");
             return;
         }
         if (!MayAsk(Igd->Urls.controlURL, Gateway, Own, Port)) {
-            Why = QStringLiteral("UPnP: the router's control address is not the router");
+            Why = TMappingTexts::tr("UPnP: the router's control address is not the router");
             return;
         }
         char external[64] = {};
         if (UPNP_GetExternalIPAddress(Igd->Urls.controlURL, Igd->Data.first.servicetype,
                                       external) != 0 ||
             !*external) {
-            Why = QStringLiteral("UPnP: the router has no external address");
+            Why = TMappingTexts::tr("UPnP: the router has no external address");
             return;
         }
         External = QString::fromLatin1(external);
         if (ClassifyExternalAddress(External) == TExternalKind::Unusable) {
-            Why = QStringLiteral("UPnP: the router gave no usable external address");
+            Why = TMappingTexts::tr("UPnP: the router gave no usable external address");
             return;
         }
         const int r = AddUpnp(*Igd, Port, Description, LeaseSeconds, Lease);
         if (r != 0) {
-            Why = QStringLiteral("UPnP: refused (%1)").arg(QString::fromLatin1(strupnperror(r)));
+            Why = TMappingTexts::tr("UPnP: refused (%1)").arg(QString::fromLatin1(strupnperror(r)));
             return;
         }
         Added = true;
@@ -321,7 +328,7 @@ struct TPortMapper::TShared {
 
 #ifdef _WIN32
     static QString NatPmpWhy(int r) {
-        return QStringLiteral("NAT-PMP: %1").arg(TNatPmpClient::Why(r));
+        return TMappingTexts::tr("NAT-PMP: %1").arg(TNatPmpClient::Why(r));
     }
 
     // Asks for Port over NAT-PMP; fills Result when the router grants it with
@@ -330,7 +337,7 @@ struct TPortMapper::TShared {
                    QString& Why) {
         quint32 gateway = 0;
         if (!SocketApi::DefaultGateway(gateway)) {
-            Why = QStringLiteral("no default gateway");
+            Why = TMappingTexts::tr("no default gateway");
             return false;
         }
         TNatPmpClient client(gateway);
@@ -347,7 +354,7 @@ struct TPortMapper::TShared {
         inet_ntop(AF_INET, &address, external, sizeof external);
         const TExternalKind kind = ClassifyExternalAddress(QString::fromLatin1(external));
         if (kind == TExternalKind::Unusable) {
-            Why = QStringLiteral("NAT-PMP: the router gave no usable external address (%1)")
+            Why = TMappingTexts::tr("NAT-PMP: the router gave no usable external address (%1)")
                       .arg(QString::fromLatin1(external));
             return false;
         }
@@ -355,7 +362,7 @@ struct TPortMapper::TShared {
                           stale);
         if (r == 0 && answer.Lifetime == 0) {
             // A lease of no time is no mapping at all.
-            Why = QStringLiteral("NAT-PMP: the router granted no time");
+            Why = TMappingTexts::tr("NAT-PMP: the router granted no time");
             return false;
         }
         if (r == 0 && answer.MappedPort != Port) {
@@ -363,7 +370,7 @@ struct TPortMapper::TShared {
             // port is of no use, so it is handed back.
             client.MapTcp(Port, 0, 0, answer, TClock::now() + std::chrono::milliseconds(300),
                           stale);
-            Why = QStringLiteral("NAT-PMP: the router offered another port");
+            Why = TMappingTexts::tr("NAT-PMP: the router offered another port");
             return false;
         }
         if (r != 0) {
@@ -416,8 +423,8 @@ struct TPortMapper::TShared {
 
     static QString NatPmpWhy(int r) {
         return r == NATPMP_TRYAGAIN
-                   ? QStringLiteral("NAT-PMP: no answer")
-                   : QStringLiteral("NAT-PMP: %1").arg(QString::fromLatin1(strnatpmperr(r)));
+                   ? TMappingTexts::tr("NAT-PMP: no answer")
+                   : TMappingTexts::tr("NAT-PMP: %1").arg(QString::fromLatin1(strnatpmperr(r)));
     }
 
     // Asks for Port over NAT-PMP; fills Result when the router grants it with
@@ -426,7 +433,7 @@ struct TPortMapper::TShared {
                    QString& Why) {
         natpmp_t session;
         if (initnatpmp(&session, 0, 0) < 0) {
-            Why = QStringLiteral("no default gateway");
+            Why = TMappingTexts::tr("no default gateway");
             return false;
         }
         natpmpresp_t answer{};
@@ -442,7 +449,7 @@ struct TPortMapper::TShared {
         const TExternalKind kind = ClassifyExternalAddress(QString::fromLatin1(external));
         if (kind == TExternalKind::Unusable) {
             closenatpmp(&session);
-            Why = QStringLiteral("NAT-PMP: the router gave no usable external address (%1)")
+            Why = TMappingTexts::tr("NAT-PMP: the router gave no usable external address (%1)")
                       .arg(QString::fromLatin1(external));
             return false;
         }
@@ -453,7 +460,7 @@ struct TPortMapper::TShared {
         if (granted && answer.pnu.newportmapping.lifetime == 0) {
             // A lease of no time is no mapping at all.
             closenatpmp(&session);
-            Why = QStringLiteral("NAT-PMP: the router granted no time");
+            Why = TMappingTexts::tr("NAT-PMP: the router granted no time");
             return false;
         }
         if (granted && answer.pnu.newportmapping.mappedpublicport != Port) {
@@ -462,7 +469,7 @@ struct TPortMapper::TShared {
             sendnewportmappingrequest(&session, NATPMP_PROTOCOL_TCP, Port, 0, 0);
             NatPmpAnswer(session, answer, TClock::now() + std::chrono::milliseconds(300), Job);
             closenatpmp(&session);
-            Why = QStringLiteral("NAT-PMP: the router offered another port");
+            Why = TMappingTexts::tr("NAT-PMP: the router offered another port");
             return false;
         }
         closenatpmp(&session);
@@ -509,7 +516,7 @@ struct TPortMapper::TShared {
         attempt->Description = Settings.Description.toUtf8();
         attempt->Own = OwnIPv4Addresses();
         if (SocketApi::Startup() != 0 || !GatewayAddress(attempt->Gateway)) {
-            Why = QStringLiteral("UPnP: no default gateway");
+            Why = TMappingTexts::tr("UPnP: no default gateway");
             return false;
         }
         const bool finished = RunBounded(
@@ -520,7 +527,7 @@ struct TPortMapper::TShared {
             },
             Deadline, [this, Job] { return Stale(Job); });
         if (!finished) {
-            Why = QStringLiteral("UPnP: the router did not answer in time");
+            Why = TMappingTexts::tr("UPnP: the router did not answer in time");
             return false;
         }
         if (!attempt->Added) {
@@ -573,7 +580,7 @@ struct TPortMapper::TShared {
             MarkShortLease(result);
             Last = result;
         } else {
-            result.Failure = why.isEmpty() ? QStringLiteral("not asked") : why.join("; ");
+            result.Failure = why.isEmpty() ? TMappingTexts::tr("not asked") : why.join("; ");
         }
         return result;
     }

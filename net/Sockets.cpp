@@ -27,8 +27,6 @@ std::function<void(int ExitCode)> SocketExitHook;
 
 namespace {
 
-const QString WinSockCaption = QStringLiteral("WINSOCK ERROR");
-
 void ShowSocketBox(const QString& Caption, const QString& Text) {
     if (SocketMessageBoxHook) {
         SocketMessageBoxHook(Caption, Text);
@@ -204,7 +202,7 @@ void TSockets::CancelBlockingCall() {
 
 void TSockets::StopWith(const QString& Text) {
     FStoppedBy = Text;
-    ShowSocketBox(WinSockCaption, Text);
+    ShowSocketBox(tr("WINSOCK ERROR"), Text);
 }
 
 void TSockets::Release(int Socket, bool Abort) {
@@ -221,11 +219,11 @@ void TSockets::Release(int Socket, bool Abort) {
 void TSockets::StartListen() {
     FStoppedBy.clear();
     if (Port.isEmpty()) {
-        StopWith(QStringLiteral("No Port Specified"));
+        StopWith(tr("No Port Specified"));
         return;
     }
     if (Port.size() > 31) {
-        StopWith(QStringLiteral("Port Too Long"));
+        StopWith(tr("Port Too Long"));
         return;
     }
     const quint16 port = ResolvePort();
@@ -353,26 +351,26 @@ void TSockets::RefuseSession() {
 void TSockets::SConnect() {
     FStoppedBy.clear();
     if (Port.isEmpty()) {
-        StopWith(QStringLiteral("No Port Specified"));
+        StopWith(tr("No Port Specified"));
         return;
     }
     if (IPAddr.isEmpty()) {
-        StopWith(QStringLiteral("No IP Address Specified"));
+        StopWith(tr("No IP Address Specified"));
         return;
     }
     if (Port.size() > 31) {
-        StopWith(QStringLiteral("Port Too Long"));
+        StopWith(tr("Port Too Long"));
         return;
     }
     if (IPAddr.size() > 256) {
-        StopWith(QStringLiteral("IP Address Too Long"));
+        StopWith(tr("IP Address Too Long"));
         return;
     }
     bool givenUp = false;
     const std::vector<sockaddr_storage> addresses = LookUp(ResolvePort(), givenUp);
     if (givenUp) return; // Disconnect or the component's end came first: nothing to say
     if (addresses.empty()) {
-        StopWith(QStringLiteral("Cannot convert host address"));
+        StopWith(tr("Cannot convert host address"));
         return;
     }
     if (addresses.size() > 1) {
@@ -654,9 +652,9 @@ void TSockets::ReportError(int Socket, const QString& Context, int Error) {
         OnErrorOccurred(this, Socket, Error, text);
         return;
     }
-    ShowSocketBox(WinSockCaption, QStringLiteral("Error ") + QString::number(Error) +
-                                      QStringLiteral(" in function ") + Context +
-                                      QStringLiteral("\r\n") + text);
+    ShowSocketBox(tr("WINSOCK ERROR"),
+                  tr("Error %1 in function %2").arg(QString::number(Error), Context) +
+                      QStringLiteral("\r\n") + text);
     EndProgram(0);
 }
 
@@ -695,10 +693,10 @@ void TSockets::timerEvent(QTimerEvent* Event) {
     if (!IsBlocking()) return;
     CancelBlockingCall();
     if (OnErrorOccurred) {
-        OnErrorOccurred(this, FDataSocket, WSAETIMEDOUT, QStringLiteral("Blocking call timed out"));
+        OnErrorOccurred(this, FDataSocket, WSAETIMEDOUT, tr("Blocking call timed out"));
     } else {
-        ShowSocketBox(QStringLiteral("WINSOCK CALL CANCELED"),
-                      QStringLiteral("Error 10060\r\nBlocking call timed out"));
+        ShowSocketBox(tr("WINSOCK CALL CANCELED"),
+                      tr("Error %1").arg(10060) + QStringLiteral("\r\n") + tr("Blocking call timed out"));
     }
 }
 

@@ -17,7 +17,7 @@ struct sockaddr_storage; // the system's socket address, as net/SocketApi.h give
 // An integer product that does not fit in 32 bits (the timeout in milliseconds).
 class EIntOverflow : public EDramletError {
 public:
-    EIntOverflow() : EDramletError(QStringLiteral("Integer overflow")) {}
+    EIntOverflow() : EDramletError(QCoreApplication::translate("EDramletError", "Integer overflow")) {}
 };
 
 // The program's TCP transport: at most one listening socket and one data

@@ -4,7 +4,10 @@
 # command that installs them, and fails.
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
   libbenchmark-dev python3 pkg-config libavahi-client-dev
-  libnatpmp-dev libminiupnpc-dev)
+  libnatpmp-dev libminiupnpc-dev
+  # The translations: lrelease and lupdate, and Qt's own texts (the standard
+  # buttons) in the user's language when the program runs.
+  qt6-l10n-tools qt6-translations-l10n)
 dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick
   desktop-file-utils appstream dpkg-dev file lintian netbase
   # Port mapping: a real router daemon and its firewall in namespaces the tests make.
@@ -13,7 +16,9 @@ dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagi
   # without recommends, so libnss-mdns leaves /etc/nsswitch.conf alone.
   avahi-daemon avahi-utils dbus-daemon python3-zeroconf iproute2 util-linux procps
   # Another program that reads the games Dramlet saves.
-  kcheckers)
+  kcheckers
+  # The window read and played as a screen reader does.
+  at-spi2-core dbus-bin python3-pyatspi gir1.2-atspi-2.0)
 # The Windows build (scripts/windows): mingw-w64 with posix threads, the host's
 # Qt tools for the cross-built Qt, wine to run the tests, NSIS for the installer.
 dramlet_packages_windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
@@ -33,6 +38,8 @@ ensure_packages() {
     echo "Missing Debian packages: ${missing[*]}" >&2
     echo "Install them as root with this one command, then run this again:" >&2
     echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    echo "or, where sudo is set up for you, with this one:" >&2
+    echo "  sudo sh -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
     return 1
   fi
   echo "Installing: ${missing[*]}"

@@ -9,9 +9,10 @@
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("GameFiles", text);
-}
+// The context the texts of this file are translated in.
+struct TGameFileTexts {
+    Q_DECLARE_TR_FUNCTIONS(GameFiles)
+};
 
 } // namespace
 
@@ -36,12 +37,12 @@ TPdnGame GameOfHistory(const TGameHistory& History, bool Host, const QString& Ow
 bool SaveGameFile(const QString& Path, const TPdnGame& Game, QString& Error) {
     QSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly)) {
-        Error = Tr("%1 cannot be written: %2").arg(Path, file.errorString());
+        Error = TGameFileTexts::tr("%1 cannot be written: %2").arg(Path, file.errorString());
         return false;
     }
     file.write(WritePdn(Game));
     if (!file.commit()) {
-        Error = Tr("%1 cannot be written: %2").arg(Path, file.errorString());
+        Error = TGameFileTexts::tr("%1 cannot be written: %2").arg(Path, file.errorString());
         return false;
     }
     return true;
@@ -51,20 +52,20 @@ TPdnRead OpenGameFile(const QString& Path) {
     TPdnRead read;
     const QFileInfo info(Path);
     if (!info.exists()) {
-        read.Error = Tr("%1 does not exist.").arg(Path);
+        read.Error = TGameFileTexts::tr("%1 does not exist.").arg(Path);
         return read;
     }
     if (!info.isFile()) {
-        read.Error = Tr("%1 is not a file.").arg(Path);
+        read.Error = TGameFileTexts::tr("%1 is not a file.").arg(Path);
         return read;
     }
     if (info.size() > MaxPdnBytes) {
-        read.Error = Tr("The file is larger than %1 KiB.").arg(MaxPdnBytes / 1024);
+        read.Error = TGameFileTexts::tr("The file is larger than %1 KiB.").arg(MaxPdnBytes / 1024);
         return read;
     }
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly)) {
-        read.Error = Tr("%1 cannot be read: %2").arg(Path, file.errorString());
+        read.Error = TGameFileTexts::tr("%1 cannot be read: %2").arg(Path, file.errorString());
         return read;
     }
     // One byte more than allowed: a file that grew since it was looked at is refused too.

@@ -62,7 +62,7 @@ TMatch::~TMatch() {
 
 void TMatch::Activate() {
     if (FSocket || FAddressLookup || FClosed) return;
-    FView.ShowStatus(QStringLiteral("Activating internet connection......wait 1:30 if stuck"));
+    FView.ShowStatus(tr("Activating internet connection......wait 1:30 if stuck"));
     FAddressLookup = new TLocalAddressLookup(AddressSources, this);
     connect(FAddressLookup, &TLocalAddressLookup::Found, this, &TMatch::ActivateWithAddress);
     FAddressLookup->Start(AddressLookupBoundMs);
@@ -81,8 +81,8 @@ void TMatch::ActivateWithAddress(const QString& Address) {
     // Loopback alone is no network: another machine cannot reach it.
     const bool reachable =
         Address != QLatin1String("0.0.0.0") && !Address.startsWith(QLatin1String("127."));
-    FView.ShowStatus(reachable ? QStringLiteral("Internet connection active.")
-                               : QStringLiteral("Internet connection not available."));
+    FView.ShowStatus(reachable ? tr("Internet connection active.")
+                               : tr("Internet connection not available."));
     ShowOwnAddress();
     FSocket->setObjectName(QStringLiteral("Socket1"));
     FSocket->MaximumReceiveLength = 8192;
@@ -137,6 +137,7 @@ TControlsState TMatch::Controls() const {
     switch (FRole) {
     case TRole::Host:
         state = {OpponentOnLine() && FGameDecided, false, OpponentOnLine()};
+        state.Restarts = true;
         break;
     case TRole::Joiner:
         state = {false, false, OpponentOnLine()};
@@ -173,7 +174,7 @@ void TMatch::Start() {
         return;
     }
     FIsHost = true;
-    FView.ShowStatus(QStringLiteral("Waiting for other player."));
+    FView.ShowStatus(tr("Waiting for other player."));
     FSocket->StartListen();
     if (FSocket->ListenSocket() < 0) {
         // The error stays shown; Start and Join stay usable, so the player can
@@ -216,7 +217,7 @@ void TMatch::ApplyRestart() {
 void TMatch::Join() {
     if (!FSocket || FClosed) return;
     FIsHost = false;
-    FView.ShowStatus(QStringLiteral("Looking for game."));
+    FView.ShowStatus(tr("Looking for game."));
     QString address;
     if (FView.AskJoinAddress(address) && !address.isEmpty()) {
         FSocket->IPAddr = address;
@@ -298,9 +299,9 @@ bool TMatch::SaveScores() {
 
 void TMatch::ShowScoresUnsaved() {
     // Two short lines, so the transcript shows the notice from its start.
-    FView.ShowNotice({QStringLiteral("Your wins and losses cannot be saved:"),
-                      QDir::toNativeSeparators(TScoreStore::Location()) +
-                          QStringLiteral(" cannot be written.")});
+    FView.ShowNotice({tr("Your wins and losses cannot be saved:"),
+                      tr("%1 cannot be written.")
+                          .arg(QDir::toNativeSeparators(TScoreStore::Location()))});
     FPeerLineLast = false;
 }
 
@@ -388,7 +389,7 @@ void TMatch::ShowConnected() {
     // does: a game left unfinished by an earlier opponent counts for nobody.
     ApplyRestart();
     FView.ShowOpponentAddress(FSocket->IPAddr);
-    FView.ShowStatus(QStringLiteral("Connected to opponent."));
+    FView.ShowStatus(tr("Connected to opponent."));
     FView.ShowSides(FIsHost);
     ShowState();
 }
@@ -420,7 +421,7 @@ void TMatch::SendScores() {
 
 void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
     if (FClosed) return;
-    FView.ShowStatus(QStringLiteral("Error:") + QString::number(Error) + u' ' + Msg);
+    FView.ShowStatus(tr("Error:%1 %2").arg(QString::number(Error), Msg));
     if (FSession.Attempting()) {
         // The join did not come up; SConnect's own reports are wound up once
         // it has returned, never under its feet.
@@ -448,6 +449,14 @@ void TMatch::PickUp(int Row, int Col) {
             piece->LastCol = piece->Col;
         }
     }
+}
+
+const TPiece* TMatch::HeldPiece() const {
+    const TForce* force = LocalForce();
+    if (!force) return nullptr;
+    for (int n = 1; n <= 12; ++n)
+        if (force->Pieces[n]->Dragging) return force->Pieces[n];
+    return nullptr;
 }
 
 void TMatch::DragTo(int Row, int Col) {
@@ -528,7 +537,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             // Against the rules: dropped whole like a malformed message; what
             // came after it in the read is still applied.
             if (!ApplyMove(message))
-                FView.ShowStatus(QStringLiteral("Opponent's move refused: not a legal move."));
+                FView.ShowStatus(tr("Opponent's move refused: not a legal move."));
             break;
         case TMessageKind::Pass:
             ApplyPass();
@@ -543,7 +552,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             FSession.ScoresArrived();
             break;
         case TMessageKind::Leave:
-            FView.ShowStatus(QStringLiteral("Opponent has left the game."));
+            FView.ShowStatus(tr("Opponent has left the game."));
             FSession.LeaveArrived();
             break;
         case TMessageKind::Control:
@@ -642,8 +651,8 @@ void TMatch::SendChatLine(const QString& Line) {
         bytes = MakeChatMessage(line);
     }
     const bool sent = FSocket && FSocket->SetTextIfRoom(bytes);
-    FView.ShowOwnLine(QStringLiteral("<You> ") + line +
-                      (sent ? QString() : QStringLiteral(" (not sent)")));
+    FView.ShowOwnLine(tr("<You>") + u' ' + line +
+                      (sent ? QString() : u' ' + tr("(not sent)")));
     FPeerLineLast = false;
 }
 
@@ -663,7 +672,7 @@ void TMatch::AddToChatLine(const QString& More) {
 }
 
 QString TMatch::OpponentPrefix() const {
-    return FOpponentName.isEmpty() ? QStringLiteral(" <Opp> ")
+    return FOpponentName.isEmpty() ? u' ' + tr("<Opp>") + u' '
                                    : QStringLiteral(" <") + FOpponentName + QStringLiteral("> ");
 }
 

@@ -91,6 +91,8 @@ public:
     void PickUp(int Row, int Col);
     void DragTo(int Row, int Col);
     void Drop(int Row, int Col);
+    // The player's piece that is picked up and not yet dropped, or null.
+    const TPiece* HeldPiece() const;
 
     // Applies what one read from the peer brought, message by message; a
     // message that is refused changes nothing and the rest of the read is

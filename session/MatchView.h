@@ -24,6 +24,8 @@ struct TControlsState {
     bool Takeback = false;
     // An opponent is on the line whose program offers none of them.
     bool PeerClassic = false;
+    // Start now begins a new game with the opponent (Restart): this copy listens already.
+    bool Restarts = false;
     bool operator==(const TControlsState&) const = default;
 };
 

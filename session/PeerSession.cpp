@@ -1,5 +1,7 @@
 #include "session/PeerSession.h"
 
+#include <QCoreApplication>
+
 void TPeerSession::Joining() {
     *this = TPeerSession();
     FAttempting = true;
@@ -32,9 +34,9 @@ TPeerSession::TEnd TPeerSession::Ended(bool Orderly) {
 QString TPeerSession::Told(TEnd End) {
     switch (End) {
     case TEnd::TurnedAway:
-        return QStringLiteral("The other player is already in a game.");
+        return QCoreApplication::translate("TMatch", "The other player is already in a game.");
     case TEnd::Left:
-        return QStringLiteral("Opponent has left the game.");
+        return QCoreApplication::translate("TMatch", "Opponent has left the game.");
     case TEnd::Failed:
     case TEnd::Broken:
         break;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -309,13 +310,20 @@ void NameWhoseAddressesAllStaySilentTimesOutWithinTimeout::TestBody() {
 // The parent's side: builds the two namespaces and runs the tests above in a
 // child inside the joining one.
 TEST(NamespacesTest, JoinRacesBetweenNamespaces) {
+    for (const QString& unavailable : {NamespacesUnavailable(), NotInstalled({{"nft", "nftables"}})})
+        if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
     const std::string tag = "race" + std::to_string(getpid());
     const std::string a = tag + "a", b = tag + "b";
-    if (!Shell("ip netns add " + a + " 2>/dev/null"))
-        GTEST_SKIP() << "the kernel refuses namespaces";
+    QTemporaryDir files;
+    const QString hosts = files.filePath(QStringLiteral("hosts"));
+    {
+        std::ofstream out(hosts.toStdString());
+        out << "2001:db8:6::3 dual.test\n192.0.2.2 dual.test\n"
+               "2001:db8:6::3 silent.test\n192.0.2.3 silent.test\n";
+    }
     const bool built = Shell(
-        "ip netns add " + b + "\n" + "ip link add " + tag + "x netns " + a +
-        " type veth peer name " + tag + "y netns " + b + "\n" + "ip -n " + a +
+        "ip netns add " + a + "\n" + "ip netns add " + b + "\n" + "ip link add " + tag +
+        "x netns " + a + " type veth peer name " + tag + "y netns " + b + "\n" + "ip -n " + a +
         " link set lo up; ip -n " + b + " link set lo up\n" + "ip -n " + a + " link set " + tag +
         "x up; ip -n " + b + " link set " + tag + "y up\n" + "ip -n " + a +
         " addr add 2001:db8:6::1/64 dev " + tag + "x nodad\n" + "ip -n " + a +
@@ -326,19 +334,15 @@ TEST(NamespacesTest, JoinRacesBetweenNamespaces) {
         tag + "y\n" + "ip netns exec " + b +
         " nft -f - <<'EOF'\n"
         "table inet silent {\n chain input {\n  type filter hook input priority 0; policy accept;\n"
-        "  ip6 daddr 2001:db8:6::3 drop\n  ip daddr 192.0.2.3 drop\n }\n}\nEOF\n"
-        "mkdir -p /etc/netns/" +
-        a +
-        "\nprintf '2001:db8:6::3 dual.test\\n192.0.2.2 dual.test\\n"
-        "2001:db8:6::3 silent.test\\n192.0.2.3 silent.test\\n' > /etc/netns/" +
-        a + "/hosts\n");
+        "  ip6 daddr 2001:db8:6::3 drop\n  ip daddr 192.0.2.3 drop\n }\n}\nEOF\n");
     int child = -1;
     QString output;
     if (built)
         output = RunTestsInNamespace(
             a, QStringLiteral("RaceInNamespaces.*"),
-            QStringLiteral("%1=/run/netns/%2").arg(ChildSwitch, QString::fromStdString(b)), child);
-    Shell("rm -rf /etc/netns/" + a + "; ip netns del " + a + "; ip netns del " + b + " || true");
+            QStringLiteral("%1=/run/netns/%2").arg(ChildSwitch, QString::fromStdString(b)), child,
+            {{hosts, QStringLiteral("/etc/hosts")}});
+    Shell("ip netns del " + a + " 2>/dev/null; ip netns del " + b + " 2>/dev/null || true");
     ASSERT_TRUE(built) << "the namespaces could not be set up";
     EXPECT_EQ(child, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();

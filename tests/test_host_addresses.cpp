@@ -1,9 +1,11 @@
 #include "net/HostAddresses.h"
+#include "support/namespace_child.h"
 
 #include <QHostAddress>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 #ifndef _WIN32
@@ -51,7 +53,12 @@ TEST(HostAddressesTest, TheListingHoldsTheGlobalAddressesOnly) {
         else
             found = GlobalIPv6Addresses();
     }).join();
-    if (refused) GTEST_SKIP() << "the kernel refuses a network namespace here";
+    if (refused) {
+        const QString unavailable = NamespacesUnavailable();
+        if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
+        FAIL() << "the namespace could not be set up: "
+               << (refused > 0 ? std::strerror(refused) : "ip failed");
+    }
     EXPECT_EQ(found, QStringList{"2001:db8:5::7"});
 }
 #endif

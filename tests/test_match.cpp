@@ -111,6 +111,9 @@ TEST_F(MatchTest, ConnectionPathsTellTheViewWhatHappened) {
     const TControlsState none{false, false, false}, fresh{true, true, false};
     // On the line with a scripted peer, which speaks only the classic messages.
     const TControlsState playing{.Start = false, .Join = false, .Pass = true, .PeerClassic = true};
+    // The starting copy: Start would restart from now on.
+    TControlsState listening = none, hostPlaying = playing;
+    listening.Restarts = hostPlaying.Restarts = true;
     std::unique_ptr<TSockets> busyCopy;
     const struct TCase {
         const char* what;
@@ -120,15 +123,15 @@ TEST_F(MatchTest, ConnectionPathsTellTheViewWhatHappened) {
         TTurnShown turn;
         bool onLine;
     } cases[] = {
-        {"listen", [&] { match->Start(); }, "Waiting for other player.", none, TTurnShown::None,
-         false},
+        {"listen", [&] { match->Start(); }, "Waiting for other player.", listening,
+         TTurnShown::None, false},
         {"an opponent joins",
          [&] {
              match->Start();
              ASSERT_TRUE(peer.Connect());
              ASSERT_TRUE(WaitFor([&] { return match->OpponentOnLine(); }));
          },
-         "Connected to opponent.", playing, TTurnShown::Own, true},
+         "Connected to opponent.", hostPlaying, TTurnShown::Own, true},
         {"join", [&] { JoinPeer(); }, "Connected to opponent.", playing, TTurnShown::Opponent,
          true},
         {"join refused",
@@ -174,7 +177,7 @@ TEST_F(MatchTest, ConnectionPathsTellTheViewWhatHappened) {
              peer.socket->disconnectFromHost();
              WaitFor([&] { return !match->OpponentOnLine(); });
          },
-         "Opponent has left the game.", none, TTurnShown::None, false},
+         "Opponent has left the game.", listening, TTurnShown::None, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

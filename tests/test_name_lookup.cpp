@@ -13,13 +13,16 @@
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sys/wait.h>
 
@@ -30,6 +33,12 @@ const char* ChildSwitch = "DRAMLET_SILENT_DNS_CHILD";
 bool Shell(const std::string& Script) {
     const int status = std::system(("set -e\n" + Script).c_str());
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Writes Text to the file at Path; says whether it worked.
+bool WriteFile(const QString& Path, const char* Text) {
+    QFile file(Path);
+    return file.open(QIODevice::WriteOnly) && file.write(Text) == qint64(std::strlen(Text));
 }
 
 // A joining component whose reports and boxes are kept.
@@ -209,28 +218,32 @@ void MatchJoinsANameWithTwoAddressesAndClosesDuringALookup::TestBody() {
 // The parent's side: the namespace, its hosts file and resolver settings,
 // and the child that runs the tests above inside it.
 TEST(NameLookupTest, SilentNameServerNeverHoldsAJoin) {
+    for (const QString& unavailable : {NamespacesUnavailable(), NotInstalled({{"nft", "nftables"}})})
+        if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
     const std::string ns = "dnsdrop" + std::to_string(getpid());
-    if (!Shell("ip netns add " + ns + " 2>/dev/null")) GTEST_SKIP() << "the kernel refuses namespaces";
+    QTemporaryDir files;
+    const QString resolver = files.filePath(QStringLiteral("resolv.conf"));
+    const QString hosts = files.filePath(QStringLiteral("hosts"));
     // The name server's address is the namespace's own, and its firewall
     // drops every query to it without a word.
-    const bool built = Shell("ip -n " + ns + " link set lo up\n" + "ip -n " + ns +
-                             " addr add 192.0.2.53/32 dev lo\n" + "ip netns exec " + ns +
-                             " nft -f - <<'EOF'\n"
-                             "table inet dnsdrop {\n chain input {\n"
-                             "  type filter hook input priority 0; policy accept;\n"
-                             "  udp dport 53 drop\n  tcp dport 53 drop\n }\n}\nEOF\n"
-                             "mkdir -p /etc/netns/" + ns + "\n" +
-                             "printf 'nameserver 192.0.2.53\\noptions timeout:5 attempts:2\\n' > "
-                             "/etc/netns/" + ns + "/resolv.conf\n" +
-                             "printf '127.0.0.1 localhost\\n127.0.0.1 listed.example\\n"
-                             "::1 both.example\\n127.0.0.1 both.example\\n' > "
-                             "/etc/netns/" + ns + "/hosts\n");
+    const bool built =
+        WriteFile(resolver, "nameserver 192.0.2.53\noptions timeout:5 attempts:2\n") &&
+        WriteFile(hosts, "127.0.0.1 localhost\n127.0.0.1 listed.example\n"
+                         "::1 both.example\n127.0.0.1 both.example\n") &&
+        Shell("ip netns add " + ns + "\n" + "ip -n " + ns + " link set lo up\n" + "ip -n " + ns +
+              " addr add 192.0.2.53/32 dev lo\n" + "ip netns exec " + ns +
+              " nft -f - <<'EOF'\n"
+              "table inet dnsdrop {\n chain input {\n"
+              "  type filter hook input priority 0; policy accept;\n"
+              "  udp dport 53 drop\n  tcp dport 53 drop\n }\n}\nEOF\n");
     int child = -1;
     QString output;
     if (built)
         output = RunTestsInNamespace(ns, QStringLiteral("SilentNameServer.*"),
-                                     QStringLiteral("%1=1").arg(QLatin1String(ChildSwitch)), child);
-    Shell("rm -rf /etc/netns/" + ns + "; ip netns del " + ns + " || true");
+                                     QStringLiteral("%1=1").arg(QLatin1String(ChildSwitch)), child,
+                                     {{resolver, QStringLiteral("/etc/resolv.conf")},
+                                      {hosts, QStringLiteral("/etc/hosts")}});
+    Shell("ip netns del " + ns + " 2>/dev/null || true");
     ASSERT_TRUE(built) << "the namespace could not be set up";
     EXPECT_EQ(child, 0) << output.toStdString();
     // Every case ran in the child and passed there.

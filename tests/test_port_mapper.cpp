@@ -9,6 +9,7 @@
 #include "net/Sockets.h"
 #include "support/game_fixture.h"
 #include "support/heartbeat.h"
+#include "support/namespace_child.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -130,11 +131,16 @@ protected:
     }
 
     // Builds the bed and moves this thread into its LAN namespace; skips the
-    // test when the kernel refuses namespaces.
+    // test, saying why, where namespaces cannot be made or a program the bed
+    // runs is not installed.
     void Up(const char* Variant) {
+        const bool daemon = std::strcmp(Variant, "silent") != 0 && std::strcmp(Variant, "scripted") != 0;
+        for (const QString& unavailable :
+             {NamespacesUnavailable(), NotInstalled({{"nft", "nftables"}, {"python3", "python3"}}),
+              daemon ? NotInstalled({{"miniupnpd", "miniupnpd-nftables"}}) : QString()})
+            if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
         const int rc = Bed(QStringLiteral("up %1 %2 %3").arg(prefix, Variant, dir.path()));
         built = true;
-        if (rc == 2) GTEST_SKIP() << "the kernel refuses network namespaces here";
         ASSERT_EQ(rc, 0) << "router bed did not come up";
         lan = open(("/run/netns/" + prefix + "-lan").toLocal8Bit().constData(), O_RDONLY);
         wan = open(("/run/netns/" + prefix + "-wan").toLocal8Bit().constData(), O_RDONLY);
@@ -623,7 +629,9 @@ TEST_F(ScriptedRouterTest, StallingDeviceNeitherHoldsTheAttemptNorTheThreadNorTh
             mapper.reset();
             EXPECT_LT(clock.elapsed(), 1000) << "destroying waited " << afterMs;
         }
+        // The device sends a byte a second: a thread that waited on it would
+        // show a gap of a second at least. Shorter gaps are a busy machine's.
         ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
-        EXPECT_LT(beat.Longest(), 100) << "the thread was held";
+        EXPECT_LT(beat.Longest(), 500) << "the thread was held";
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Debian's qt6-base source for x86_64-w64-mingw32 with the host's
 # Qt tools (same version) as QT_HOST_PATH: Core, Gui, Widgets and Network, the
-# windows, offscreen and minimal platform plugins and the windowsvista style.
+# windows, offscreen and minimal platform plugins and the windowsvista style;
+# Test too, for the tests that press keys as the platform delivers them.
 # Usage: build-qt.sh SOURCE_DIR BUILD_DIR PREFIX JOBS
 #
 # Why the flags:
@@ -23,7 +24,7 @@ cd "$build"
   -nomake examples -nomake tests -nomake benchmarks \
   -no-opengl -no-dbus -no-icu -no-openssl -no-zstd -no-libjpeg \
   -qt-zlib -qt-libpng -qt-harfbuzz -qt-pcre -qt-doubleconversion -qt-freetype \
-  -no-feature-sql -no-feature-testlib -no-feature-xml -no-feature-concurrent \
+  -no-feature-sql -no-feature-xml -no-feature-concurrent \
   -no-feature-printsupport -no-feature-tabletevent -no-feature-direct2d \
   -no-feature-directwrite3 \
   -- -G Ninja \

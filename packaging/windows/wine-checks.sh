@@ -3,7 +3,8 @@
 # namespace this is started in (scripts/windows starts it with unshare), with a
 # wine prefix made afresh for it, so that its wineserver runs in this namespace
 # and every socket a test opens stays on this namespace's loopback.
-#   tests      the test programs under ctest (through cmake/windows/wine-run)
+#   tests      the test programs under ctest (through cmake/windows/wine-run),
+#              its report in BUILD_WIN/wine-tests.xml
 #   e2e        a game between the Windows and the Linux match drivers
 #   installer  installs dramlet-setup.exe silently, starts the installed
 #              program on a private X display and keeps a screenshot of it,
@@ -56,7 +57,8 @@ wineserver -p
 timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
 
 check_tests() {
-  ctest --test-dir "$build" --output-on-failure -j"${DRAMLET_JOBS:-6}" -LE e2e --timeout 300
+  ctest --test-dir "$build" --output-on-failure -j"${DRAMLET_JOBS:-6}" -LE e2e --timeout 300 \
+    --output-junit "$build/wine-tests.xml"
 }
 
 check_e2e() {

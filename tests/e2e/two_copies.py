@@ -28,6 +28,7 @@ import sys
 import tempfile
 import time
 import traceback
+import xml.etree.ElementTree as ET
 
 SKIP = 77
 TOOLS = ("Xvfb", "xdotool", "import")
@@ -47,6 +48,9 @@ CHAT_INPUT_HEIGHT = 28
 OWN_SWATCH = (22, 3, 16, 25)  # Shape1 inside Panel6: left, top, width, height
 
 STEP_TIMEOUT = 5.0  # seconds for any one wait
+# The copies' locale: English unless DRAMLET_E2E_LOCALE names another (the
+# screenshots in other languages), whatever the caller's own locale is.
+LOCALE = os.environ.get("DRAMLET_E2E_LOCALE") or "C.UTF-8"
 START_TIME = time.monotonic()
 
 
@@ -56,6 +60,23 @@ class Failure(Exception):
 
 def log(text):
     print(f"[{time.monotonic() - START_TIME:6.2f}s] {text}", flush=True)
+
+
+def shown_text(context, source):
+    """The text as the copies show it in LOCALE, from the translation's source."""
+    ts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "translations",
+                      f"dramlet_{LOCALE.split('_')[0].split('.')[0]}.ts")
+    if not os.path.exists(ts):
+        return source
+    for ctx in ET.parse(ts).getroot().iter("context"):
+        if ctx.findtext("name") == context:
+            for message in ctx.iter("message"):
+                if message.findtext("source") == source:
+                    return message.findtext("translation") or source
+    return source
+
+
+JOIN_TITLE = shown_text("TJoinDialog", "Computer to connect to")
 
 
 def die_with_parent():
@@ -227,6 +248,7 @@ class Copy:
             os.makedirs(folder, mode=0o700)
         self.env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=self.config, HOME=home,
                         XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+                        LANG=LOCALE, LC_ALL=LOCALE, LANGUAGE="",
                         **(self.BUS if bus is None else bus))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.output = open(os.path.join(root, "output.txt"), "w+b")
@@ -384,12 +406,12 @@ class Copy:
 def join(copy, address):
     """Presses Join, types the address in the dialog and confirms it."""
     copy.click(copy.button_centre(JOIN_BUTTON))
-    dialog = wait_for(f'the "Computer to connect to" dialog on copy {copy.label}',
-                      lambda: copy.find_window("Computer to connect to"))
+    dialog = wait_for(f'the "{JOIN_TITLE}" dialog on copy {copy.label}',
+                      lambda: copy.find_window(JOIN_TITLE))
     copy.focus(dialog)
     copy.x("type", "--delay", "20", address)
     copy.x("key", "Return")
-    wait_for("the address dialog to close", lambda: not copy.find_window("Computer to connect to"))
+    wait_for("the address dialog to close", lambda: not copy.find_window(JOIN_TITLE))
 
 
 def scenario(a, b):
@@ -499,7 +521,8 @@ def leave(copy):
     copy.focus()
     copy.click((18, copy.menu // 2))
     wait_for(f"copy {copy.label}'s File menu to open", lambda: len(copy.visible_windows()) > 1)
-    copy.x("key", "x")
+    exit_item = shown_text("TDramlet", "E&xit")
+    copy.x("key", exit_item[exit_item.index("&") + 1].lower())
     copy.wait_exit()
 
 

@@ -11,7 +11,7 @@
 #        bed.sh services DIR HOST COUNT PORT PREFIX   (COUNT static services "PREFIX N")
 #        bed.sh services-clear DIR HOST
 #        bed.sh run DIR HOST CMD...   (CMD in HOST's namespace, on HOST's bus)
-#        bed.sh check                 (exit 0 when namespaces can be made here)
+#        bed.sh check                 (exit 0 when the bed can be made here, else says why)
 # DIR keeps the bed's state (prefix, buses, logs); every daemon is bounded by
 # `timeout` and stopped by its pid in `down`.
 set -uo pipefail
@@ -95,7 +95,15 @@ avahi_start() {
   # `ip netns exec` gives a mount namespace of its own: a tmpfs over /run
   # there is the daemon's private /run/avahi-daemon, and an empty folder over
   # /etc/avahi/services keeps the machine's static services out.
-  ip netns exec "$ns" env DBUS_SYSTEM_BUS_ADDRESS="$(bus "$d" "$h")" sh -c "\
+  local users=""
+  if in_user_namespace; then
+    # Only this namespace's root is mapped, and the daemon wants its folder
+    # owned by the user "avahi": there, that user is root.
+    sed -E 's/^avahi:([^:]*):[0-9]+:[0-9]+:/avahi:\1:0:0:/' /etc/passwd > "$d/$h/passwd"
+    sed -E 's/^avahi:([^:]*):[0-9]+:/avahi:\1:0:/' /etc/group > "$d/$h/group"
+    users="mount --bind '$d/$h/passwd' /etc/passwd && mount --bind '$d/$h/group' /etc/group && "
+  fi
+  ip netns exec "$ns" env DBUS_SYSTEM_BUS_ADDRESS="$(bus "$d" "$h")" sh -c "${users}\
 mount -t tmpfs -o size=1m,mode=755 lanbed-run /run && mkdir -p /run/avahi-daemon && \
 mount --bind '$d/$h/services' /etc/avahi/services && \
 exec timeout $LIFE avahi-daemon --no-drop-root --no-chroot --no-rlimits --no-proc-title \
@@ -185,11 +193,24 @@ run() {
   exec ip netns exec "$(prefix "$d")-$h" env DBUS_SYSTEM_BUS_ADDRESS="$(bus "$d" "$h")" "$@"
 }
 
+# Whether this process runs in a user namespace (as root of it, not the machine's).
+in_user_namespace() {
+  local inside outside count
+  read -r inside outside count < /proc/self/uid_map
+  [ "$inside $outside $count" != "0 0 4294967295" ]
+}
+
+# Exits 0 when the bed can be made here; otherwise says why.
 check() {
-  local n=lanbedcheck$$
-  command -v ip > /dev/null || { echo "no ip command"; return 1; }
-  ip netns add "$n" 2> /dev/null || { echo "the kernel refuses network namespaces here"; return 1; }
-  ip netns del "$n"
+  "$(dirname "$0")/../support/in_namespaces.sh" why || return 1
+  local tool package
+  for tool in avahi-daemon:avahi-daemon dbus-daemon:dbus-daemon avahi-publish:avahi-utils \
+    python3:python3; do
+    package=${tool#*:} tool=${tool%%:*}
+    command -v "$tool" > /dev/null || { echo "$tool is not installed (Debian package $package)"; return 1; }
+  done
+  "${LANBED_PYTHON:-python3}" -c 'import zeroconf' 2> /dev/null ||
+    { echo "python3's zeroconf module is not installed (Debian package python3-zeroconf)"; return 1; }
 }
 
 case "${1:-}" in

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 
+#include <optional>
+
 using namespace lanbed;
 
 namespace {
@@ -164,13 +166,16 @@ TEST_F(EdgesTest, StoppedDaemonNeverHoldsTheWindow) {
     for (const bool before : {true, false}) {
         SCOPED_TRACE(before ? "stopped before the copy connects" : "stopped while connected");
         if (before) Pause();
-        THeartbeat beat;
+        std::optional<THeartbeat> beat(std::in_place);
         QElapsedTimer clock;
         auto d = std::make_unique<TDiscovery>();
         d->Announce(QStringLiteral("Hung Game"), 5002, {QStringLiteral("proto=1")});
         if (!before) {
             ASSERT_TRUE(WaitFor([&] { return d->PublishedName() == "Hung Game"; }, 10000));
             Pause();
+            // Pausing ran the bed's script on this thread: the count starts
+            // again from here.
+            beat.emplace();
             d->Withdraw();
             d->Announce(QStringLiteral("Hung Again"), 5002, {QStringLiteral("proto=1")});
         }
@@ -185,8 +190,8 @@ TEST_F(EdgesTest, StoppedDaemonNeverHoldsTheWindow) {
         d.reset();
         EXPECT_LT(clock.elapsed(), 1000) << "closing took long";
         WaitFor([] { return false; }, 200);
-        ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
-        EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
+        ::testing::Test::RecordProperty("LongestGapMs", int(beat->Longest()));
+        EXPECT_LT(beat->Longest(), 100) << "the event loop was held";
         ASSERT_TRUE(Bed({QStringLiteral("avahi-resume"), QStringLiteral("a")}));
         paused = false;
         EXPECT_TRUE(WaitFor([] { return TDiscovery::LiveThreads() == 0; }, 60000));

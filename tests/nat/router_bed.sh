@@ -39,8 +39,7 @@ down() {
 up() {
     local variant=$1 dir=$2
     mkdir -p "$dir"
-    ip netns add $LAN || return 2   # the kernel refuses namespaces: the caller skips
-    ip netns add $RTR && ip netns add $WAN || return 1
+    ip netns add $LAN && ip netns add $RTR && ip netns add $WAN || return 1
     ip link add rlan netns $RTR type veth peer name lan0 netns $LAN || return 1
     ip link add rwan netns $RTR type veth peer name wan0 netns $WAN || return 1
     ip -n $LAN addr add 192.168.77.2/24 dev lan0
@@ -142,7 +141,7 @@ CONF
         >"$dir/stun.log" 2>&1 &
     echo $! >"$dir/stun.pid"
     sleep 0.2
-    ip netns exec $RTR timeout 600 /usr/sbin/miniupnpd -d -f "$dir/miniupnpd.conf" \
+    ip netns exec $RTR timeout 600 miniupnpd -d -f "$dir/miniupnpd.conf" \
         -P "$dir/miniupnpd.pidfile" >"$dir/miniupnpd.log" 2>&1 &
     echo $! >"$dir/miniupnpd.pid"
     local ready='Listening for NAT-PMP'

@@ -11,11 +11,38 @@
 
 #include <cstdlib>
 
+#ifdef DRAMLET_IN_NAMESPACES
+#include <climits>
+#include <unistd.h>
+#include <vector>
+
+// Runs this program again through in_namespaces.sh, which lets it make network
+// namespaces of its own (as root of a user namespace when the user is not
+// root); returns only when that cannot be started, and the program then runs
+// as it is.
+static void EnterNamespaces(int argc, char** argv) {
+    if (std::getenv("DRAMLET_IN_NAMESPACES")) return;
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return;
+    self[length] = 0;
+    std::vector<char*> arguments{const_cast<char*>("bash"),
+                                 const_cast<char*>(DRAMLET_IN_NAMESPACES), self};
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    execvp("bash", arguments.data());
+}
+#endif
+
 // Every test process runs headless and keeps its scores in a folder of its own,
 // so no test ever reads or writes the real user's store. No test plays through
 // the audio system: the players made in tests have no output unless a test
 // gives them one of its own.
 int main(int argc, char** argv) {
+#ifdef DRAMLET_IN_NAMESPACES
+    EnterNamespaces(argc, argv);
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // A test that presses Start must not announce its game on the machine's
     // real network: only the namespaces of tests/lan have a daemon to talk to.

@@ -1,0 +1,285 @@
+#include "app/BoardView.h"
+
+#include "app/BoardCursor.h"
+#include "game/Board.h"
+#include "game/Notation.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <array>
+
+namespace {
+
+// The cursor's frame: a blue ring with a white one inside, unlike the last
+// move's yellow marks and visible on either colour of square and around a
+// piece; its inner ring dashed while a piece is held. It never takes the mouse.
+class TSquareFrame : public QWidget {
+public:
+    explicit TSquareFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    void SetHolding(bool Holding) {
+        if (Holding == FHolding) return;
+        FHolding = Holding;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 90, 200), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+        painter.setPen(QPen(Qt::white, 1, FHolding ? Qt::DashLine : Qt::SolidLine));
+        painter.drawRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5));
+    }
+
+private:
+    bool FHolding = false;
+};
+
+constexpr int PlayableSquares = 32;
+
+class TBoardAccessible;
+
+// One playable square, as screen readers see it: named by what rests on it,
+// pressed as Enter presses it with the cursor there.
+class TSquareAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TSquareAccessible(TBoardView* Board, int Number) : FBoard(Board), FNumber(Number) {
+        SquareOfNumber(Number, FRow, FCol);
+    }
+    bool isValid() const override { return FBoard != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text Kind) const override {
+        if (Kind == QAccessible::Name) return SquareSpoken(FRow, FCol);
+        if (Kind == QAccessible::Description)
+            return QCoreApplication::translate("TBoardView",
+                                               "Enter picks up your piece or drops the one held");
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const QPoint topLeft = FBoard->mapToGlobal(QPoint(FCol * SquareSize, FRow * SquareSize));
+        return QRect(topLeft, QSize(SquareSize, SquareSize));
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const TBoardCursor* cursor = FBoard->Cursor();
+        const bool here = cursor && cursor->Row() == FRow && cursor->Col() == FCol;
+        s.focusable = true;
+        s.focused = here && FBoard->hasFocus();
+        s.selectable = true;
+        s.selected = here;
+        s.checkable = true;
+        if (const TPiece* piece = PieceResting(FRow, FCol)) s.checked = piece->Dragging;
+        s.disabled = !FBoard->isEnabled();
+        s.invisible = !FBoard->isVisible();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        return Type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& Name) override {
+        TBoardCursor* cursor = FBoard->Cursor();
+        if (Name != pressAction() || !cursor || !FBoard->isEnabled()) return;
+        cursor->MoveTo(FRow, FCol);
+        cursor->Activate();
+    }
+    QStringList keyBindingsForAction(const QString&) const override {
+        return {QStringLiteral("Return")};
+    }
+
+    TBoardView* FBoard;
+    const int FNumber;
+    int FRow = 0, FCol = 0;
+};
+
+// The board: a group of its 32 playable squares, the cursor's square its focus.
+class TBoardAccessible : public QAccessibleWidget {
+public:
+    // Qt makes the interface for its own events too; only a reader's
+    // questions (for a square, or for the board's texts) start the telling.
+    explicit TBoardAccessible(TBoardView* Board) : QAccessibleWidget(Board, QAccessible::Grouping) {
+        for (int i = 0; i < PlayableSquares; ++i) {
+            auto* square = new TSquareAccessible(Board, i + 1);
+            FIds[i] = QAccessible::registerAccessibleInterface(square);
+            FSquares[i] = square;
+            FNames[i] = square->text(QAccessible::Name);
+        }
+    }
+    ~TBoardAccessible() override {
+        for (QAccessible::Id id : FIds)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return PlayableSquares; }
+    QAccessibleInterface* child(int Index) const override {
+        Board()->ReaderAsked();
+        return Index >= 0 && Index < PlayableSquares ? FSquares[Index] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override {
+        for (int i = 0; i < PlayableSquares; ++i)
+            if (FSquares[i] == Child) return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int X, int Y) const override {
+        for (TSquareAccessible* square : FSquares)
+            if (square->rect().contains(X, Y)) return square;
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        const TBoardCursor* cursor = Board()->Cursor();
+        if (!cursor || !Board()->hasFocus()) return nullptr;
+        const int number = SquareNumber(cursor->Row(), cursor->Col());
+        return number > 0 ? FSquares[number - 1] : nullptr;
+    }
+    QString text(QAccessible::Text Kind) const override {
+        Board()->ReaderAsked();
+        if (Kind == QAccessible::Description && !Board()->Announcement().isEmpty())
+            return Board()->Announcement();
+        return QAccessibleWidget::text(Kind);
+    }
+    // Tells of each square whose name changed since it last told.
+    void TellChangedNames() {
+        for (int i = 0; i < PlayableSquares; ++i) {
+            const QString name = FSquares[i]->text(QAccessible::Name);
+            if (name == FNames[i]) continue;
+            FNames[i] = name;
+            QAccessibleEvent event(FSquares[i], QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    TSquareAccessible* Square(int Number) const { return FSquares[Number - 1]; }
+
+private:
+    TBoardView* Board() const { return static_cast<TBoardView*>(widget()); }
+
+    std::array<TSquareAccessible*, PlayableSquares> FSquares{};
+    std::array<QAccessible::Id, PlayableSquares> FIds{};
+    std::array<QString, PlayableSquares> FNames;
+};
+
+QWindow* TSquareAccessible::window() const {
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(FBoard);
+    return board ? board->window() : nullptr;
+}
+
+QAccessibleInterface* TSquareAccessible::parent() const {
+    return QAccessible::queryAccessibleInterface(FBoard);
+}
+
+QAccessibleInterface* MakeBoardAccessible(const QString& ClassName, QObject* Object) {
+    if (ClassName == QLatin1String("TBoardView") && Object && Object->isWidgetType())
+        return new TBoardAccessible(static_cast<TBoardView*>(Object));
+    return nullptr;
+}
+
+// The board's interface once a reader has asked for it, else null (none is made for it).
+TBoardAccessible* ActiveInterface(TBoardView* Board, bool Asked) {
+    if (!Asked) return nullptr;
+    return static_cast<TBoardAccessible*>(QAccessible::queryAccessibleInterface(Board));
+}
+
+} // namespace
+
+QString SquareSpoken(int Row, int Col) {
+    const int number = SquareNumber(Row, Col);
+    if (number == 0) return QString();
+    const TPiece* piece = PieceResting(Row, Col);
+    const char* what = !piece          ? QT_TRANSLATE_NOOP("TBoardView", "square %1, empty")
+                       : piece->Side == 1 ? (piece->IsKing ? QT_TRANSLATE_NOOP("TBoardView", "square %1, black king")
+                                                           : QT_TRANSLATE_NOOP("TBoardView", "square %1, black man"))
+                                          : (piece->IsKing ? QT_TRANSLATE_NOOP("TBoardView", "square %1, red king")
+                                                           : QT_TRANSLATE_NOOP("TBoardView", "square %1, red man"));
+    return QCoreApplication::translate("TBoardView", what).arg(number);
+}
+
+TBoardView::TBoardView(QWidget* parent) : TImage(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(MakeBoardAccessible);
+        return true;
+    }();
+    (void)installed;
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Board"));
+    FFrame = new TSquareFrame(window());
+}
+
+TBoardView::~TBoardView() = default;
+
+bool TBoardView::Read() const {
+    return FReaderAsked || QAccessible::isActive();
+}
+
+void TBoardView::SetCursor(TBoardCursor* Cursor) {
+    FCursor = Cursor;
+}
+
+void TBoardView::CursorChanged() {
+    if (!FCursor) return;
+    auto* frame = static_cast<TSquareFrame*>(FFrame);
+    const QPoint at =
+        mapTo(FFrame->parentWidget(), QPoint(FCursor->Col() * SquareSize, FCursor->Row() * SquareSize));
+    FFrame->setGeometry(QRect(at, QSize(SquareSize, SquareSize)));
+    frame->SetHolding(FCursor->Holding());
+    FFrame->setVisible(hasFocus());
+    FFrame->raise();
+    if (TBoardAccessible* board = ActiveInterface(this, Read())) {
+        board->TellChangedNames();
+        const int number = SquareNumber(FCursor->Row(), FCursor->Col());
+        const bool moved = number != FToldSquare;
+        FToldSquare = hasFocus() ? number : 0;
+        if (hasFocus() && number > 0 && moved) {
+            QAccessibleEvent event(board->Square(number), QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+void TBoardView::SquaresChanged() {
+    if (TBoardAccessible* board = ActiveInterface(this, Read())) board->TellChangedNames();
+}
+
+void TBoardView::Announce(const QString& Text) {
+    FAnnouncement = Text;
+    if (!Read()) return;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TBoardView::keyPressEvent(QKeyEvent* event) {
+    // Keys with Ctrl or Alt are the window's shortcuts, not the board's.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (FCursor && held == Qt::NoModifier && FCursor->Key(event->key())) {
+        event->accept();
+        return;
+    }
+    TImage::keyPressEvent(event);
+}
+
+void TBoardView::focusInEvent(QFocusEvent* event) {
+    TImage::focusInEvent(event);
+    CursorChanged();
+}
+
+void TBoardView::focusOutEvent(QFocusEvent* event) {
+    TImage::focusOutEvent(event);
+    FToldSquare = 0;
+    FFrame->hide();
+}

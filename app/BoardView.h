@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/controls/Controls.h"
+
+#include <QString>
+
+class TBoardCursor;
+
+// The board's picture, which the keyboard can play on: it takes the focus,
+// hands its keys to the board cursor and shows the cursor's square with a
+// frame above the pieces while it has the focus. For screen readers it is a
+// group of the 32 playable squares, each named by its number and what rests
+// on it, each pressed as Enter presses it; a move of the opponent's is told
+// as the board's description.
+class TBoardView : public TImage {
+    Q_OBJECT
+public:
+    explicit TBoardView(QWidget* parent = nullptr);
+    ~TBoardView() override;
+
+    // The cursor the keys move; set once, before the board is shown.
+    void SetCursor(TBoardCursor* Cursor);
+    TBoardCursor* Cursor() const { return FCursor; }
+    // Shows the cursor where it is now and tells screen readers of it.
+    void CursorChanged();
+    // Pieces came, went or moved: screen readers hear of the squares changed.
+    void SquaresChanged();
+    // Says Text to screen readers: the board's description, until the next.
+    void Announce(const QString& Text);
+    QString Announcement() const { return FAnnouncement; }
+    // The frame around the cursor's square (child of the window, above the pieces).
+    QWidget* CursorFrame() const { return FFrame; }
+    // A screen reader (or a test) has asked the board's accessible interface
+    // something: from now on it is told of every change.
+    void ReaderAsked() { FReaderAsked = true; }
+    // Someone may listen: a reader asked, or the platform's accessibility is
+    // on. Until then nothing is spent on telling.
+    bool Read() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    TBoardCursor* FCursor = nullptr;
+    QWidget* FFrame = nullptr;
+    QString FAnnouncement;
+    bool FReaderAsked = false;
+    // The square whose focus screen readers were told last; 0 while unfocused.
+    int FToldSquare = 0;
+};
+
+// What a screen reader says of a square: "square 11, black man", "square 15,
+// empty"; empty for a light square.
+QString SquareSpoken(int Row, int Col);

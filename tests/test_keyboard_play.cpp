@@ -1,0 +1,246 @@
+#include "app/boardclass.h"
+#include "game/Notation.h"
+#include "protocol/Messages.h"
+#include "support/window_fixture.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+
+#include <vector>
+
+namespace {
+
+// A window in a game against an opponent on the line (no socket: nothing is
+// sent), shown and active so that its shortcuts work as they do for a user.
+class KeyboardPlayTest : public WindowTest {
+protected:
+    TDramlet& Playing(bool Host) {
+        TDramlet& w = Open();
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Match().PlayOffline(Host);
+        QApplication::processEvents();
+        return w;
+    }
+    void Press(const std::vector<int>& Keys) {
+        window->Board->setFocus();
+        for (int key : Keys)
+            QTest::keyClick(window->Board, Qt::Key(key));
+    }
+    // The piece of the player's that rests on the square, or null.
+    static const TPiece* Resting(int Row, int Col) { return PieceResting(Row, Col); }
+};
+
+const std::vector<TTurnRecord>& Turns(TDramlet& w) {
+    return w.Match().History().Turns();
+}
+
+} // namespace
+
+TEST_F(KeyboardPlayTest, MoveMadeWithKeysIsPlayedAndRecordedAsADrag) {
+    TDramlet& w = Playing(true);
+    // The cursor starts on black's front row, at the left: square 12.
+    EXPECT_EQ(SquareNumber(w.BoardCursor().Row(), w.BoardCursor().Col()), 12);
+    Press({Qt::Key_Return, Qt::Key_Up});
+    // Held, the piece follows the cursor but still rests where it was picked up.
+    ASSERT_TRUE(w.BoardCursor().Holding());
+    const TPiece* held = w.Match().HeldPiece();
+    EXPECT_EQ(held->Row, 4);
+    EXPECT_EQ(held->LastRow, 5);
+    Press({Qt::Key_Right, Qt::Key_Space});
+    EXPECT_FALSE(w.BoardCursor().Holding());
+    ASSERT_EQ(Turns(w).size(), 1u);
+    EXPECT_EQ(TurnNotation(Turns(w)[0]), "12-16");
+    ASSERT_NE(Resting(4, 1), nullptr);
+    EXPECT_EQ(Resting(4, 1)->Side, 1);
+    EXPECT_EQ(Resting(5, 0), nullptr);
+    // The opponent has the turn now: nothing can be picked up.
+    Press({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+    EXPECT_FALSE(w.BoardCursor().Holding());
+}
+
+TEST_F(KeyboardPlayTest, KeysThatMakeNoMoveLeaveTheBoardAsItWas) {
+    const struct {
+        const char* what;
+        std::vector<int> keys;
+        bool holding;
+    } cases[] = {
+        {"Escape puts the piece back", {Qt::Key_Return, Qt::Key_Up, Qt::Key_Right, Qt::Key_Escape},
+         false},
+        {"a drop the rules refuse puts the piece back", {Qt::Key_Return, Qt::Key_Up, Qt::Key_Return},
+         false},
+        {"a drop on its own square puts it back", {Qt::Key_Return, Qt::Key_Return}, false},
+        {"an empty square gives nothing to pick up", {Qt::Key_Up, Qt::Key_Return}, false},
+        {"the opponent's piece cannot be picked up",
+         {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Return}, false},
+        {"the cursor stops at the board's edge",
+         {Qt::Key_Left, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+          Qt::Key_Return, Qt::Key_Escape},
+         false},
+        {"a held piece stays held while the cursor moves",
+         {Qt::Key_Return, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDramlet& w = Playing(true);
+        Press(c.keys);
+        EXPECT_EQ(w.BoardCursor().Holding(), c.holding);
+        EXPECT_TRUE(Turns(w).empty());
+        if (!c.holding) {
+            ASSERT_NE(Resting(5, 0), nullptr);
+            EXPECT_EQ(Resting(5, 0)->Row, 5);
+            EXPECT_EQ(Resting(5, 0)->Col, 0);
+        }
+        EXPECT_GE(w.BoardCursor().Row(), 0);
+        EXPECT_LE(w.BoardCursor().Row(), 7);
+        EXPECT_GE(w.BoardCursor().Col(), 0);
+        window.reset();
+    }
+}
+
+TEST_F(KeyboardPlayTest, CursorFrameShowsOnlyWhileTheBoardHasTheFocus) {
+    TDramlet& w = Playing(true);
+    w.Board->setFocus();
+    QWidget* frame = w.Board->CursorFrame();
+    EXPECT_TRUE(frame->isVisible());
+    // Over the cursor's square, above every piece.
+    EXPECT_EQ(frame->geometry(),
+              QRect(w.Board->mapTo(&w, QPoint(0, 5 * SquareSize)), QSize(SquareSize, SquareSize)));
+    EXPECT_EQ(w.children().indexOf(frame), w.children().size() - 1);
+    Press({Qt::Key_Right});
+    EXPECT_EQ(frame->x(), w.Board->mapTo(&w, QPoint(SquareSize, 0)).x());
+    w.Memo2->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+// Every entry has its letter (Alt opens the menus); every one of the File and
+// Game menus, which play, has a shortcut of its own.
+TEST_F(KeyboardPlayTest, EveryMenuActionHasItsOwnShortcut) {
+    TDramlet& w = Open();
+    QSet<QKeySequence> seen;
+    int actions = 0;
+    for (QAction* menu : w.MainMenu1->actions()) {
+        EXPECT_TRUE(menu->text().contains(u'&'));
+        const bool plays = menu->menu() == w.GameMenu1 || menu->text() == "&File";
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->isSeparator() || action->menu()) continue;
+            SCOPED_TRACE(action->text().toStdString());
+            ++actions;
+            EXPECT_TRUE(action->text().contains(u'&'));
+            if (!plays && action->shortcut().isEmpty()) continue;
+            EXPECT_FALSE(action->shortcut().isEmpty());
+            EXPECT_FALSE(seen.contains(action->shortcut()));
+            seen.insert(action->shortcut());
+        }
+    }
+    for (QAction* action : {w.StartAction, w.JoinAction, w.PassAction})
+        EXPECT_TRUE(w.GameMenu1->actions().contains(action));
+    EXPECT_GT(actions, 0);
+}
+
+TEST_F(KeyboardPlayTest, ShortcutsWorkWhileTheChatInputHasTheFocus) {
+    TDramlet& w = Playing(true);
+    w.Memo2->setFocus();
+    int asked = 0;
+    w.AskAddress = [&](QString&) {
+        ++asked;
+        return false;
+    };
+    // Join is greyed in a game: the shortcut does nothing then.
+    QTest::keyClick(w.Memo2, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(asked, 0);
+    // Pass, the player's own turn: the turn goes to the opponent.
+    QTest::keyClick(w.Memo2, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(Turns(w).size(), 1u);
+    EXPECT_TRUE(Turns(w)[0].Passed);
+    EXPECT_TRUE(w.Memo2->toPlainText().isEmpty());
+
+    window.reset();
+    TDramlet& fresh = Open();
+    fresh.show();
+    fresh.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
+    fresh.AskAddress = [&](QString&) {
+        ++asked;
+        return false;
+    };
+    fresh.Memo2->setFocus();
+    QTest::keyClick(fresh.Memo2, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(KeyboardPlayTest, TabVisitsTheControlsInReadingOrder) {
+    TDramlet& w = Playing(true);
+    // Typing goes to the chat from the start.
+    EXPECT_EQ(QApplication::focusWidget(), w.Memo2);
+    w.SpeedButton1->setEnabled(true);
+    w.SpeedButton1->setFocus();
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    // Join is greyed during a game, and the request bar is hidden.
+    const std::vector<QWidget*> expected{w.SpeedButton1, w.SpeedButton4, w.Edit3, w.Edit4,
+                                         w.Board,        w.Memo1,        w.Memo2, w.SpeedButton1};
+    EXPECT_EQ(visited, expected);
+    // Back from the chat input: the transcript, then the board.
+    w.Memo2->setFocus();
+    QTest::keyClick(w.Memo2, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.Memo1);
+    QTest::keyClick(w.Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.Board);
+}
+
+TEST_F(KeyboardPlayTest, ScreenReadersSeeEachSquareAndCanPlayIt) {
+    TDramlet& w = Playing(true);
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.Board);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->text(QAccessible::Name), "Board");
+    ASSERT_EQ(board->childCount(), 32);
+    const struct {
+        int number;
+        const char* name;
+    } opening[] = {{1, "square 1, black man"},  {12, "square 12, black man"},
+                   {13, "square 13, empty"},    {20, "square 20, empty"},
+                   {21, "square 21, red man"},  {32, "square 32, red man"}};
+    for (const auto& c : opening)
+        EXPECT_EQ(board->child(c.number - 1)->text(QAccessible::Name), c.name);
+    // The focus is on the cursor's square.
+    w.Board->setFocus();
+    ASSERT_NE(board->focusChild(), nullptr);
+    EXPECT_EQ(board->focusChild()->text(QAccessible::Name), "square 12, black man");
+
+    // Pressing square 12, then 16, plays 12-16.
+    for (int number : {12, 16}) {
+        QAccessibleInterface* square = board->child(number - 1);
+        auto* action = square->actionInterface();
+        ASSERT_NE(action, nullptr);
+        action->doAction(QAccessibleActionInterface::pressAction());
+    }
+    ASSERT_EQ(Turns(w).size(), 1u);
+    EXPECT_EQ(TurnNotation(Turns(w)[0]), "12-16");
+    EXPECT_EQ(board->child(11)->text(QAccessible::Name), "square 12, empty");
+    EXPECT_EQ(board->child(15)->text(QAccessible::Name), "square 16, black man");
+
+    // The opponent's answer is told as the board's description.
+    EXPECT_TRUE(board->text(QAccessible::Description).isEmpty() ||
+                !board->text(QAccessible::Description).startsWith("Opponent"));
+    w.Match().ReceiveText(MakeMoveMessage(2, 1, 3, 2, 0, false));
+    ASSERT_EQ(Turns(w).size(), 2u);
+    EXPECT_EQ(board->text(QAccessible::Description),
+              "Opponent moved " + TurnNotation(Turns(w)[1]));
+    // A move of the player's own is not told.
+    Press({Qt::Key_Down, Qt::Key_Return, Qt::Key_Up, Qt::Key_Left, Qt::Key_Return});
+    EXPECT_EQ(board->text(QAccessible::Description),
+              "Opponent moved " + TurnNotation(Turns(w)[1]));
+}

@@ -1,0 +1,1256 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>EDramletError</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est pas un nombre entier valide</translation>
+    </message>
+    <message>
+        <source>Range check error</source>
+        <translation>Valeur hors de la plage permise</translation>
+    </message>
+    <message>
+        <source>Integer overflow</source>
+        <translation>Dépassement de capacité d&apos;un entier</translation>
+    </message>
+</context>
+<context>
+    <name>GameFiles</name>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>Impossible d&apos;écrire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 n&apos;est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 KiB.</source>
+        <translation>Le fichier dépasse %1 Kio.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>Impossible de lire %1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MoveList</name>
+    <message>
+        <source>Black wins (0-1)</source>
+        <translation>Les noirs gagnent (0-1)</translation>
+    </message>
+    <message>
+        <source>Red wins (1-0)</source>
+        <translation>Les rouges gagnent (1-0)</translation>
+    </message>
+    <message>
+        <source>Drawn (1/2-1/2)</source>
+        <translation>Partie nulle (1/2-1/2)</translation>
+    </message>
+</context>
+<context>
+    <name>OwnAddress</name>
+    <message>
+        <source>On the same home network: %1</source>
+        <translation>Sur le même réseau local&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Over the internet, through the router (%1): %2</source>
+        <translation>Par Internet, via le routeur (%1)&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The router is itself behind another router or the provider&apos;s NAT: this address may not be reachable from outside.</source>
+        <translation>Le routeur est lui-même derrière un autre routeur ou le NAT du fournisseur d&apos;accès&#xa0;: cette adresse n&apos;est peut-être pas joignable de l&apos;extérieur.</translation>
+    </message>
+    <message>
+        <source>Over the internet: asking the router to open port %1...</source>
+        <translation>Par Internet&#xa0;: demande au routeur d&apos;ouvrir le port %1...</translation>
+    </message>
+    <message>
+        <source>Over the internet: the router did not open port %1; forward TCP port %1 to %2 on the router by hand.</source>
+        <translation>Par Internet&#xa0;: le routeur n&apos;a pas ouvert le port %1&#xa0;; redirigez à la main le port TCP %1 vers %2 sur le routeur.</translation>
+    </message>
+    <message>
+        <source>IPv6 (direct, if no firewall blocks port %1): %2</source>
+        <translation>IPv6 (direct, si aucun pare-feu ne bloque le port %1)&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Port mapping is turned off: forward TCP port %1 by hand.</source>
+        <translation>La redirection de port est désactivée&#xa0;: redirigez le port TCP %1 à la main.</translation>
+    </message>
+    <message>
+        <source>Asking</source>
+        <translation>Attente</translation>
+    </message>
+    <message>
+        <source>Asking the router to open port %1.</source>
+        <translation>Demande au routeur d&apos;ouvrir le port %1.</translation>
+    </message>
+    <message>
+        <source>Open?</source>
+        <translation>Ouvert&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvert</translation>
+    </message>
+    <message>
+        <source>The router forwards port %1 here (%2)%3</source>
+        <translation>Le routeur redirige le port %1 vers cet ordinateur (%2)%3</translation>
+    </message>
+    <message>
+        <source>, but may not be reachable from outside.</source>
+        <translation>, mais il n&apos;est peut-être pas joignable de l&apos;extérieur.</translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>Fermé</translation>
+    </message>
+    <message>
+        <source>The router did not open port %1: %2.</source>
+        <translation>Le routeur n&apos;a pas ouvert le port %1&#xa0;: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The router grants port %1 only %n seconds at a time: it is closed between renewals.</source>
+        <translation>
+            <numerusform>Le routeur n&apos;ouvre le port %1 que pour %n seconde à la fois&#xa0;: il est fermé entre deux renouvellements.</numerusform>
+            <numerusform>Le routeur n&apos;ouvre le port %1 que pour %n secondes à la fois&#xa0;: il est fermé entre deux renouvellements.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Pdn</name>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Ligne %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>a tag pair must be [Name &quot;value&quot;].</source>
+        <translation>une paire de balises doit avoir la forme [Nom &quot;valeur&quot;].</translation>
+    </message>
+    <message>
+        <source>the tag&apos;s value is not closed with &quot;.</source>
+        <translation>la valeur de la balise n&apos;est pas fermée par &quot;.</translation>
+    </message>
+    <message>
+        <source>the tag pair is not closed with ].</source>
+        <translation>la paire de balises n&apos;est pas fermée par ].</translation>
+    </message>
+    <message>
+        <source>a comment is not closed.</source>
+        <translation>un commentaire n&apos;est pas fermé.</translation>
+    </message>
+    <message>
+        <source>a variation is not closed with ).</source>
+        <translation>une variante n&apos;est pas fermée par ).</translation>
+    </message>
+    <message>
+        <source>the pass cannot be played.</source>
+        <translation>passer n&apos;est pas possible ici.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a move.</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est pas un coup.</translation>
+    </message>
+    <message>
+        <source>%1 is not a square (1 to 32).</source>
+        <translation>%1 n&apos;est pas une case (1 à 32).</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>des noirs</translation>
+    </message>
+    <message>
+        <source>white</source>
+        <translation>des blancs</translation>
+    </message>
+    <message>
+        <source>move %1 %2 is not allowed by the rules.</source>
+        <translation>le coup %2 %1 n&apos;est pas permis par les règles.</translation>
+    </message>
+    <message>
+        <source>The game is not English draughts (GameType %1).</source>
+        <translation>La partie n&apos;est pas du jeu de dames anglais (GameType %1).</translation>
+    </message>
+    <message>
+        <source>The game starts from a set-up position; only games from the opening position can be opened.</source>
+        <translation>La partie commence à partir d&apos;une position arrangée&#xa0;; seules les parties partant de la position initiale peuvent être ouvertes.</translation>
+    </message>
+    <message>
+        <source>unexpected &quot;%1&quot;.</source>
+        <translation>«&#xa0;%1&#xa0;» inattendu.</translation>
+    </message>
+    <message>
+        <source>The file holds no game.</source>
+        <translation>Le fichier ne contient aucune partie.</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 KiB.</source>
+        <translation>Le fichier dépasse %1 Kio.</translation>
+    </message>
+    <message>
+        <source>The file is not a text file.</source>
+        <translation>Le fichier n&apos;est pas un fichier texte.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The game has more than %n moves.</source>
+        <translation>
+            <numerusform>La partie compte plus de %n coup.</numerusform>
+            <numerusform>La partie compte plus de %n coups.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PortMapper</name>
+    <message>
+        <source>UPnP: no router answered</source>
+        <translation>UPnP&#xa0;: aucun routeur n&apos;a répondu</translation>
+    </message>
+    <message>
+        <source>UPnP: no router answered at the default gateway</source>
+        <translation>UPnP&#xa0;: aucun routeur n&apos;a répondu à la passerelle par défaut</translation>
+    </message>
+    <message>
+        <source>UPnP: no internet gateway found</source>
+        <translation>UPnP&#xa0;: aucune passerelle Internet trouvée</translation>
+    </message>
+    <message>
+        <source>UPnP: the router&apos;s control address is not the router</source>
+        <translation>UPnP&#xa0;: l&apos;adresse de contrôle du routeur n&apos;est pas celle du routeur</translation>
+    </message>
+    <message>
+        <source>UPnP: the router has no external address</source>
+        <translation>UPnP&#xa0;: le routeur n&apos;a pas d&apos;adresse externe</translation>
+    </message>
+    <message>
+        <source>UPnP: the router gave no usable external address</source>
+        <translation>UPnP&#xa0;: le routeur n&apos;a donné aucune adresse externe utilisable</translation>
+    </message>
+    <message>
+        <source>UPnP: refused (%1)</source>
+        <translation>UPnP&#xa0;: refusé (%1)</translation>
+    </message>
+    <message>
+        <source>NAT-PMP: no answer</source>
+        <translation>NAT-PMP&#xa0;: pas de réponse</translation>
+    </message>
+    <message>
+        <source>NAT-PMP: %1</source>
+        <translation>NAT-PMP&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>no default gateway</source>
+        <translation>pas de passerelle par défaut</translation>
+    </message>
+    <message>
+        <source>NAT-PMP: the router gave no usable external address (%1)</source>
+        <translation>NAT-PMP&#xa0;: le routeur n&apos;a donné aucune adresse externe utilisable (%1)</translation>
+    </message>
+    <message>
+        <source>NAT-PMP: the router granted no time</source>
+        <translation>NAT-PMP&#xa0;: le routeur n&apos;a accordé aucune durée</translation>
+    </message>
+    <message>
+        <source>NAT-PMP: the router offered another port</source>
+        <translation>NAT-PMP&#xa0;: le routeur a proposé un autre port</translation>
+    </message>
+    <message>
+        <source>UPnP: no default gateway</source>
+        <translation>UPnP&#xa0;: pas de passerelle par défaut</translation>
+    </message>
+    <message>
+        <source>UPnP: the router did not answer in time</source>
+        <translation>UPnP&#xa0;: le routeur n&apos;a pas répondu à temps</translation>
+    </message>
+    <message>
+        <source>not asked</source>
+        <translation>pas demandé</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Dramlet</source>
+        <translation>Dramlet</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Dramlet, made by the Dramlet team</source>
+        <translation>Dramlet, réalisé par l&apos;équipe Dramlet</translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2026 the Dramlet team</source>
+        <translation>Copyright (C) 2026 l&apos;équipe Dramlet</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>À propos de %1</translation>
+    </message>
+</context>
+<context>
+    <name>TBoardView</name>
+    <message>
+        <source>Enter picks up your piece or drops the one held</source>
+        <translation>Entrée prend votre pion ou pose celui que vous tenez</translation>
+    </message>
+    <message>
+        <source>square %1, empty</source>
+        <translation>case %1, vide</translation>
+    </message>
+    <message>
+        <source>square %1, black king</source>
+        <translation>case %1, dame noire</translation>
+    </message>
+    <message>
+        <source>square %1, black man</source>
+        <translation>case %1, pion noir</translation>
+    </message>
+    <message>
+        <source>square %1, red king</source>
+        <translation>case %1, dame rouge</translation>
+    </message>
+    <message>
+        <source>square %1, red man</source>
+        <translation>case %1, pion rouge</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Damier</translation>
+    </message>
+</context>
+<context>
+    <name>TDramlet</name>
+    <message>
+        <source>W:</source>
+        <comment>wins</comment>
+        <translation>V&#xa0;:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <comment>losses</comment>
+        <translation>D&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Game</source>
+        <translation>&amp;Partie</translation>
+    </message>
+    <message>
+        <source>&amp;Resign</source>
+        <translation>&amp;Abandonner</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Offer a &amp;draw</source>
+        <translation>Proposer la &amp;nulle</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Ask for a new &amp;game</source>
+        <translation>Proposer une nouvelle pa&amp;rtie</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Ask to &amp;take back your move</source>
+        <translation>Demander à repr&amp;endre votre coup</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Sommaire</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>À &amp;propos...</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Rejoindre</translation>
+    </message>
+    <message>
+        <source>Pass Turn</source>
+        <translation>Passer le tour</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>Vous</translation>
+    </message>
+    <message>
+        <source>Your IP address</source>
+        <translation>Votre adresse IP</translation>
+    </message>
+    <message>
+        <source>Opponent</source>
+        <translation>Adversaire</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s IP address</source>
+        <translation>Adresse IP de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>Request from or to the opponent</source>
+        <translation>Demande de l&apos;adversaire ou à l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>&amp;Accept</source>
+        <translation>&amp;Accepter</translation>
+    </message>
+    <message>
+        <source>Accept the opponent&apos;s request</source>
+        <translation>Accepter la demande de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>D&amp;ecline</source>
+        <translation>&amp;Refuser</translation>
+    </message>
+    <message>
+        <source>Decline the opponent&apos;s request</source>
+        <translation>Refuser la demande de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>Your &amp;name...</source>
+        <translation>Votre no&amp;m...</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+N</source>
+        <translation>Ctrl+Shift+N</translation>
+    </message>
+    <message>
+        <source>The opponent&apos;s program does not offer this.</source>
+        <translation>Le programme de l&apos;adversaire ne le propose pas.</translation>
+    </message>
+    <message>
+        <source>Opponent: %1</source>
+        <translation>Adversaire&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Your name</source>
+        <translation>Votre nom</translation>
+    </message>
+    <message>
+        <source>The name your opponent sees:</source>
+        <translation>Le nom que voit votre adversaire&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Menu bar</source>
+        <translation>Barre de menus</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>St&amp;art</source>
+        <translation>Démarrer une par&amp;tie</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Join...</source>
+        <translation>Re&amp;joindre...</translation>
+    </message>
+    <message>
+        <source>Ctrl+J</source>
+        <translation>Ctrl+J</translation>
+    </message>
+    <message>
+        <source>&amp;Pass</source>
+        <translation>Passer le to&amp;ur</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Game</source>
+        <translation>Partie</translation>
+    </message>
+    <message>
+        <source>Game controls</source>
+        <translation>Commandes de la partie</translation>
+    </message>
+    <message>
+        <source>Wait for an opponent to join; you play black and move first</source>
+        <translation>Attendre un adversaire ; vous jouez les noirs et commencez</translation>
+    </message>
+    <message>
+        <source>Connect to a player who pressed Start; you play red</source>
+        <translation>Se connecter à un joueur qui a appuyé sur Démarrer ; vous jouez les rouges</translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>End your turn without moving on</source>
+        <translation>Terminer votre tour sans continuer</translation>
+    </message>
+    <message>
+        <source>Your turn</source>
+        <translation>À vous de jouer</translation>
+    </message>
+    <message>
+        <source>The hand shows whose turn it is</source>
+        <translation>La main montre à qui est le tour</translation>
+    </message>
+    <message>
+        <source>Your colour</source>
+        <translation>Votre couleur</translation>
+    </message>
+    <message>
+        <source>The address your opponent types to join you</source>
+        <translation>L&apos;adresse que votre adversaire saisit pour vous rejoindre</translation>
+    </message>
+    <message>
+        <source>Your wins</source>
+        <translation>Vos victoires</translation>
+    </message>
+    <message>
+        <source>Your losses</source>
+        <translation>Vos défaites</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s turn</source>
+        <translation>À l&apos;adversaire de jouer</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s colour</source>
+        <translation>Couleur de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>The address of the opponent&apos;s computer</source>
+        <translation>L&apos;adresse de l&apos;ordinateur de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s wins</source>
+        <translation>Victoires de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s losses</source>
+        <translation>Défaites de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>Players</source>
+        <translation>Joueurs</translation>
+    </message>
+    <message>
+        <source>Board and chat</source>
+        <translation>Damier et discussion</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Damier</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Discussion</translation>
+    </message>
+    <message>
+        <source>Arrow keys move the cursor, Enter or Space picks up your piece and drops it, Escape puts it back</source>
+        <translation>Les flèches déplacent le curseur, Entrée ou Espace prend votre pion et le pose, Échap le remet en place</translation>
+    </message>
+    <message>
+        <source>Light square</source>
+        <translation>Case claire</translation>
+    </message>
+    <message>
+        <source>Dark square</source>
+        <translation>Case foncée</translation>
+    </message>
+    <message>
+        <source>Black piece</source>
+        <translation>Pion noir</translation>
+    </message>
+    <message>
+        <source>Red piece</source>
+        <translation>Pion rouge</translation>
+    </message>
+    <message>
+        <source>King</source>
+        <translation>Dame</translation>
+    </message>
+    <message>
+        <source>Transcript, up and down</source>
+        <translation>Historique, haut et bas</translation>
+    </message>
+    <message>
+        <source>Transcript, left and right</source>
+        <translation>Historique, gauche et droite</translation>
+    </message>
+    <message>
+        <source>Chat transcript</source>
+        <translation>Historique de la discussion</translation>
+    </message>
+    <message>
+        <source>The lines you and your opponent sent</source>
+        <translation>Les lignes envoyées par vous et votre adversaire</translation>
+    </message>
+    <message>
+        <source>Agree to what the opponent asks</source>
+        <translation>Accepter la demande de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>Say no to what the opponent asks</source>
+        <translation>Refuser la demande de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>Chat message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Type a line and press Enter to send it</source>
+        <translation>Tapez une ligne et appuyez sur Entrée pour l&apos;envoyer</translation>
+    </message>
+    <message>
+        <source>Chat input</source>
+        <translation>Saisie de la discussion</translation>
+    </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Barre d&apos;état</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Recommencer</translation>
+    </message>
+    <message>
+        <source>Rest&amp;art</source>
+        <translation>Recommencer la par&amp;tie</translation>
+    </message>
+    <message>
+        <source>Begin a new game with the opponent on both sides</source>
+        <translation>Commencer une nouvelle partie, avec l&apos;accord des deux joueurs</translation>
+    </message>
+    <message>
+        <source>Your wins: %1</source>
+        <translation>Vos victoires : %1</translation>
+    </message>
+    <message>
+        <source>Your losses: %1</source>
+        <translation>Vos défaites : %1</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s wins: %1</source>
+        <translation>Victoires de l&apos;adversaire : %1</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s losses: %1</source>
+        <translation>Défaites de l&apos;adversaire : %1</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>noir</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>rouge</translation>
+    </message>
+    <message>
+        <source>Opponent passed</source>
+        <translation>L&apos;adversaire a passé son tour</translation>
+    </message>
+    <message>
+        <source>Opponent moved %1</source>
+        <translation>L&apos;adversaire a joué %1</translation>
+    </message>
+</context>
+<context>
+    <name>TGameMenu</name>
+    <message>
+        <source>&amp;Move list</source>
+        <translation>Liste des &amp;coups</translation>
+    </message>
+    <message>
+        <source>&amp;Save game...</source>
+        <translation>Enregistrer la &amp;partie...</translation>
+    </message>
+    <message>
+        <source>&amp;Open game...</source>
+        <translation>&amp;Ouvrir une partie...</translation>
+    </message>
+    <message>
+        <source>Show &amp;last move</source>
+        <translation>Afficher le &amp;dernier coup</translation>
+    </message>
+    <message>
+        <source>So&amp;und</source>
+        <translation>&amp;Son</translation>
+    </message>
+    <message>
+        <source>The setting cannot be kept: %1 cannot be written.</source>
+        <translation>Le réglage ne peut pas être conservé&#xa0;: impossible d&apos;écrire %1.</translation>
+    </message>
+    <message>
+        <source>Save game</source>
+        <translation>Enregistrer la partie</translation>
+    </message>
+    <message>
+        <source>PDN games (*.pdn);;All files (*)</source>
+        <translation>Parties PDN (*.pdn);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Open game</source>
+        <translation>Ouvrir une partie</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened. %2</source>
+        <translation>Impossible d&apos;ouvrir %1. %2</translation>
+    </message>
+</context>
+<context>
+    <name>THelpBox</name>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>TJoinDialog</name>
+    <message>
+        <source>Computer to connect to</source>
+        <translation>Ordinateur auquel se connecter</translation>
+    </message>
+    <message>
+        <source>Address (either IP or Name):</source>
+        <translation>Adresse (adresse IP ou nom)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+</context>
+<context>
+    <name>TMatch</name>
+    <message>
+        <source>Activating internet connection......wait 1:30 if stuck</source>
+        <translation>Connexion Internet en cours... jusqu&apos;à 1:30</translation>
+    </message>
+    <message>
+        <source>Internet connection active.</source>
+        <translation>Connexion Internet active.</translation>
+    </message>
+    <message>
+        <source>Internet connection not available.</source>
+        <translation>Connexion Internet indisponible.</translation>
+    </message>
+    <message>
+        <source>Waiting for other player.</source>
+        <translation>En attente de l&apos;autre joueur.</translation>
+    </message>
+    <message>
+        <source>Looking for game.</source>
+        <translation>Recherche de la partie.</translation>
+    </message>
+    <message>
+        <source>Your wins and losses cannot be saved:</source>
+        <translation>Scores impossibles à enregistrer&#xa0;:</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>Impossible d&apos;écrire %1.</translation>
+    </message>
+    <message>
+        <source>Connected to opponent.</source>
+        <translation>Connecté à l&apos;adversaire.</translation>
+    </message>
+    <message>
+        <source>Error:%1 %2</source>
+        <translation>Erreur %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s move refused: not a legal move.</source>
+        <translation>Coup de l&apos;adversaire refusé&#xa0;: coup non permis.</translation>
+    </message>
+    <message>
+        <source>Opponent has left the game.</source>
+        <translation>L&apos;adversaire a quitté la partie.</translation>
+    </message>
+    <message>
+        <source>&lt;You&gt;</source>
+        <translation>&lt;Vous&gt;</translation>
+    </message>
+    <message>
+        <source>(not sent)</source>
+        <translation>(non envoyé)</translation>
+    </message>
+    <message>
+        <source>&lt;Opp&gt;</source>
+        <translation>&lt;Adv&gt;</translation>
+    </message>
+    <message>
+        <source>Your opponent offers a draw.</source>
+        <translation>Votre adversaire propose la nulle.</translation>
+    </message>
+    <message>
+        <source>Your opponent asks for a new game.</source>
+        <translation>Votre adversaire propose une nouvelle partie.</translation>
+    </message>
+    <message>
+        <source>Your opponent asks to take back their last move.</source>
+        <translation>Votre adversaire demande à reprendre son dernier coup.</translation>
+    </message>
+    <message>
+        <source>Draw offered: waiting for your opponent&apos;s answer.</source>
+        <translation>Nulle proposée&#xa0;: en attente de la réponse de votre adversaire.</translation>
+    </message>
+    <message>
+        <source>New game asked for: waiting for your opponent&apos;s answer.</source>
+        <translation>Nouvelle partie proposée&#xa0;: en attente de la réponse de votre adversaire.</translation>
+    </message>
+    <message>
+        <source>Takeback asked for: waiting for your opponent&apos;s answer.</source>
+        <translation>Reprise demandée&#xa0;: en attente de la réponse de votre adversaire.</translation>
+    </message>
+    <message>
+        <source>You resigned.</source>
+        <translation>Vous avez abandonné.</translation>
+    </message>
+    <message>
+        <source>New game.</source>
+        <translation>Nouvelle partie.</translation>
+    </message>
+    <message>
+        <source>Draw agreed.</source>
+        <translation>Nulle acceptée.</translation>
+    </message>
+    <message>
+        <source>Move taken back.</source>
+        <translation>Coup repris.</translation>
+    </message>
+    <message>
+        <source>Opponent resigned.</source>
+        <translation>L&apos;adversaire a abandonné.</translation>
+    </message>
+    <message>
+        <source>Your opponent declined the draw.</source>
+        <translation>Votre adversaire a refusé la nulle.</translation>
+    </message>
+    <message>
+        <source>Your opponent declined a new game.</source>
+        <translation>Votre adversaire a refusé une nouvelle partie.</translation>
+    </message>
+    <message>
+        <source>Your opponent declined the takeback.</source>
+        <translation>Votre adversaire a refusé la reprise du coup.</translation>
+    </message>
+    <message>
+        <source>The other player is already in a game.</source>
+        <translation>L&apos;autre joueur est déjà dans une partie.</translation>
+    </message>
+</context>
+<context>
+    <name>TMoveListWindow</name>
+    <message>
+        <source>Moves</source>
+        <translation>Coups</translation>
+    </message>
+    <message>
+        <source>Moves of the current game</source>
+        <translation>Coups de la partie en cours</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>TReviewBoard</name>
+    <message>
+        <source>Reviewed position</source>
+        <translation>Position examinée</translation>
+    </message>
+</context>
+<context>
+    <name>TReviewWindow</name>
+    <message>
+        <source>Review: %1</source>
+        <translation>Revoir&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation>&amp;Coup</translation>
+    </message>
+    <message>
+        <source>Black: %1    White: %2</source>
+        <translation>Noirs&#xa0;: %1    Blancs&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Move shown</source>
+        <translation>Coup affiché</translation>
+    </message>
+    <message>
+        <source>&amp;First</source>
+        <translation>&amp;Début</translation>
+    </message>
+    <message>
+        <source>First position</source>
+        <translation>Position initiale</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Précédent</translation>
+    </message>
+    <message>
+        <source>Previous move</source>
+        <translation>Coup précédent</translation>
+    </message>
+    <message>
+        <source>F&amp;orward</source>
+        <translation>&amp;Suivant</translation>
+    </message>
+    <message>
+        <source>Next move</source>
+        <translation>Coup suivant</translation>
+    </message>
+    <message>
+        <source>&amp;Last</source>
+        <translation>&amp;Fin</translation>
+    </message>
+    <message>
+        <source>Last position</source>
+        <translation>Dernière position</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>Fer&amp;mer</translation>
+    </message>
+    <message numerus="yes">
+        <source>Opening position, %n move(s) in the game</source>
+        <translation>
+            <numerusform>Position initiale, %n coup dans la partie</numerusform>
+            <numerusform>Position initiale, %n coups dans la partie</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Move %1 of %2: %3 %4</source>
+        <translation>Coup %1 sur %2&#xa0;: %3 %4</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noirs</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blancs</translation>
+    </message>
+</context>
+<context>
+    <name>TSockets</name>
+    <message>
+        <source>WINSOCK ERROR</source>
+        <translation>ERREUR WINSOCK</translation>
+    </message>
+    <message>
+        <source>No Port Specified</source>
+        <translation>Aucun port indiqué</translation>
+    </message>
+    <message>
+        <source>Port Too Long</source>
+        <translation>Port trop long</translation>
+    </message>
+    <message>
+        <source>No IP Address Specified</source>
+        <translation>Aucune adresse IP indiquée</translation>
+    </message>
+    <message>
+        <source>IP Address Too Long</source>
+        <translation>Adresse IP trop longue</translation>
+    </message>
+    <message>
+        <source>Cannot convert host address</source>
+        <translation>Impossible de convertir l&apos;adresse de l&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Error %1 in function %2</source>
+        <translation>Erreur %1 dans la fonction %2</translation>
+    </message>
+    <message>
+        <source>Blocking call timed out</source>
+        <translation>Délai dépassé pour l&apos;appel bloquant</translation>
+    </message>
+    <message>
+        <source>WINSOCK CALL CANCELED</source>
+        <translation>APPEL WINSOCK ANNULÉ</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Erreur %1</translation>
+    </message>
+</context>
+<context>
+    <name>WinSockError</name>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>Appel système interrompu</translation>
+    </message>
+    <message>
+        <source>Bad file number</source>
+        <translation>Numéro de fichier incorrect</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission refusée</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>Mauvaise adresse</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Argument invalide</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Trop de fichiers ouverts</translation>
+    </message>
+    <message>
+        <source>Operation would block</source>
+        <translation>L&apos;opération serait bloquante</translation>
+    </message>
+    <message>
+        <source>Operation now in progress</source>
+        <translation>Opération maintenant en cours</translation>
+    </message>
+    <message>
+        <source>Operation already in progress</source>
+        <translation>Opération déjà en cours</translation>
+    </message>
+    <message>
+        <source>Socket operation on non-socket</source>
+        <translation>Opération de socket sur un non-socket</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>Adresse de destination requise</translation>
+    </message>
+    <message>
+        <source>Message too long</source>
+        <translation>Message trop long</translation>
+    </message>
+    <message>
+        <source>Protocol wrong type for socket</source>
+        <translation>Type de protocole incorrect pour le socket</translation>
+    </message>
+    <message>
+        <source>Protocol not available</source>
+        <translation>Protocole non disponible</translation>
+    </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>Protocole non pris en charge</translation>
+    </message>
+    <message>
+        <source>Socket type not supported</source>
+        <translation>Type de socket non pris en charge</translation>
+    </message>
+    <message>
+        <source>Operation not supported on socket</source>
+        <translation>Opération non prise en charge sur le socket</translation>
+    </message>
+    <message>
+        <source>Protocol family not supported</source>
+        <translation>Famille de protocoles non prise en charge</translation>
+    </message>
+    <message>
+        <source>Address family not supported by protocol family</source>
+        <translation>Famille d&apos;adresses non prise en charge par la famille de protocoles</translation>
+    </message>
+    <message>
+        <source>Address already in use</source>
+        <translation>Adresse déjà utilisée</translation>
+    </message>
+    <message>
+        <source>Can&apos;t assign requested address</source>
+        <translation>Impossible d&apos;attribuer l&apos;adresse demandée</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>Le réseau est désactivé</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>Le réseau n&apos;est pas joignable</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>Le réseau a coupé la connexion lors de la réinitialisation</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Abandon de la connexion causé par un logiciel</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Connexion réinitialisée par le correspondant</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>Plus d&apos;espace tampon disponible</translation>
+    </message>
+    <message>
+        <source>Socket is already connected</source>
+        <translation>Le socket est déjà connecté</translation>
+    </message>
+    <message>
+        <source>Socket is not connected</source>
+        <translation>Le socket n&apos;est pas connecté</translation>
+    </message>
+    <message>
+        <source>Can&apos;t send after socket shutdown</source>
+        <translation>Impossible d&apos;envoyer après la fermeture du socket</translation>
+    </message>
+    <message>
+        <source>Too many references: can&apos;t splice</source>
+        <translation>Trop de références&#xa0;: raccordement impossible</translation>
+    </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Délai de connexion dépassé</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Connexion refusée</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Trop de niveaux de liens symboliques</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Nom de fichier trop long</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>L&apos;hôte est hors service</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Aucune route vers l&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>Répertoire non vide</translation>
+    </message>
+    <message>
+        <source>Too many processes</source>
+        <translation>Trop de processus</translation>
+    </message>
+    <message>
+        <source>Too many users</source>
+        <translation>Trop d&apos;utilisateurs</translation>
+    </message>
+    <message>
+        <source>Disc quota exceeded</source>
+        <translation>Quota de disque dépassé</translation>
+    </message>
+    <message>
+        <source>Stale NFS file handle</source>
+        <translation>Descripteur de fichier NFS obsolète</translation>
+    </message>
+    <message>
+        <source>Too many levels of remote in path</source>
+        <translation>Trop de niveaux distants dans le chemin</translation>
+    </message>
+    <message>
+        <source>Network sub-system is unusable</source>
+        <translation>Le sous-système réseau est inutilisable</translation>
+    </message>
+    <message>
+        <source>WinSock DLL cannot support this application</source>
+        <translation>La DLL WinSock ne peut pas prendre en charge cette application</translation>
+    </message>
+    <message>
+        <source>WinSock not initialized</source>
+        <translation>WinSock non initialisé</translation>
+    </message>
+    <message>
+        <source>Host not found</source>
+        <translation>Hôte introuvable</translation>
+    </message>
+    <message>
+        <source>Non-authoritative host not found</source>
+        <translation>Hôte introuvable (réponse non officielle)</translation>
+    </message>
+    <message>
+        <source>Non-recoverable error</source>
+        <translation>Erreur irrécupérable</translation>
+    </message>
+    <message>
+        <source>No Data</source>
+        <translation>Aucune donnée</translation>
+    </message>
+    <message>
+        <source>Not a WinSock error</source>
+        <translation>Pas une erreur WinSock</translation>
+    </message>
+</context>
+</TS>
