@@ -39,5 +39,16 @@ for p in "${plugins[@]}"; do
   cp "$qt/plugins/$p" "$dest/$p"
   imports "$qt/plugins/$p"
 done
+# Qt's own texts (the standard buttons) in each language the program has, from
+# Debian's qt6-translations-l10n; qt.conf makes the program's folder Qt's
+# prefix, so that they are found in its translations folder.
+mkdir -p "$dest/translations"
+for ts in "$(dirname "$0")"/../../translations/dramlet_*.ts; do
+  language=${ts##*/dramlet_}
+  language=${language%.ts}
+  qm=/usr/share/qt6/translations/qtbase_$language.qm
+  if [ -f "$qm" ]; then cp "$qm" "$dest/translations/"; fi
+done
+printf '[Paths]\nPrefix=.\n' >"$dest/qt.conf"
 # Debian's mingw runtime and Qt keep their symbols (libstdc++-6.dll is 23 MB).
 find "$dest" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
