@@ -2,12 +2,18 @@
 
 #include "net/SocketApi.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+// The context the reasons are translated in.
+struct TNatPmpTexts {
+    Q_DECLARE_TR_FUNCTIONS(NatPmp)
+};
 
 constexpr unsigned char Version = 0;
 constexpr unsigned char OpPublicAddress = 0;
@@ -113,26 +119,26 @@ int TNatPmpClient::Exchange(const unsigned char* Request, int Length, int Answer
 QString TNatPmpClient::Why(int Outcome) {
     switch (Outcome) {
     case 0:
-        return QStringLiteral("success");
+        return TNatPmpTexts::tr("success");
     case NoAnswer:
-        return QStringLiteral("no answer");
+        return TNatPmpTexts::tr("no answer");
     case SocketFailed:
-        return QStringLiteral("the gateway cannot be reached");
+        return TNatPmpTexts::tr("the gateway cannot be reached");
     case Cancelled:
-        return QStringLiteral("given up");
+        return TNatPmpTexts::tr("given up");
     case NotSpoken:
-        return QStringLiteral("the gateway does not support it");
+        return TNatPmpTexts::tr("the gateway does not support it");
     case 1:
-        return QStringLiteral("unsupported version");
+        return TNatPmpTexts::tr("unsupported version");
     case 2:
-        return QStringLiteral("not authorized or refused");
+        return TNatPmpTexts::tr("not authorized or refused");
     case 3:
-        return QStringLiteral("the router's network is down");
+        return TNatPmpTexts::tr("the router's network is down");
     case 4:
-        return QStringLiteral("the router is out of resources");
+        return TNatPmpTexts::tr("the router is out of resources");
     case 5:
-        return QStringLiteral("unsupported request");
+        return TNatPmpTexts::tr("unsupported request");
     default:
-        return QStringLiteral("result code %1").arg(Outcome);
+        return TNatPmpTexts::tr("result code %1").arg(Outcome);
     }
 }

@@ -55,6 +55,53 @@
     </message>
 </context>
 <context>
+    <name>NatPmp</name>
+    <message>
+        <source>success</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>the gateway cannot be reached</source>
+        <translation>das Gateway ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>given up</source>
+        <translation>aufgegeben</translation>
+    </message>
+    <message>
+        <source>the gateway does not support it</source>
+        <translation>das Gateway unterstützt es nicht</translation>
+    </message>
+    <message>
+        <source>unsupported version</source>
+        <translation>nicht unterstützte Version</translation>
+    </message>
+    <message>
+        <source>not authorized or refused</source>
+        <translation>nicht berechtigt oder abgelehnt</translation>
+    </message>
+    <message>
+        <source>the router&apos;s network is down</source>
+        <translation>das Netz des Routers ist ausgefallen</translation>
+    </message>
+    <message>
+        <source>the router is out of resources</source>
+        <translation>dem Router fehlen die Mittel</translation>
+    </message>
+    <message>
+        <source>unsupported request</source>
+        <translation>nicht unterstützte Anfrage</translation>
+    </message>
+    <message>
+        <source>result code %1</source>
+        <translation>Ergebniscode %1</translation>
+    </message>
+</context>
+<context>
     <name>OwnAddress</name>
     <message>
         <source>On the same home network: %1</source>

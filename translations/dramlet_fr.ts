@@ -55,6 +55,53 @@
     </message>
 </context>
 <context>
+    <name>NatPmp</name>
+    <message>
+        <source>success</source>
+        <translation>succès</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>the gateway cannot be reached</source>
+        <translation>la passerelle est injoignable</translation>
+    </message>
+    <message>
+        <source>given up</source>
+        <translation>abandonné</translation>
+    </message>
+    <message>
+        <source>the gateway does not support it</source>
+        <translation>la passerelle ne le prend pas en charge</translation>
+    </message>
+    <message>
+        <source>unsupported version</source>
+        <translation>version non prise en charge</translation>
+    </message>
+    <message>
+        <source>not authorized or refused</source>
+        <translation>non autorisé ou refusé</translation>
+    </message>
+    <message>
+        <source>the router&apos;s network is down</source>
+        <translation>le réseau du routeur est en panne</translation>
+    </message>
+    <message>
+        <source>the router is out of resources</source>
+        <translation>le routeur manque de ressources</translation>
+    </message>
+    <message>
+        <source>unsupported request</source>
+        <translation>requête non prise en charge</translation>
+    </message>
+    <message>
+        <source>result code %1</source>
+        <translation>code de résultat %1</translation>
+    </message>
+</context>
+<context>
     <name>OwnAddress</name>
     <message>
         <source>On the same home network: %1</source>
