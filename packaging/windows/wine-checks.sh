@@ -57,7 +57,7 @@ wineserver -p
 timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
 
 check_tests() {
-  ctest --test-dir "$build" --output-on-failure -j"${DRAMLET_JOBS:-6}" -LE e2e --timeout 300 \
+  DRAMLET_WINE_RUN_FILES=1 ctest --test-dir "$build" --output-on-failure -j"${DRAMLET_JOBS:-6}" -LE e2e --timeout 300 \
     --output-junit "$build/wine-tests.xml"
 }
 
