@@ -86,8 +86,12 @@ def window_shown(env, proc, seconds):
 def open_in_kcheckers(env, home, path, moves, shot):
     # On a busy machine kcheckers may take long to show its window, or end
     # before it does: it gets a second start, never a second reading.
-    for _ in range(2):
-        proc = subprocess.Popen([KCHECKERS], env=dict(env, HOME=home),
+    for attempt in range(2):
+        # A home of its own each time: nothing one start left behind (its
+        # settings, a lock) can hold the next.
+        own_home = f"{home}-{os.path.basename(shot)}-{attempt}"
+        os.makedirs(own_home)
+        proc = subprocess.Popen([KCHECKERS], env=dict(env, HOME=own_home),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if window_shown(env, proc, 30):
             break
@@ -141,7 +145,6 @@ def main():
         env = dict(os.environ, DISPLAY=display)
         env.pop("QT_QPA_PLATFORM", None)
         home = os.path.join(work, "home")
-        os.makedirs(home)
         for name, moves in (("played", 12), ("published", 20), ("against-the-rules", 4)):
             base = os.path.join(work, name)
             if not os.path.exists(base + ".pdn"):
