@@ -72,11 +72,35 @@ def position_shown(shot):
     return squares
 
 
+def window_shown(env, proc, seconds):
+    """Whether the process shows a window within the time; False once it has ended."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and proc.poll() is None:
+        if subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def open_in_kcheckers(env, home, path, moves, shot):
-    proc = subprocess.Popen([KCHECKERS], env=dict(env, HOME=home),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # On a busy machine kcheckers may take long to show its window, or end
+    # before it does: it gets a second start, never a second reading.
+    for attempt in range(2):
+        # A home of its own each time: nothing one start left behind (its
+        # settings, a lock) can hold the next.
+        own_home = f"{home}-{os.path.basename(shot)}-{attempt}"
+        os.makedirs(own_home)
+        proc = subprocess.Popen([KCHECKERS], env=dict(env, HOME=own_home),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if window_shown(env, proc, 30):
+            break
+        proc.kill()
+        proc.wait(5)
+    else:
+        raise RuntimeError("kcheckers showed no window")
     try:
-        time.sleep(3)
+        time.sleep(2)  # it lays out and paints its board
         xdo = lambda *a: subprocess.run(["xdotool", *map(str, a)], env=env, check=True)
         xdo("mousemove", *OPEN_BUTTON, "click", 1)
         time.sleep(1.5)
@@ -121,7 +145,6 @@ def main():
         env = dict(os.environ, DISPLAY=display)
         env.pop("QT_QPA_PLATFORM", None)
         home = os.path.join(work, "home")
-        os.makedirs(home)
         for name, moves in (("played", 12), ("published", 20), ("against-the-rules", 4)):
             base = os.path.join(work, name)
             if not os.path.exists(base + ".pdn"):
