@@ -115,7 +115,7 @@ void LookupRunsOutWithinTimeoutWithTheUsualReport::TestBody() {
     EXPECT_TRUE(Errors.empty());
     EXPECT_LT(s->DataSocket(), 0);
     ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
-    EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
+    EXPECT_LT(beat.Longest(), THeartbeat::HeldMs) << "the event loop was held";
 }
 
 void DisconnectOrTheComponentsEndGivesTheLookupUpQuietly::TestBody() {
@@ -141,7 +141,7 @@ void DisconnectOrTheComponentsEndGivesTheLookupUpQuietly::TestBody() {
         }
         WaitFor([] { return false; }, 200);
         ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
-        EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
+        EXPECT_LT(beat.Longest(), THeartbeat::HeldMs) << "the event loop was held";
     }
 }
 

@@ -630,8 +630,8 @@ TEST_F(ScriptedRouterTest, StallingDeviceNeitherHoldsTheAttemptNorTheThreadNorTh
             EXPECT_LT(clock.elapsed(), 1000) << "destroying waited " << afterMs;
         }
         // The device sends a byte a second: a thread that waited on it would
-        // show a gap of a second at least. Shorter gaps are a busy machine's.
+        // show a gap of a second at least.
         ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
-        EXPECT_LT(beat.Longest(), 500) << "the thread was held";
+        EXPECT_LT(beat.Longest(), THeartbeat::HeldMs) << "the thread was held";
     }
 }

@@ -191,7 +191,7 @@ TEST_F(EdgesTest, StoppedDaemonNeverHoldsTheWindow) {
         EXPECT_LT(clock.elapsed(), 1000) << "closing took long";
         WaitFor([] { return false; }, 200);
         ::testing::Test::RecordProperty("LongestGapMs", int(beat->Longest()));
-        EXPECT_LT(beat->Longest(), 100) << "the event loop was held";
+        EXPECT_LT(beat->Longest(), THeartbeat::HeldMs) << "the event loop was held";
         ASSERT_TRUE(Bed({QStringLiteral("avahi-resume"), QStringLiteral("a")}));
         paused = false;
         EXPECT_TRUE(WaitFor([] { return TDiscovery::LiveThreads() == 0; }, 60000));

@@ -11,6 +11,11 @@
 // could not serve its events.
 class THeartbeat {
 public:
+    // The longest gap that still counts as served, for tests whose fault
+    // would hold the thread on a silent or hung peer for a second or more:
+    // shorter gaps are a busy machine's scheduling, not a held thread.
+    static constexpr qint64 HeldMs = 500;
+
     explicit THeartbeat(int IntervalMs = 5) {
         FTimer.setTimerType(Qt::PreciseTimer);
         FTimer.setInterval(IntervalMs);
