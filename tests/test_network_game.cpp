@@ -1,6 +1,9 @@
 #include "support/address_sources.h"
 #include "support/game_fixture.h"
 
+#include "net/Discovery.h"
+#include "net/PortMapper.h"
+
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -504,6 +507,10 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
         w.FormActivate();
         SocketMessageBoxHook = [](const QString&, const QString&) {};
         const QString opening = Position(w);
+        // The last case's copy announced its game: its daemon thread closes
+        // its descriptors as it ends, which must not count in this case.
+        WaitFor([] { return TDiscovery::LiveThreads() == 0 && TPortMapper::LiveThreads() == 0; },
+                5000);
         const int descriptors = OpenDescriptors();
 
         c.fail(w);
