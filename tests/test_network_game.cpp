@@ -2,6 +2,9 @@
 #include "support/game_fixture.h"
 #include "net/SocketApi.h"
 
+#include "net/Discovery.h"
+#include "net/PortMapper.h"
+
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -510,6 +513,10 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
         w.FormActivate();
         SocketMessageBoxHook = [](const QString&, const QString&) {};
         const QString opening = Position(w);
+        // The last case's copy announced its game: its daemon thread closes
+        // its descriptors as it ends, which must not count in this case.
+        WaitFor([] { return TDiscovery::LiveThreads() == 0 && TPortMapper::LiveThreads() == 0; },
+                5000);
         const int descriptors = OpenDescriptors();
 
         c.fail(w);
