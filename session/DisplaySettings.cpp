@@ -1,14 +1,10 @@
 #include "session/DisplaySettings.h"
 
+#include "session/ScoreStore.h"
+
 #include <QSettings>
 
 namespace {
-
-#ifdef Q_OS_WIN
-constexpr QSettings::Format StoreFormat = QSettings::NativeFormat;
-#else
-constexpr QSettings::Format StoreFormat = QSettings::IniFormat;
-#endif
 
 const QString LastMoveKey = QStringLiteral("Display/LastMove");
 const QString SoundKey = QStringLiteral("Sound/On");
@@ -21,7 +17,7 @@ bool StoredSwitch(const QSettings& Store, const QString& Key) {
 } // namespace
 
 TDisplaySettings TDisplaySettings::Load(const QString& StoreLocation) {
-    const QSettings store(StoreLocation, StoreFormat);
+    const QSettings store(StoreLocation, TScoreStore::Format());
     TDisplaySettings settings;
     settings.LastMove = StoredSwitch(store, LastMoveKey);
     settings.Sound = StoredSwitch(store, SoundKey);
@@ -29,7 +25,7 @@ TDisplaySettings TDisplaySettings::Load(const QString& StoreLocation) {
 }
 
 bool TDisplaySettings::Save(const QString& StoreLocation) const {
-    QSettings store(StoreLocation, StoreFormat);
+    QSettings store(StoreLocation, TScoreStore::Format());
     store.setValue(LastMoveKey, LastMove ? QStringLiteral("true") : QStringLiteral("false"));
     store.setValue(SoundKey, Sound ? QStringLiteral("true") : QStringLiteral("false"));
     store.sync();

@@ -1,5 +1,7 @@
 #include "session/NetworkSettings.h"
 
+#include "session/ScoreStore.h"
+
 #include <QSettings>
 
 namespace {
@@ -14,11 +16,7 @@ bool StoredSwitch(const QSettings& Store, const QString& Key) {
 TNetworkSettings TNetworkSettings::Load(const QString& StoreLocation,
                                         const QStringList& Arguments) {
     TNetworkSettings settings;
-#ifdef Q_OS_WIN
-    const QSettings store(StoreLocation, QSettings::NativeFormat);
-#else
-    const QSettings store(StoreLocation, QSettings::IniFormat);
-#endif
+    const QSettings store(StoreLocation, TScoreStore::Format());
     settings.PortMapping = StoredSwitch(store, QStringLiteral("Network/PortMapping"));
     settings.Announce = StoredSwitch(store, QStringLiteral("Network/Announce"));
     if (Arguments.contains(QStringLiteral("--no-port-mapping"))) settings.PortMapping = false;

@@ -42,11 +42,7 @@ QString TScoreStore::Location() {
 }
 
 TScoreStore::TScoreStore() {
-#ifdef Q_OS_WIN
-    FSettings = std::make_unique<QSettings>(Location(), QSettings::NativeFormat);
-#else
-    FSettings = std::make_unique<QSettings>(Location(), QSettings::IniFormat);
-#endif
+    FSettings = std::make_unique<QSettings>(Location(), Format());
 }
 
 TScoreStore::~TScoreStore() {
