@@ -326,6 +326,19 @@ struct TPortMapper::TShared {
 
     bool Stale(unsigned Job) const { return Generation.load() != Job; }
 
+    // Keeps the mapping the router granted over NAT-PMP and tells it in Result.
+    bool HoldNatPmp(quint16 Port, const QString& External, quint32 Lifetime, TExternalKind Kind,
+                    TPortMapping& Result) {
+        Held = TMappingMethod::NatPmp;
+        HeldPort = Port;
+        Holding = true;
+        Result.Method = TMappingMethod::NatPmp;
+        Result.ExternalAddress = External;
+        Result.Lifetime = int(std::min<quint32>(Lifetime, INT_MAX));
+        Result.MayBeUnreachable = Kind == TExternalKind::Private;
+        return true;
+    }
+
 #ifdef _WIN32
     static QString NatPmpWhy(int r) {
         return TMappingTexts::tr("NAT-PMP: %1").arg(TNatPmpClient::Why(r));
@@ -377,14 +390,7 @@ struct TPortMapper::TShared {
             Why = NatPmpWhy(r);
             return false;
         }
-        Held = TMappingMethod::NatPmp;
-        HeldPort = Port;
-        Holding = true;
-        Result.Method = TMappingMethod::NatPmp;
-        Result.ExternalAddress = QString::fromLatin1(external);
-        Result.Lifetime = int(std::min<quint32>(answer.Lifetime, INT_MAX));
-        Result.MayBeUnreachable = kind == TExternalKind::Private;
-        return true;
+        return HoldNatPmp(Port, QString::fromLatin1(external), answer.Lifetime, kind, Result);
     }
 
     // Hands the NAT-PMP mapping held back to the router.
@@ -477,14 +483,8 @@ struct TPortMapper::TShared {
             Why = NatPmpWhy(r);
             return false;
         }
-        Held = TMappingMethod::NatPmp;
-        HeldPort = Port;
-        Holding = true;
-        Result.Method = TMappingMethod::NatPmp;
-        Result.ExternalAddress = QString::fromLatin1(external);
-        Result.Lifetime = int(std::min<uint32_t>(answer.pnu.newportmapping.lifetime, INT_MAX));
-        Result.MayBeUnreachable = kind == TExternalKind::Private;
-        return true;
+        return HoldNatPmp(Port, QString::fromLatin1(external),
+                          answer.pnu.newportmapping.lifetime, kind, Result);
     }
 
     void UnmapNatPmp(TClock::time_point Deadline) {
