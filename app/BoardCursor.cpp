@@ -1,13 +1,13 @@
 #include "app/BoardCursor.h"
 
-#include "session/Match.h"
+#include "app/PieceDrag.h"
 
-#include <QtGlobal>
+#include <Qt>
 
 #include <algorithm>
 
 bool TBoardCursor::Holding() const {
-    return FMatch.HeldPiece() != nullptr;
+    return FDrag.Holding();
 }
 
 bool TBoardCursor::Key(int Key) {
@@ -30,20 +30,20 @@ bool TBoardCursor::Key(int Key) {
 void TBoardCursor::MoveTo(int Row, int Col) {
     FRow = std::clamp(Row, 0, 7);
     FCol = std::clamp(Col, 0, 7);
-    if (Holding()) FMatch.DragTo(FRow, FCol);
+    FDrag.DragTo(FRow, FCol);
     Changed();
 }
 
 void TBoardCursor::Activate() {
     if (Holding())
-        FMatch.Drop(FRow, FCol);
+        FDrag.Drop(FRow, FCol);
     else
-        FMatch.PickUp(FRow, FCol);
+        FDrag.PickUp(FRow, FCol);
     Changed();
 }
 
 void TBoardCursor::Cancel() {
-    if (const TPiece* held = FMatch.HeldPiece()) FMatch.Drop(held->LastRow, held->LastCol);
+    FDrag.PutBack();
     Changed();
 }
 

@@ -2,15 +2,15 @@
 
 #include <functional>
 
-class TMatch;
+class TPieceDrag;
 
 // The keyboard's hand on the board: a square cursor that the arrow keys move,
 // Enter or Space picking up the player's piece under it and dropping the piece
-// held, Escape putting it back. It plays through the same calls as the mouse,
+// held, Escape putting it back. It plays through the same hand as the mouse,
 // so a drop is judged exactly as a drag's; the held piece follows the cursor.
 class TBoardCursor {
 public:
-    explicit TBoardCursor(TMatch& Match) : FMatch(Match) {}
+    explicit TBoardCursor(TPieceDrag& Drag) : FDrag(Drag) {}
 
     int Row() const { return FRow; }
     int Col() const { return FCol; }
@@ -35,7 +35,7 @@ public:
 private:
     void Changed() const;
 
-    TMatch& FMatch;
+    TPieceDrag& FDrag;
     int FRow = 5;
     int FCol = 0;
 };

@@ -1,7 +1,8 @@
 #include "app/BoardView.h"
 
 #include "app/BoardCursor.h"
-#include "game/Board.h"
+#include "app/PieceDrag.h"
+#include "game/Game.h"
 #include "game/Notation.h"
 
 #include <QAccessible>
@@ -65,7 +66,8 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text Kind) const override {
-        if (Kind == QAccessible::Name) return SquareSpoken(FRow, FCol);
+        if (Kind == QAccessible::Name)
+            return FBoard->Game() ? SquareSpoken(*FBoard->Game(), FRow, FCol) : QString();
         if (Kind == QAccessible::Description)
             return QCoreApplication::translate("TBoardView",
                                                "Enter picks up your piece or drops the one held");
@@ -86,7 +88,8 @@ public:
         s.selectable = true;
         s.selected = here;
         s.checkable = true;
-        if (const TPiece* piece = PieceResting(FRow, FCol)) s.checked = piece->Dragging;
+        const TPieceDrag* drag = FBoard->Drag();
+        s.checked = drag && drag->Holding() && drag->FromRow() == FRow && drag->FromCol() == FCol;
         s.disabled = !FBoard->isEnabled();
         s.invisible = !FBoard->isVisible();
         return s;
@@ -198,15 +201,15 @@ TBoardAccessible* ActiveInterface(TBoardView* Board, bool Asked) {
 
 } // namespace
 
-QString SquareSpoken(int Row, int Col) {
+QString SquareSpoken(const TGame& Game, int Row, int Col) {
     const int number = SquareNumber(Row, Col);
     if (number == 0) return QString();
-    const TPiece* piece = PieceResting(Row, Col);
-    const char* what = !piece          ? QT_TRANSLATE_NOOP("TBoardView", "square %1, empty")
-                       : piece->Side == 1 ? (piece->IsKing ? QT_TRANSLATE_NOOP("TBoardView", "square %1, black king")
-                                                           : QT_TRANSLATE_NOOP("TBoardView", "square %1, black man"))
-                                          : (piece->IsKing ? QT_TRANSLATE_NOOP("TBoardView", "square %1, red king")
-                                                           : QT_TRANSLATE_NOOP("TBoardView", "square %1, red man"));
+    const TCell piece = Game.At(Row, Col);
+    const char* what = piece.Empty()      ? QT_TRANSLATE_NOOP("TBoardView", "square %1, empty")
+                       : piece.Side == 1 ? (piece.King ? QT_TRANSLATE_NOOP("TBoardView", "square %1, black king")
+                                                       : QT_TRANSLATE_NOOP("TBoardView", "square %1, black man"))
+                                         : (piece.King ? QT_TRANSLATE_NOOP("TBoardView", "square %1, red king")
+                                                       : QT_TRANSLATE_NOOP("TBoardView", "square %1, red man"));
     return QCoreApplication::translate("TBoardView", what).arg(number);
 }
 
@@ -229,6 +232,11 @@ bool TBoardView::Read() const {
 
 void TBoardView::SetCursor(TBoardCursor* Cursor) {
     FCursor = Cursor;
+}
+
+void TBoardView::SetGame(const TGame* Game, const TPieceDrag* Drag) {
+    FGame = Game;
+    FDrag = Drag;
 }
 
 void TBoardView::CursorChanged() {

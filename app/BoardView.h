@@ -5,6 +5,11 @@
 #include <QString>
 
 class TBoardCursor;
+class TGame;
+class TPieceDrag;
+
+// The side length of one square on the board's picture, in pixels.
+inline constexpr int SquareSize = 32;
 
 // The board's picture, which the keyboard can play on: it takes the focus,
 // hands its keys to the board cursor and shows the cursor's square with a
@@ -21,6 +26,11 @@ public:
     // The cursor the keys move; set once, before the board is shown.
     void SetCursor(TBoardCursor* Cursor);
     TBoardCursor* Cursor() const { return FCursor; }
+    // The game shown and the player's hand on it, which screen readers are
+    // told of; set once, before the board is shown.
+    void SetGame(const TGame* Game, const TPieceDrag* Drag);
+    const TGame* Game() const { return FGame; }
+    const TPieceDrag* Drag() const { return FDrag; }
     // Shows the cursor where it is now and tells screen readers of it.
     void CursorChanged();
     // Pieces came, went or moved: screen readers hear of the squares changed.
@@ -44,6 +54,8 @@ protected:
 
 private:
     TBoardCursor* FCursor = nullptr;
+    const TGame* FGame = nullptr;
+    const TPieceDrag* FDrag = nullptr;
     QWidget* FFrame = nullptr;
     QString FAnnouncement;
     bool FReaderAsked = false;
@@ -51,6 +63,6 @@ private:
     int FToldSquare = 0;
 };
 
-// What a screen reader says of a square: "square 11, black man", "square 15,
-// empty"; empty for a light square.
-QString SquareSpoken(int Row, int Col);
+// What a screen reader says of a square of the game: "square 11, black man",
+// "square 15, empty"; empty for a light square.
+QString SquareSpoken(const TGame& Game, int Row, int Col);

@@ -28,8 +28,8 @@ void TellInBox(QWidget* parent, const QString& message) {
 } // namespace
 
 TGameMenu::TGameMenu(QMainWindow& Window, QMenu& GameMenu,
-                     std::function<const TGameHistory&()> History, std::function<TNames()> Names)
-    : QObject(&Window), Menu(&GameMenu), FWindow(Window), FHistory(std::move(History)),
+                     std::function<const TGame&()> Game, std::function<TNames()> Names)
+    : QObject(&Window), Menu(&GameMenu), FWindow(Window), FGame(std::move(Game)),
       FNames(std::move(Names)), FSettings(TDisplaySettings::Load(TScoreStore::Location())) {
     Menu->addSeparator();
     MoveListAction = Menu->addAction(tr("&Move list"), this, &TGameMenu::ShowMoveList);
@@ -70,13 +70,14 @@ void TGameMenu::SaveSettings() {
     Tell ? Tell(message) : TellInBox(&FWindow, message);
 }
 
-void TGameMenu::HistoryChanged(const TGameHistory& History) {
-    if (FMoveList) FMoveList->ShowGame(History.Turns(), History.Result());
+void TGameMenu::GameChanged(const TGame& Game) {
+    // A closed list is written whole when it opens again.
+    if (FMoveList && FMoveList->isVisible()) FMoveList->Follow(Game);
 }
 
 void TGameMenu::ShowMoveList() {
     if (!FMoveList) FMoveList = new TMoveListWindow(&FWindow);
-    FMoveList->ShowGame(FHistory().Turns(), FHistory().Result());
+    FMoveList->ShowGame(FGame());
     FMoveList->show();
     FMoveList->raise();
     FMoveList->activateWindow();
@@ -90,7 +91,7 @@ void TGameMenu::SaveGame() {
     if (path.isEmpty()) return;
     const TNames names = FNames();
     const TPdnGame game =
-        GameOfHistory(FHistory(), names.Host, names.Own, names.Opponent, QDate::currentDate());
+        GameOfHistory(FGame(), names.Host, names.Own, names.Opponent, QDate::currentDate());
     QString error;
     if (SaveGameFile(path, game, error)) return;
     Tell ? Tell(error) : TellInBox(&FWindow, error);

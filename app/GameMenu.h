@@ -2,7 +2,7 @@
 
 #include "app/MoveListWindow.h"
 #include "app/ReviewWindow.h"
-#include "game/History.h"
+#include "game/Game.h"
 #include "session/DisplaySettings.h"
 
 #include <QObject>
@@ -19,18 +19,18 @@ class QMenuBar;
 // The main window's "Game" menu: the move list, saving the game as PDN,
 // opening a PDN game for review in a window of its own, and the switches for
 // the last move's marks and the move sound (kept in the per-user store). It
-// reads the match's history and never changes the game.
+// reads the match's game and never changes it.
 class TGameMenu : public QObject {
     Q_OBJECT
 public:
-    // Adds its entries to Menu (the window's Game menu); History gives the
-    // match's history, Names the own and the opponent's names and whether
+    // Adds its entries to Menu (the window's Game menu); Game gives the
+    // match's game, Names the own and the opponent's names and whether
     // this copy plays black.
     struct TNames {
         QString Own, Opponent;
         bool Host = false;
     };
-    TGameMenu(QMainWindow& Window, QMenu& Menu, std::function<const TGameHistory&()> History,
+    TGameMenu(QMainWindow& Window, QMenu& Menu, std::function<const TGame&()> Game,
               std::function<TNames()> Names);
 
     QMenu* Menu = nullptr;
@@ -43,8 +43,8 @@ public:
     bool ShowLastMove() const { return FSettings.LastMove; }
     bool SoundOn() const { return FSettings.Sound; }
 
-    // The history has changed: the open move list follows it.
-    void HistoryChanged(const TGameHistory& History);
+    // The game has changed: the move list follows it while it is open.
+    void GameChanged(const TGame& Game);
 
     void ShowMoveList();
     void SaveGame();
@@ -66,7 +66,7 @@ private:
     void SaveSettings();
 
     QMainWindow& FWindow;
-    std::function<const TGameHistory&()> FHistory;
+    std::function<const TGame&()> FGame;
     std::function<TNames()> FNames;
     TDisplaySettings FSettings;
     QPointer<TMoveListWindow> FMoveList;

@@ -22,7 +22,7 @@ TReviewBoard::TReviewBoard(QWidget* Parent) : QWidget(Parent) {
     setAccessibleName(tr("Reviewed position"));
 }
 
-void TReviewBoard::Show(const TReplayBoard& Position, const TTurnRecord* LastTurn) {
+void TReviewBoard::Show(const TPosition& Position, const TTurnRecord* LastTurn) {
     FPosition = Position;
     FLast.clear();
     if (LastTurn) FLast.push_back(*LastTurn);
@@ -36,7 +36,7 @@ void TReviewBoard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) {
-            const TReplayBoard::TCell cell = FPosition.At(row, col);
+            const TCell cell = FPosition.At(row, col);
             if (cell.Side < 0) continue;
             const QRectF body(col * Square + 4, row * Square + 4, Square - 8, Square - 8);
             painter.setPen(QPen(Qt::black, 1));
@@ -54,12 +54,12 @@ TReviewWindow::TReviewWindow(const TPdnGame& Game, const QString& Title, QWidget
     setObjectName(QStringLiteral("Review"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Review: %1").arg(Title));
-    FPositions.push_back(TReplayBoard());
+    TGame replay;
+    FPositions.push_back(replay.Position());
     for (const TTurnRecord& turn : FGame.Turns) {
-        TReplayBoard next = FPositions.back();
         // The reader has replayed every turn already; one that fails here ends the review.
-        if (!next.Replay(turn)) break;
-        FPositions.push_back(next);
+        if (!replay.Replay(turn)) break;
+        FPositions.push_back(replay.Position());
     }
 
     auto* column = new QVBoxLayout(this);

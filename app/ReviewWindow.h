@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/Pdn.h"
-#include "game/ReplayBoard.h"
+#include "game/Game.h"
 
 #include <QWidget>
 
@@ -11,18 +11,18 @@ class QLabel;
 class QToolButton;
 
 // Shows one position of a reviewed game on a board of its own: the pieces of
-// a TReplayBoard and the marks of the turn that led to it.
+// a position and the marks of the turn that led to it.
 class TReviewBoard : public QWidget {
     Q_OBJECT
 public:
     explicit TReviewBoard(QWidget* Parent = nullptr);
-    void Show(const TReplayBoard& Position, const TTurnRecord* LastTurn);
+    void Show(const TPosition& Position, const TTurnRecord* LastTurn);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TReplayBoard FPosition;
+    TPosition FPosition;
     std::vector<TTurnRecord> FLast;
 };
 
@@ -42,12 +42,12 @@ public:
     void Back() { ShowTurn(FShown - 1); }
     void Forward() { ShowTurn(FShown + 1); }
     void Last() { ShowTurn(TurnCount()); }
-    const TReplayBoard& Position() const { return FPositions[size_t(FShown)]; }
+    const TPosition& Position() const { return FPositions[size_t(FShown)]; }
     QString MoveText() const;
 
 private:
     TPdnGame FGame;
-    std::vector<TReplayBoard> FPositions;
+    std::vector<TPosition> FPositions;
     int FShown = 0;
     TReviewBoard* FBoard = nullptr;
     QLabel* FMove = nullptr;

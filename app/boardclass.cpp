@@ -445,13 +445,16 @@ void TDramlet::FormCreate() {
     // The match reads the counts, makes the game state and places the pieces,
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
-    FCursor = std::make_unique<TBoardCursor>(*FMatch);
+    FDrag = std::make_unique<TPieceDrag>(*FMatch);
+    FDrag->OnChanged = [this] { PlacePieces(FMatch->Game()); };
+    FCursor = std::make_unique<TBoardCursor>(*FDrag);
     FCursor->OnChanged = [this] { Board->CursorChanged(); };
     Board->SetCursor(FCursor.get());
+    Board->SetGame(&FMatch->Game(), FDrag.get());
     // The Game menu: what two Dramlets agree on (made with the controls),
     // then the game's record, then the player's name.
     GameMenu = new TGameMenu(
-        *this, *GameMenu1, [this]() -> const TGameHistory& { return FMatch->History(); },
+        *this, *GameMenu1, [this]() -> const TGame& { return FMatch->Game(); },
         [this] {
             // The names go into the saved game's tags, which stay in English.
             const QString opponent = FMatch->OpponentName();
@@ -463,10 +466,9 @@ void TDramlet::FormCreate() {
     QAction* name = GameMenu1->addAction(tr("Your &name..."), this, &TDramlet::Name1Click);
     name->setObjectName(QStringLiteral("Name1"));
     name->setShortcut(QKeySequence(tr("Ctrl+Shift+N")));
-    connect(GameMenu, &TGameMenu::LastMoveSwitched, this,
-            [this] { ShowHistory(FMatch->History()); });
+    connect(GameMenu, &TGameMenu::LastMoveSwitched, this, [this] { ShowGame(FMatch->Game()); });
     DrawBoard();
-    ShowHistory(FMatch->History());
+    ShowGame(FMatch->Game());
     SetTabOrder();
     // The chat input has the focus from the start, though controls before it take it too.
     Memo2->setFocus();
@@ -482,10 +484,11 @@ void TDramlet::SetTabOrder() {
 }
 
 void TDramlet::DrawBoard() {
-    for (auto& column : GameBoard->Squares)
-        for (const TSquare* square : column)
-            Board->DrawImage(square->X, square->Y,
-                             (square->IsLight ? WhiteSquare : GreySquare)->Canvas);
+    const int sw = WhiteSquare->width(), sh = WhiteSquare->height();
+    for (int col = 0; col <= 7; ++col)
+        for (int row = 0; row <= 7; ++row)
+            Board->DrawImage(col * sw, row * sh,
+                             ((row + col) % 2 == 0 ? WhiteSquare : GreySquare)->Canvas);
 }
 
 void TDramlet::FormActivate() {
@@ -560,17 +563,17 @@ QPoint TDramlet::SquareAt(const TShape* Sender, int X, int Y) const {
 
 void TDramlet::PieceMouseDown(TShape* Sender, int X, int Y) {
     const QPoint square = SquareAt(Sender, X, Y);
-    FMatch->PickUp(square.y(), square.x());
+    FDrag->PickUp(square.y(), square.x());
 }
 
 void TDramlet::PieceMouseMove(TShape* Sender, int X, int Y) {
     const QPoint square = SquareAt(Sender, X, Y);
-    FMatch->DragTo(square.y(), square.x());
+    FDrag->DragTo(square.y(), square.x());
 }
 
 void TDramlet::PieceMouseUp(TShape* Sender, int X, int Y) {
     const QPoint square = SquareAt(Sender, X, Y);
-    FMatch->Drop(square.y(), square.x());
+    FDrag->Drop(square.y(), square.x());
 }
 
 void TDramlet::Button1Click() {
@@ -600,51 +603,62 @@ void TDramlet::Memo1KeyPress(char16_t Key) {
 
 // --- What the match shows ------------------------------------------------------
 
-TShape* TDramlet::PieceShape(const TPiece* Piece) const {
-    return FPieces[Piece->Side][Piece->Index];
-}
-
-TShape* TDramlet::KingShape(const TPiece* Piece) const {
-    return FKings[Piece->Side][Piece->Index];
-}
-
-void TDramlet::PiecePlaced(const TPiece& Piece) {
-    TShape*& body = FPieces[Piece.Side][Piece.Index];
-    TShape*& marker = FKings[Piece.Side][Piece.Index];
-    if (!body) {
-        body = new TShape(this);
-        body->CopyLookFrom(*Red);
-        marker = new TShape(this);
-        marker->CopyLookFrom(*King);
-        marker->SetBrush(Piece.Side == 0 ? Maroon : King->Brush());
-        for (TShape* shape : {body, marker}) {
-            shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
-            shape->OnMouseMove = [this](TShape* s, int x, int y) { PieceMouseMove(s, x, y); };
-            shape->OnMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
+void TDramlet::PlacePieces(const TGame& Game) {
+    TPlaced target[2][13] = {};
+    for (int row = 0; row <= 7; ++row)
+        for (int col = 0; col <= 7; ++col) {
+            const TCell cell = Game.At(row, col);
+            if (!cell.Empty()) target[cell.Side][cell.Index] = {true, row, col, cell.King};
         }
-        body->SetBrush((Piece.Side == 0 ? Red : Black)->Brush());
-        body->setAccessibleName(Piece.Side == 0 ? tr("Red piece") : tr("Black piece"));
-        marker->setAccessibleName(tr("King"));
-        body->setObjectName(QString(Piece.Side == 0 ? u'T' : u'B') +
-                            QChar(char16_t(Piece.Index + 70)));
-    }
-    if (Piece.OnBoard) {
-        const int sw = WhiteSquare->width();
-        const int sh = WhiteSquare->height();
-        const int left = Board->x() + sw * Piece.Col + (sw - Red->width()) / 2;
-        const int top = Board->y() + sh * Piece.Row + (sh - Red->height()) / 2;
-        body->move(left, top);
-        if (Piece.IsKing) {
-            marker->move(left + 3, top + 2);
-            marker->show();
-        } else if (!marker->isHidden()) {
-            marker->hide();
+    if (FDrag && FDrag->Holding()) {
+        const TCell held = Game.At(FDrag->FromRow(), FDrag->FromCol());
+        if (!held.Empty()) {
+            target[held.Side][held.Index].Row = FDrag->ShownRow();
+            target[held.Side][held.Index].Col = FDrag->ShownCol();
         }
-        if (body->isHidden()) body->show();
-    } else if (!body->isHidden()) {
-        body->hide();
-        if (!marker->isHidden()) marker->hide();
     }
+    const int sw = WhiteSquare->width();
+    const int sh = WhiteSquare->height();
+    for (int side = 0; side <= 1; ++side)
+        for (int n = 1; n <= 12; ++n) {
+            TShape*& body = FPieces[side][n];
+            TShape*& marker = FKings[side][n];
+            const TPlaced& to = target[side][n];
+            if (!body) {
+                body = new TShape(this);
+                body->CopyLookFrom(*Red);
+                marker = new TShape(this);
+                marker->CopyLookFrom(*King);
+                marker->SetBrush(side == 0 ? Maroon : King->Brush());
+                for (TShape* shape : {body, marker}) {
+                    shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
+                    shape->OnMouseMove = [this](TShape* s, int x, int y) { PieceMouseMove(s, x, y); };
+                    shape->OnMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
+                }
+                body->SetBrush((side == 0 ? Red : Black)->Brush());
+                body->setAccessibleName(side == 0 ? tr("Red piece") : tr("Black piece"));
+                marker->setAccessibleName(tr("King"));
+                body->setObjectName(QString(side == 0 ? u'T' : u'B') + QChar(char16_t(n + 70)));
+            } else if (to == FPlaced[side][n]) {
+                continue;
+            }
+            FPlaced[side][n] = to;
+            if (to.On) {
+                const int left = Board->x() + sw * to.Col + (sw - Red->width()) / 2;
+                const int top = Board->y() + sh * to.Row + (sh - Red->height()) / 2;
+                body->move(left, top);
+                if (to.King) {
+                    marker->move(left + 3, top + 2);
+                    marker->show();
+                } else if (!marker->isHidden()) {
+                    marker->hide();
+                }
+                if (body->isHidden()) body->show();
+            } else if (!body->isHidden()) {
+                body->hide();
+                if (!marker->isHidden()) marker->hide();
+            }
+        }
 }
 
 void TDramlet::ShowStatus(const QString& Text) {
@@ -774,13 +788,16 @@ void TDramlet::PlayMoveSound() {
     SoundPlayer->Play(MoveSound);
 }
 
-void TDramlet::ShowHistory(const TGameHistory& History) {
+void TDramlet::ShowGame(const TGame& Game) {
+    // A piece carried that may no longer be carried goes back first.
+    if (FDrag) FDrag->GameChanged();
+    PlacePieces(Game);
     if (!GameMenu) return; // still being made
-    GameMenu->HistoryChanged(History);
+    GameMenu->GameChanged(Game);
     Board->SquaresChanged();
-    AnnounceOpponentMove(History);
+    AnnounceOpponentMove(Game);
     std::vector<TMarkedSquare> marks;
-    if (GameMenu->ShowLastMove()) marks = LastMoveSquares(History.Turns());
+    if (GameMenu->ShowLastMove()) marks = LastMoveSquares(Game.LastTurn());
     if (marks == FMarks) return;
     // Only the squares whose marks come or go are drawn again (and so
     // repainted): a whole board a move would repaint under every piece.
@@ -797,31 +814,35 @@ void TDramlet::ShowHistory(const TGameHistory& History) {
         // One painter for all of it: a painter a square would cost more than
         // the squares themselves.
         QPainter painter(&Board->Canvas);
-        for (const TMarkedSquare& m : changed) {
-            const TSquare* square = GameBoard->Squares[m.Col][m.Row];
-            painter.drawImage(square->X, square->Y,
-                              (square->IsLight ? WhiteSquare : GreySquare)->Canvas);
-        }
+        for (const TMarkedSquare& m : changed)
+            painter.drawImage(m.Col * WhiteSquare->width(), m.Row * WhiteSquare->height(),
+                              ((m.Row + m.Col) % 2 == 0 ? WhiteSquare : GreySquare)->Canvas);
         DrawMoveMarks(painter, FMarks, WhiteSquare->width());
     }
-    for (const TMarkedSquare& m : changed) {
-        const TSquare* square = GameBoard->Squares[m.Col][m.Row];
-        Board->update(square->X, square->Y, WhiteSquare->width(), WhiteSquare->height());
-    }
+    for (const TMarkedSquare& m : changed)
+        Board->update(m.Col * WhiteSquare->width(), m.Row * WhiteSquare->height(),
+                      WhiteSquare->width(), WhiteSquare->height());
 }
 
-void TDramlet::AnnounceOpponentMove(const TGameHistory& History) {
-    const auto& turns = History.Turns();
-    if (turns.size() < FToldTurns) {
-        // A new game or a move taken back: nothing new was played.
-        FToldTurns = turns.size();
-        FToldSteps = turns.empty() ? 0 : turns.back().Steps.size();
+void TDramlet::AnnounceOpponentMove(const TGame& Game) {
+    if (Game.Serial() != FToldGame) {
+        // A new game: whatever is in it is new.
+        FToldGame = Game.Serial();
+        FToldTurns = 0;
+        FToldSteps = 0;
+    }
+    const size_t turns = size_t(Game.TurnCount());
+    const TTurnRecord* played = Game.LastTurn();
+    if (turns < FToldTurns) {
+        // A move taken back: nothing new was played.
+        FToldTurns = turns;
+        FToldSteps = played ? played->Steps.size() : 0;
         return;
     }
-    if (turns.empty()) return;
-    const TTurnRecord& last = turns.back();
-    if (turns.size() == FToldTurns && last.Steps.size() == FToldSteps) return;
-    FToldTurns = turns.size();
+    if (!played) return;
+    const TTurnRecord& last = *played;
+    if (turns == FToldTurns && last.Steps.size() == FToldSteps) return;
+    FToldTurns = turns;
     FToldSteps = last.Steps.size();
     // Nobody listens until a screen reader asks: the text is not made for nothing.
     if (!Board->Read() || last.Side == (FMatch->IsHost() ? 1 : 0)) return;

@@ -2,6 +2,7 @@
 
 #include "app/BoardCursor.h"
 #include "app/BoardView.h"
+#include "app/PieceDrag.h"
 #include "app/SoundPlayer.h"
 #include "app/controls/Controls.h"
 #include "game/LastMove.h"
@@ -26,8 +27,9 @@ class TGameMenu;
 class TTurnMarker;
 
 // The main window: the board, the two player strips, the chat and the status
-// bar. It shows what its match tells it and hands the player's input on to
-// the match; the game itself lives in the match.
+// bar. It shows what its match tells it, reading the match's game, and hands
+// the player's input on to the match; the hand on a piece being carried is
+// the window's own.
 class TDramlet : public QMainWindow, private TMatchView {
     Q_OBJECT
 public:
@@ -100,9 +102,11 @@ public:
     TMatch& Match() const { return *FMatch; }
     // The keyboard's hand on the board.
     TBoardCursor& BoardCursor() const { return *FCursor; }
-    // The body of a piece on the board.
-    TShape* PieceShape(const TPiece* Piece) const;
-    TShape* KingShape(const TPiece* Piece) const;
+    // The piece taken up by the mouse or the keyboard.
+    TPieceDrag& Drag() const { return *FDrag; }
+    // The body and the king marker of piece Index (1 to 12) of Side.
+    TShape* PieceShape(int Side, int Index) const { return FPieces[Side][Index]; }
+    TShape* KingShape(int Side, int Index) const { return FKings[Side][Index]; }
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
@@ -159,8 +163,11 @@ private:
     QPoint SquareAt(const TShape* Sender, int X, int Y) const;
     int Memo1LineCount() const;
 
+    // Shows each piece of the game where it stands, the one carried where
+    // it is carried; only pieces that changed are moved.
+    void PlacePieces(const TGame& Game);
+
     // What the match shows.
-    void PiecePlaced(const TPiece& Piece) override;
     void ShowStatus(const QString& Text) override;
     void ShowTurn(TTurnShown Turn) override;
     void ShowControls(const TControlsState& State) override;
@@ -178,24 +185,35 @@ private:
     bool AskJoinAddress(QString& Address) override;
     void ShowOpponentName(const QString& Name) override;
     void ShowRequest(const QString& Text, bool Answerable) override;
-    void ShowHistory(const TGameHistory& History) override;
+    void ShowGame(const TGame& Game) override;
     // Draws the last move's marks over the board drawn by DrawBoard.
     void DrawLastMove();
     // Tells screen readers of the opponent's newest move.
-    void AnnounceOpponentMove(const TGameHistory& History);
+    void AnnounceOpponentMove(const TGame& Game);
     void SetTabOrder();
 
     std::unique_ptr<TMatch> FMatch;
+    std::unique_ptr<TPieceDrag> FDrag;
     std::unique_ptr<TBoardCursor> FCursor;
-    // The opponent's turns told to screen readers so far, and the steps of the last.
+    // The opponent's turns told to screen readers so far, the steps of the
+    // last, and the game they were in.
     size_t FToldTurns = 0;
     size_t FToldSteps = 0;
+    uint32_t FToldGame = 0;
     // The marks on the board now.
     std::vector<TMarkedSquare> FMarks;
     // The pieces' bodies and king markers, by side and index; made as the
-    // match first places each piece, owned by the window.
+    // game is first shown, owned by the window.
     TShape* FPieces[2][13] = {};
     TShape* FKings[2][13] = {};
+    // Where each piece's body is shown: off the board, or on a square, king or not.
+    struct TPlaced {
+        bool On = false;
+        int Row = 0, Col = 0;
+        bool King = false;
+        bool operator==(const TPlaced&) const = default;
+    };
+    TPlaced FPlaced[2][13];
     // Enter has not been pressed in the chat input yet: the line typed is
     // the input's first line, later ones its second.
     bool FirstChatLine = true;

@@ -126,9 +126,13 @@ inline QByteArray PassMoveStream(int Count) {
 // Crowns the peer's four front pieces, the ones its moves step with. A
 // peer's connection begins a new game at the opening position, so a window
 // that takes a real connection crowns them again once the peer is on the line.
-inline void CrownPeerFront() {
-    for (int n = 9; n <= 12; ++n)
-        CrownPiece(RedForce->Pieces[n]);
+inline void CrownPeerFront(TMatch& Match) {
+    Match.ArrangeForTest([](TGame& game) {
+        for (int n = 9; n <= 12; ++n) {
+            int row = 0, col = 0;
+            if (game.Find(0, n, row, col)) game.Place(0, n, row, col, true);
+        }
+    });
 }
 
 // A shown main window after its first activation, on which Start has been
@@ -145,7 +149,7 @@ inline std::unique_ptr<TDramlet> OpenStartingWindow() {
         QApplication::processEvents();
     window->Button1Click();
     QApplication::processEvents();
-    CrownPeerFront();
+    CrownPeerFront(window->Match());
     return window;
 }
 

@@ -54,7 +54,7 @@ TOutcome Feed(TDramlet& window, bench::TBurst burst) {
     outcome.Complete =
         outcome.MovesApplied == burst.Moves &&
         bench::TranscriptLines(window) == bench::ExpectedTranscriptLines(burst.Chats) &&
-        BlackPlayer->HasTurn == (burst.Passes == burst.Moves);
+        (window.Match().Game().SideToMove() == 1) == (burst.Passes == burst.Moves);
     return outcome;
 }
 
@@ -104,7 +104,7 @@ TOutcome OverSocket(TDramlet& window, int Count) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The peer writes its stream only once it has our scores, which the
         // connection sends: crowned between the two, before any move.
-        if (!open && window.Match().OpponentOnLine()) bench::CrownPeerFront();
+        if (!open && window.Match().OpponentOnLine()) bench::CrownPeerFront(window.Match());
         if (outcome.PeakAt10k < 0 && (window.SoundPlayer->PlayCount() - before) * 2 >= 10000)
             outcome.PeakAt10k = bench::StatusKiB("VmHWM");
     }

@@ -116,7 +116,7 @@ double WindowReceiver(int argc, char** argv, int Moves, bool& Complete) {
     while (!window->Match().OpponentOnLine() && opening.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Before the peer's first move: its first message is a pass.
-    bench::CrownPeerFront();
+    bench::CrownPeerFront(window->Match());
     const double start = CpuSeconds();
     const int before = window->SoundPlayer->PlayCount();
     QElapsedTimer waited;

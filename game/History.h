@@ -25,32 +25,3 @@ struct TTurnRecord {
     bool Complete = false;
     bool operator==(const TTurnRecord&) const = default;
 };
-
-// Every turn of the current game in the order it was played, with who played
-// it. A jump sequence is one turn however many reads or drops it took.
-class TGameHistory {
-public:
-    // A step or jump by Side; MoreJumps: the same piece must go on jumping, so
-    // the turn stays open for the next step.
-    void AddStep(uint8_t Side, const TMoveStep& Step, bool MoreJumps);
-    // Side passed: ends its open jump sequence, or is a turn of its own.
-    void AddPass(uint8_t Side);
-    // A new game.
-    void Clear() {
-        FTurns.clear();
-        FResult = TGameResult::Undecided;
-    }
-    // The game was decided: won, lost, resigned or drawn by agreement.
-    void Decide(TGameResult Result) { FResult = Result; }
-    TGameResult Result() const { return FResult; }
-    // The last turn was taken back.
-    void DropLast() {
-        if (!FTurns.empty()) FTurns.pop_back();
-    }
-
-    const std::vector<TTurnRecord>& Turns() const { return FTurns; }
-
-private:
-    std::vector<TTurnRecord> FTurns;
-    TGameResult FResult = TGameResult::Undecided;
-};

@@ -1,9 +1,13 @@
 #include "game/LastMove.h"
 
 std::vector<TMarkedSquare> LastMoveSquares(const std::vector<TTurnRecord>& Turns) {
+    return LastMoveSquares(Turns.empty() ? nullptr : &Turns.back());
+}
+
+std::vector<TMarkedSquare> LastMoveSquares(const TTurnRecord* Last) {
     std::vector<TMarkedSquare> marks;
-    if (Turns.empty() || Turns.back().Steps.empty()) return marks;
-    const std::vector<TMoveStep>& steps = Turns.back().Steps;
+    if (!Last || Last->Steps.empty()) return marks;
+    const std::vector<TMoveStep>& steps = Last->Steps;
     marks.push_back({steps.front().FromRow, steps.front().FromCol, TMarkKind::From});
     for (const TMoveStep& step : steps) {
         if (step.Captured != 0)

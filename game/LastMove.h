@@ -23,3 +23,5 @@ struct TMarkedSquare {
 // piece was taken) and the landing square. A pass with no move, or no turn at
 // all, marks nothing.
 std::vector<TMarkedSquare> LastMoveSquares(const std::vector<TTurnRecord>& Turns);
+// The same for one turn; null marks nothing.
+std::vector<TMarkedSquare> LastMoveSquares(const TTurnRecord* Last);

@@ -1,6 +1,6 @@
 #include "game/Pdn.h"
 
-#include "game/ReplayBoard.h"
+#include "game/Game.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -54,7 +54,7 @@ private:
     const QString FText;
     qsizetype FPos = 0;
     int FLine = 1;
-    TReplayBoard FBoard;
+    TGame FBoard;
     TPdnGame FGame;
 };
 
@@ -267,6 +267,9 @@ QByteArray WritePdn(const TPdnGame& Game) {
         add(TurnNotation(turn));
         if (turn.Side == 0) ++number;
     }
+    if (Game.TurnsPlayed > int(Game.Turns.size()))
+        add(QStringLiteral("{The record ends here; the game went on to move %1.}")
+                .arg(Game.TurnsPlayed));
     add(ResultToken(Game.Result));
     text += line + u'\n';
     return text.toUtf8();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/Game.h"
 #include "game/History.h"
 #include "game/Notation.h"
 
@@ -12,7 +13,7 @@
 
 // The largest PDN file read, and the most turns one game may have.
 inline constexpr qsizetype MaxPdnBytes = 1024 * 1024;
-inline constexpr int MaxPdnTurns = 2000;
+inline constexpr int MaxPdnTurns = MaxRecordedTurns;
 
 // One game of English draughts as a PDN file holds it. Black moves first;
 // "White" is the red side.
@@ -23,6 +24,9 @@ struct TPdnGame {
     QString White;
     TGameResult Result = TGameResult::Undecided;
     std::vector<TTurnRecord> Turns;
+    // The game went on past its record (writing only): the text says so
+    // where the moves end.
+    int TurnsPlayed = 0;
     // Every tag pair read, in the file's order (reading only).
     QList<QPair<QString, QString>> Tags;
 };
@@ -40,7 +44,7 @@ struct TPdnRead {
 };
 
 // Reads the first game of a PDN text and replays its moves from the opening
-// position by the match's rules (see TReplayBoard). The text must be UTF-8
+// position by the rules of TGame. The text must be UTF-8
 // (else it is read as Latin-1) without control bytes, at most MaxPdnBytes long, of English draughts from
 // the opening position, with at most MaxPdnTurns turns each of which the
 // rules allow; otherwise nothing of it is returned but a message that says

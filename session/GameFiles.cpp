@@ -1,7 +1,5 @@
 #include "session/GameFiles.h"
 
-#include "game/ReplayBoard.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +14,7 @@ struct TGameFileTexts {
 
 } // namespace
 
-TPdnGame GameOfHistory(const TGameHistory& History, bool Host, const QString& OwnName,
+TPdnGame GameOfHistory(const TGame& Game, bool Host, const QString& OwnName,
                        const QString& OpponentName, const QDate& Date) {
     TPdnGame game;
     game.Event = QStringLiteral("Dramlet game");
@@ -24,13 +22,9 @@ TPdnGame GameOfHistory(const TGameHistory& History, bool Host, const QString& Ow
                                : QStringLiteral("????.??.??");
     game.Black = Host ? OwnName : OpponentName;
     game.White = Host ? OpponentName : OwnName;
-    game.Turns = History.Turns();
-    TReplayBoard board;
-    // A game decided by agreement (resigned, drawn) says so; otherwise the
-    // board does.
-    game.Result = History.Result();
-    if (game.Result == TGameResult::Undecided && ReplayTurns(game.Turns, board))
-        game.Result = ResultOnBoard(board);
+    game.Turns = Game.Turns();
+    game.TurnsPlayed = Game.TurnCount();
+    game.Result = Game.Result();
     return game;
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "game/History.h"
+#include "game/Game.h"
 #include "game/Pdn.h"
 
 #include <QDate>
 #include <QString>
 
 // The match's game as a PDN game: the host plays black, the joining copy red
-// ("White"); the result is the history's, or else what the board shows once
-// the turns are replayed.
-TPdnGame GameOfHistory(const TGameHistory& History, bool Host, const QString& OwnName,
+// ("White"); the result is the game's.
+TPdnGame GameOfHistory(const TGame& Game, bool Host, const QString& OwnName,
                        const QString& OpponentName, const QDate& Date);
 
 // Writes the game as PDN to Path in one piece (the old file stays whole until

@@ -1,6 +1,5 @@
 #include "session/Match.h"
 
-#include "game/Rules.h"
 #include "net/Discovery.h"
 #include "net/HostAddresses.h"
 #include "net/PortMapper.h"
@@ -48,8 +47,6 @@ TMatch::TMatch(TMatchView& View, QObject* Parent) : QObject(Parent), FView(View)
     FPlayerName = PlainName(QSettings(TScoreStore::Location(), TScoreStore::Format())
                                 .value(QStringLiteral("Player/Name"))
                                 .toString());
-    BoardObserver = &FView;
-    CreateGameState();
     ShowState();
     if (!FScoreStore->Writable()) ShowScoresUnsaved();
 }
@@ -125,8 +122,6 @@ void TMatch::Close() {
     }
     delete FPortMapper; // removes the router's mapping
     FPortMapper = nullptr;
-    if (BoardObserver == &FView) BoardObserver = nullptr;
-    FreeGameState();
 }
 
 // --- The player's controls -------------------------------------------------
@@ -136,7 +131,7 @@ TControlsState TMatch::Controls() const {
     if (FClosed) return {false, false, false};
     switch (FRole) {
     case TRole::Host:
-        state = {OpponentOnLine() && FGameDecided, false, OpponentOnLine()};
+        state = {OpponentOnLine() && FGame.Decided(), false, OpponentOnLine()};
         state.Restarts = true;
         break;
     case TRole::Joiner:
@@ -148,20 +143,21 @@ TControlsState TMatch::Controls() const {
     if (!OpponentOnLine()) return state;
     const TAgreements& a = FAgreements;
     state.PeerClassic = !a.Speaks();
-    state.Resign = a.Offers(QStringLiteral("resign")) && !FGameDecided;
-    state.Draw = a.Offers(QStringLiteral("draw")) && !FGameDecided && !a.Outgoing(TRequest::Draw);
+    state.Resign = a.Offers(QStringLiteral("resign")) && !FGame.Decided();
+    state.Draw = a.Offers(QStringLiteral("draw")) && !FGame.Decided() && !a.Outgoing(TRequest::Draw);
     state.Rematch = a.Offers(QStringLiteral("rematch")) && !a.Outgoing(TRequest::Rematch);
     state.Takeback = a.Offers(QStringLiteral("takeback")) && CanAskTakeback();
     return state;
 }
 
 TTurnShown TMatch::Turn() const {
-    if (!OpponentOnLine() || !LocalPlayer()) return TTurnShown::None;
-    return LocalPlayer()->HasTurn ? TTurnShown::Own : TTurnShown::Opponent;
+    // Nobody is to move in a decided game.
+    if (!OpponentOnLine() || FClosed || FGame.Decided()) return TTurnShown::None;
+    return LocalToMove() ? TTurnShown::Own : TTurnShown::Opponent;
 }
 
 void TMatch::ShowState() {
-    FView.ShowHistory(FHistory);
+    FView.ShowGame(FGame);
     FView.ShowTurn(Turn());
     FView.ShowControls(Controls());
 }
@@ -204,13 +200,7 @@ void TMatch::Restart() {
 
 void TMatch::ApplyRestart() {
     LapseRequests(true);
-    ResetPieces(RedForce, 0);
-    ResetPieces(BlackForce, 1);
-    RedPlayer->HasTurn = false;
-    BlackPlayer->HasTurn = true;
-    EndJumpSequence();
-    FGameDecided = false;
-    FHistory.Clear();
+    FGame.Restart();
     ShowState();
 }
 
@@ -248,45 +238,64 @@ void TMatch::JoinFailed() {
 }
 
 void TMatch::Pass() {
-    if (FClosed || !OpponentOnLine() || !LocalPlayer()->HasTurn || FGameDecided) return;
-    HandTurnOver();
-    EndJumpSequence();
-    FHistory.AddPass(LocalSide());
+    if (FClosed || !OpponentOnLine() || !LocalToMove() || FGame.Decided()) return;
+    FGame.Pass();
     LapseRequests(false);
     Send(PassMessage);
     ShowState();
 }
 
-void TMatch::HandTurnOver() {
-    BlackPlayer->HasTurn = !BlackPlayer->HasTurn;
-    RedPlayer->HasTurn = !RedPlayer->HasTurn;
-}
-
-void TMatch::EndJumpSequence() {
-    GameBoard->ChainRow = -1;
-    GameBoard->ChainCol = -1;
-}
-
 // --- Counts ------------------------------------------------------------------
 
+namespace {
+
+// A count one higher, staying at the largest value.
+void CountUp(int32_t& Count) {
+    if (Count < std::numeric_limits<int32_t>::max()) ++Count;
+}
+
+// The opponent's count as shown, one higher as its own copy counts it; a
+// text that is no count stays as it is.
+QString CountedUp(const QString& Shown) {
+    bool number = false;
+    const qint64 count = Shown.trimmed().toLongLong(&number);
+    if (!number || count < 0 || count >= std::numeric_limits<int32_t>::max()) return Shown;
+    return QString::number(count + 1);
+}
+
+} // namespace
+
 void TMatch::CountWin() {
-    CountResult(FWins);
+    DecideFor(LocalSide());
 }
 
 void TMatch::CountLoss() {
-    CountResult(FLosses);
+    DecideFor(uint8_t(1 - LocalSide()));
+}
+
+void TMatch::DecideFor(uint8_t Winner) {
+    if (FGame.Decided() || FClosed) return;
+    FGame.Resign(uint8_t(1 - Winner));
+    ResultReached();
 }
 
 // The counts are saved at once (a count is never lost to a crash), and the
-// starting copy may then restart. A count at the largest value stays there.
-void TMatch::CountResult(int32_t& Count) {
-    if (FGameDecided || FClosed) return;
-    FGameDecided = true;
-    const bool blackWon = (&Count == &FWins) == FIsHost;
-    FHistory.Decide(blackWon ? TGameResult::BlackWon : TGameResult::RedWon);
-    if (Count < std::numeric_limits<int32_t>::max()) ++Count;
-    FView.ShowOwnCounts(FWins, FLosses);
-    if (!SaveScores()) ShowScoresUnsaved();
+// starting copy may then restart. A drawn game counts for nobody.
+void TMatch::ResultReached() {
+    const TGameResult result = FGame.Result();
+    if (result == TGameResult::Undecided || FClosed) return;
+    if (result != TGameResult::Drawn) {
+        const bool won = (result == TGameResult::BlackWon) == FIsHost;
+        CountUp(won ? FWins : FLosses);
+        FView.ShowOwnCounts(FWins, FLosses);
+        // The opponent's copy counts the same game the other way round.
+        if (won)
+            FOpponentLosses = CountedUp(FOpponentLosses);
+        else
+            FOpponentWins = CountedUp(FOpponentWins);
+        FView.ShowOpponentCounts(FOpponentWins, FOpponentLosses);
+        if (!SaveScores()) ShowScoresUnsaved();
+    }
     ShowState();
 }
 
@@ -372,8 +381,6 @@ void TMatch::ConnectionEnded(bool Orderly) {
     if (FSocket->DataSocket() >= 0) FSocket->Disconnect();
     if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FView.ShowStatus(told);
     if (!FIsHost) FRole = TRole::None;
-    for (TForce* force : {RedForce, BlackForce})
-        for (int n = 1; n <= 12; ++n) force->Pieces[n]->Dragging = false;
     ShowState();
     UpdateAnnouncement();
 }
@@ -395,11 +402,15 @@ void TMatch::ShowConnected() {
 }
 
 void TMatch::Send(const QByteArray& Bytes) {
-    if (FSocket) FSocket->SetText(Bytes);
+    if (FOutgoing)
+        FOutgoing(Bytes);
+    else if (FSocket)
+        FSocket->SetText(Bytes);
 }
 
-void TMatch::PlayOffline(bool Host) {
+void TMatch::PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgoing) {
     if (FClosed) return;
+    FOutgoing = std::move(Outgoing);
     FIsHost = Host;
     FRole = Host ? TRole::Host : TRole::Joiner;
     FFirstStart = !Host;
@@ -410,6 +421,12 @@ void TMatch::PlayOffline(bool Host) {
     FSplitter.Reset();
     ApplyRestart();
     FView.ShowSides(FIsHost);
+    ShowState();
+    if (FOutgoing) SendScores();
+}
+
+void TMatch::ArrangeForTest(const std::function<void(TGame&)>& Arrange) {
+    Arrange(FGame);
     ShowState();
 }
 
@@ -437,89 +454,31 @@ void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
 
 // --- Local play ----------------------------------------------------------------
 
-void TMatch::PickUp(int Row, int Col) {
+bool TMatch::CanPickUp(int Row, int Col) const {
     // With no opponent on the line a move would go nowhere: nothing is picked up.
-    if (FClosed || !OpponentOnLine() || FGameDecided || !LocalPlayer()->HasTurn) return;
-    TForce* force = LocalForce();
-    for (int n = 1; n <= 12; ++n) {
-        TPiece* piece = force->Pieces[n];
-        if (piece->OnBoard && piece->Row == Row && piece->Col == Col) {
-            piece->Dragging = true;
-            piece->LastRow = piece->Row;
-            piece->LastCol = piece->Col;
-        }
-    }
+    if (FClosed || !OpponentOnLine() || FGame.Decided() || !LocalToMove()) return false;
+    if (FGame.At(Row, Col).Side != LocalSide()) return false;
+    return !FGame.InJumpSequence() || (Row == FGame.ChainRow() && Col == FGame.ChainCol());
 }
 
-const TPiece* TMatch::HeldPiece() const {
-    const TForce* force = LocalForce();
-    if (!force) return nullptr;
-    for (int n = 1; n <= 12; ++n)
-        if (force->Pieces[n]->Dragging) return force->Pieces[n];
-    return nullptr;
-}
-
-void TMatch::DragTo(int Row, int Col) {
-    if (FClosed || !LocalPlayer()->HasTurn) return;
-    TForce* force = LocalForce();
-    for (int n = 1; n <= 12; ++n) {
-        TPiece* piece = force->Pieces[n];
-        if (!piece->Dragging) continue;
-        piece->Col = Col;
-        piece->Row = Row;
-        PlacePiece(piece);
+bool TMatch::TryMove(int FromRow, int FromCol, int ToRow, int ToCol) {
+    if (!CanPickUp(FromRow, FromCol)) return false;
+    TMoveStep step;
+    const bool further = FGame.Judge(FromRow, FromCol, ToRow, ToCol).FurtherJump;
+    if (!FGame.PlayStep(FromRow, FromCol, ToRow, ToCol, &step)) return false;
+    FView.PlayMoveSound();
+    Send(MakeMoveMessage(FromRow, FromCol, ToRow, ToCol, step.Captured, further));
+    LapseRequests(false);
+    if (further) {
+        // The turn stays for the next jump: only the game has changed.
+        FView.ShowGame(FGame);
+        return true;
     }
-}
-
-void TMatch::Drop(int Row, int Col) {
-    if (FClosed) return;
-    TForce* force = LocalForce();
-    const int farRow = FIsHost ? 0 : 7;
-    for (int n = 1; n <= 12 && LocalPlayer()->HasTurn; ++n) {
-        TPiece* piece = force->Pieces[n];
-        if (!piece->Dragging) continue;
-        piece->Dragging = false;
-        // During a jump sequence only the piece that jumped may move.
-        const bool chained = GameBoard->ChainRow < 0 || (piece->LastRow == GameBoard->ChainRow &&
-                                                         piece->LastCol == GameBoard->ChainCol);
-        int captured = 0;
-        bool further = false;
-        if (!OpponentOnLine() || !chained ||
-            !CheckMove(piece->LastRow, piece->LastCol, Row, Col, piece->IsKing, captured,
-                       further)) {
-            piece->Col = piece->LastCol;
-            piece->Row = piece->LastRow;
-            PlacePiece(piece);
-            continue;
-        }
-        piece->Col = Col;
-        piece->Row = Row;
-        const bool crowned = piece->Row == farRow && !piece->IsKing;
-        if (crowned) CrownPiece(piece);
-        PlacePiece(piece);
-        FView.PlayMoveSound();
-        const bool capturedKing = captured >= 1 && OpposingForce()->Pieces[captured]->IsKing;
-        if (captured >= 1) CapturePiece(OpposingForce()->Pieces[captured]);
-        Send(MakeMoveMessage(piece->LastRow, piece->LastCol, piece->Row, piece->Col, captured,
-                             further));
-        FHistory.AddStep(LocalSide(),
-                         {piece->LastRow, piece->LastCol, piece->Row, piece->Col, captured, crowned,
-                          capturedKing},
-                         further);
-        LapseRequests(false);
-        piece->LastRow = piece->Row;
-        piece->LastCol = piece->Col;
-        if (further) {
-            GameBoard->ChainRow = piece->Row;
-            GameBoard->ChainCol = piece->Col;
-            FView.ShowHistory(FHistory);
-        } else {
-            EndJumpSequence();
-            HandTurnOver();
-            if (ForceGone(OpposingForce())) CountWin();
-            ShowState();
-        }
-    }
+    if (FGame.Decided())
+        ResultReached();
+    else
+        ShowState();
+    return true;
 }
 
 // --- What the peer sends ----------------------------------------------------------
@@ -548,7 +507,9 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             if (!FIsHost) ApplyRestart();
             break;
         case TMessageKind::Score:
-            FView.ShowOpponentCounts(OneLine(message.Wins), OneLine(message.Losses));
+            FOpponentWins = OneLine(message.Wins);
+            FOpponentLosses = OneLine(message.Losses);
+            FView.ShowOpponentCounts(FOpponentWins, FOpponentLosses);
             FSession.ScoresArrived();
             break;
         case TMessageKind::Leave:
@@ -580,56 +541,34 @@ void TMatch::ReceiveText(const QByteArray& Text) {
 }
 
 void TMatch::ApplyPass() {
-    // Whoever had the turn, a pass hands it over and ends any jump sequence.
-    const uint8_t passer = BlackPlayer->HasTurn ? 1 : 0;
-    HandTurnOver();
-    EndJumpSequence();
-    FHistory.AddPass(passer);
+    // Whoever had the turn, a pass hands it over and ends any jump sequence;
+    // a decided game takes none.
+    if (FGame.Decided()) return;
+    FGame.Pass();
     LapseRequests(false);
     ShowState();
 }
 
 bool TMatch::ApplyMove(const TPeerMessage& Move) {
-    if (!OpposingPlayer()->HasTurn) return true;
-    if (!CheckReceivedMove(Move.FromRow, Move.FromCol, Move.ToRow, Move.ToCol, Move.Captured))
+    if (FGame.Decided() || LocalToMove()) return true;
+    // The sender's word decides whether its jump sequence goes on.
+    if (!FGame.AllowsReported(Move.FromRow, Move.FromCol, Move.ToRow, Move.ToCol, Move.Captured,
+                              Move.MoreJumps))
         return false;
-    const int crownRow = FIsHost ? 7 : 0;
-    bool crowned = false;
-    TForce* opponent = OpposingForce();
-    for (int i = 1; i <= 12; ++i) {
-        TPiece* piece = opponent->Pieces[i];
-        if (!piece->OnBoard || piece->Row != Move.FromRow || piece->Col != Move.FromCol) continue;
-        piece->Row = Move.ToRow;
-        piece->Col = Move.ToCol;
-        piece->LastRow = piece->Row;
-        piece->LastCol = piece->Col;
-        if (piece->Row == crownRow) {
-            crowned = !piece->IsKing;
-            CrownPiece(piece);
-        }
-        PlacePiece(piece);
-        FView.PlayMoveSound();
-    }
-    const bool capturedKing = Move.Captured >= 1 && LocalForce()->Pieces[Move.Captured]->IsKing;
-    if (Move.Captured >= 1) CapturePiece(LocalForce()->Pieces[Move.Captured]);
-    FHistory.AddStep(FIsHost ? 0 : 1,
-                     {Move.FromRow, Move.FromCol, Move.ToRow, Move.ToCol, Move.Captured, crowned,
-                      capturedKing},
-                     Move.MoreJumps);
+    FGame.PlayStep(Move.FromRow, Move.FromCol, Move.ToRow, Move.ToCol, Move.MoreJumps);
+    FView.PlayMoveSound();
     LapseRequests(false);
     FView.DrawAttention();
     if (Move.MoreJumps) {
         // The sender keeps the turn for a further jump: only the piece that
         // landed may move next, and only by jumps.
-        GameBoard->ChainRow = Move.ToRow;
-        GameBoard->ChainCol = Move.ToCol;
-        FView.ShowHistory(FHistory);
+        FView.ShowGame(FGame);
         return true;
     }
-    EndJumpSequence();
-    if (ForceGone(LocalForce())) CountLoss();
-    HandTurnOver();
-    ShowState();
+    if (FGame.Decided())
+        ResultReached();
+    else
+        ShowState();
     return true;
 }
 
@@ -745,12 +684,17 @@ void TMatch::ShowRequestState() {
         FView.ShowRequest(QString(), false);
 }
 
+bool TMatch::TakebackAllowed(uint8_t Asker) const {
+    if (!OpponentOnLine() || FGame.Decided() || !FGame.CanUndo()) return false;
+    // The player who just moved (a whole turn with a move in it), before the
+    // other has answered it.
+    const TTurnRecord* last = FGame.LastTurn();
+    return last->Side == Asker && last->Complete && !last->Steps.empty() &&
+           FGame.SideToMove() != Asker && !FGame.InJumpSequence();
+}
+
 bool TMatch::CanAskTakeback() const {
-    if (!OpponentOnLine() || FGameDecided || FAgreements.Outgoing(TRequest::Takeback)) return false;
-    const auto& turns = FHistory.Turns();
-    // The player who just moved, before the opponent has answered it.
-    return !turns.empty() && turns.back().Side == LocalSide() && turns.back().Complete &&
-           !turns.back().Steps.empty() && OpposingPlayer()->HasTurn && GameBoard->ChainRow < 0;
+    return !FAgreements.Outgoing(TRequest::Takeback) && TakebackAllowed(LocalSide());
 }
 
 void TMatch::Resign() {
@@ -777,7 +721,7 @@ void TMatch::AskRematch() {
 
 void TMatch::AskTakeback() {
     if (Controls().Takeback)
-        MakeRequest(TRequest::Takeback, TExtension::TakebackAsk, int(FHistory.Turns().size()));
+        MakeRequest(TRequest::Takeback, TExtension::TakebackAsk, FGame.TurnCount());
 }
 
 void TMatch::AcceptRequest() {
@@ -816,44 +760,14 @@ void TMatch::DeclineRequest() {
 }
 
 void TMatch::DecideDraw() {
-    if (FGameDecided) return;
-    FGameDecided = true;
-    FHistory.Decide(TGameResult::Drawn);
+    if (FGame.Decided()) return;
+    FGame.AgreeDraw();
     FView.ShowStatus(tr("Draw agreed."));
-    ShowState();
+    ResultReached();
 }
 
 void TMatch::UndoLastTurn() {
-    if (FHistory.Turns().empty()) return;
-    const TTurnRecord turn = FHistory.Turns().back();
-    TForce* mover = turn.Side == 1 ? BlackForce : RedForce;
-    TForce* other = turn.Side == 1 ? RedForce : BlackForce;
-    for (auto step = turn.Steps.rbegin(); step != turn.Steps.rend(); ++step) {
-        for (int n = 1; n <= 12; ++n) {
-            TPiece* piece = mover->Pieces[n];
-            if (!piece->OnBoard || piece->LastRow != step->ToRow || piece->LastCol != step->ToCol)
-                continue;
-            piece->Row = piece->LastRow = step->FromRow;
-            piece->Col = piece->LastCol = step->FromCol;
-            piece->Dragging = false;
-            if (step->Crowned) piece->IsKing = false;
-            PlacePiece(piece);
-            break;
-        }
-        if (step->Captured >= 1) {
-            TPiece* taken = other->Pieces[step->Captured];
-            taken->OnBoard = true;
-            taken->Row = taken->LastRow = (step->FromRow + step->ToRow) / 2;
-            taken->Col = taken->LastCol = (step->FromCol + step->ToCol) / 2;
-            taken->IsKing = step->CapturedKing;
-            taken->Dragging = false;
-            PlacePiece(taken);
-        }
-    }
-    FHistory.DropLast();
-    BlackPlayer->HasTurn = turn.Side == 1;
-    RedPlayer->HasTurn = turn.Side == 0;
-    EndJumpSequence();
+    if (!FGame.Undo()) return;
     LapseRequests(false);
     FView.ShowStatus(tr("Move taken back."));
     FView.PlayMoveSound();
@@ -879,12 +793,12 @@ void TMatch::ApplyExtension(const TPeerMessage& Message) {
         FView.DrawAttention();
         break;
     case TExtension::Resign:
-        if (!a.Offers(QStringLiteral("resign")) || FGameDecided) break;
+        if (!a.Offers(QStringLiteral("resign")) || FGame.Decided()) break;
         FView.ShowStatus(tr("Opponent resigned."));
         CountWin();
         break;
     case TExtension::DrawOffer:
-        if (!a.Offers(QStringLiteral("draw")) || FGameDecided) break;
+        if (!a.Offers(QStringLiteral("draw")) || FGame.Decided()) break;
         if (FAgreements.Outgoing(TRequest::Draw)) {
             // Both offered: agreed.
             FAgreements.EndOutgoing(TRequest::Draw);
@@ -920,15 +834,12 @@ void TMatch::ApplyExtension(const TPeerMessage& Message) {
         FView.ShowStatus(tr("Your opponent declined a new game."));
         break;
     case TExtension::TakebackAsk: {
-        if (!a.Offers(QStringLiteral("takeback")) || FGameDecided) break;
-        const auto& turns = FHistory.Turns();
+        if (!a.Offers(QStringLiteral("takeback"))) break;
         bool number = false;
         const int asked = Message.Data.toInt(&number);
         // Only the peer's own last move, while this player has not answered it.
-        const bool valid = number && asked == int(turns.size()) && !turns.empty() &&
-                           turns.back().Side != LocalSide() && turns.back().Complete &&
-                           !turns.back().Steps.empty() && LocalPlayer()->HasTurn &&
-                           GameBoard->ChainRow < 0;
+        const bool valid = number && asked == FGame.TurnCount() &&
+                           TakebackAllowed(uint8_t(1 - LocalSide()));
         if (valid && FAgreements.Heard(TRequest::Takeback, asked)) FView.DrawAttention();
         break;
     }
@@ -936,7 +847,7 @@ void TMatch::ApplyExtension(const TPeerMessage& Message) {
         bool number = false;
         const int turns = Message.Data.toInt(&number);
         if (!a.Outgoing(TRequest::Takeback) || !number || turns != a.OutgoingTurns(TRequest::Takeback) ||
-            turns != int(FHistory.Turns().size()) || FGameDecided)
+            turns != FGame.TurnCount() || FGame.Decided())
             break;
         FAgreements.EndOutgoing(TRequest::Takeback);
         UndoLastTurn();

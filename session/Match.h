@@ -1,7 +1,6 @@
 #pragma once
 
-#include "game/Board.h"
-#include "game/History.h"
+#include "game/Game.h"
 #include "net/LocalAddress.h"
 #include "protocol/Messages.h"
 #include "session/Agreements.h"
@@ -12,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TDiscovery;
@@ -25,8 +25,8 @@ class TSockets;
 // the turn, the game's history, the result and the counts with their store,
 // the chat rules, this machine's own address, and when the router is asked to
 // forward the game port and when the game is announced on the local network.
-// It makes the game state at construction and frees it at Close; it tells
-// View of every change and never reads anything back from it.
+// It owns the one game value and is its only writer; it tells View of every
+// change, handing it the game to read, and asks it only for the address to join.
 class TMatch : public QObject {
     Q_OBJECT
 public:
@@ -47,8 +47,8 @@ public:
     // ends the activation now with what the interfaces give.
     void FinishActivationNow();
     // Tells the peer this copy is leaving, withdraws the announcement, saves
-    // the counts, closes the connection, removes the router's mapping and
-    // frees the game state. Nothing is done after it.
+    // the counts, closes the connection and removes the router's mapping.
+    // Nothing is done after it.
     void Close();
 
     // The player's controls.
@@ -62,8 +62,9 @@ public:
     // Sends a line the player typed to the opponent and shows it.
     void SendChatLine(const QString& Line);
 
-    // Between two copies that both speak the extension channel (each is
-    // allowed when Controls() says so, and does nothing otherwise):
+    // Between two copies that both speak the extension channel (each asks
+    // only when Controls() allows it, and does nothing otherwise; Accept and
+    // Decline answer whatever the opponent has asked):
     // gives up the game in progress: a loss here, a win there.
     void Resign();
     void OfferDraw();
@@ -84,15 +85,14 @@ public:
     // The opponent's name, plain text; empty while none is known.
     QString OpponentName() const { return FOpponentName; }
 
-    // Local play, in squares under the pointer (any numbers: off the board
-    // is refused). A piece of the player's is picked up only while the game
-    // can go on and it is the player's turn; a drop the rules refuse (or with
-    // nobody on the line any more) puts the piece back.
-    void PickUp(int Row, int Col);
-    void DragTo(int Row, int Col);
-    void Drop(int Row, int Col);
-    // The player's piece that is picked up and not yet dropped, or null.
-    const TPiece* HeldPiece() const;
+    // Local play, in squares (any numbers: off the board is refused).
+    // Whether the player may take up the piece on the square now: one of
+    // theirs, with the opponent on the line, on their turn in a game that
+    // goes on, and the piece of a jump sequence under way.
+    bool CanPickUp(int Row, int Col) const;
+    // Plays the player's move of the piece on From to To and sends it; false,
+    // with nothing changed or sent, when the rules or the state refuse it.
+    bool TryMove(int FromRow, int FromCol, int ToRow, int ToCol);
 
     // Applies what one read from the peer brought, message by message; a
     // message that is refused changes nothing and the rest of the read is
@@ -101,8 +101,14 @@ public:
 
     // Puts the match into a game against an opponent who is on the line but
     // has no socket, in the given role: drives the receive path and local play
-    // without a network (fuzzing, benchmarks, tests). Nothing is sent.
-    void PlayOffline(bool Host);
+    // without a network (fuzzing, benchmarks, tests). What the match sends
+    // goes to Outgoing, which may hand it to another match's ReceiveText
+    // (later, not inside the call); without one nothing is sent. With one,
+    // the scores and the hello go first, as on a connection.
+    void PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgoing = {});
+    // Test seam: sets the position up (pieces placed or taken off) as a test
+    // needs it, and shows it.
+    void ArrangeForTest(const std::function<void(TGame&)>& Arrange);
 
     // The socket's events (the component calls them; tests may too).
     void SessionAvailable();
@@ -111,6 +117,8 @@ public:
     void DataAvailable();
     void ErrorOccurred(int Socket, int Error, const QString& Msg);
 
+    // The game in progress ends in a win (a loss) for this player, counted
+    // and saved; nothing happens once it is decided.
     void CountWin();
     void CountLoss();
     // Writes both counts to the store now; false when they could not be saved.
@@ -135,9 +143,10 @@ public:
     bool IsHost() const { return FIsHost; }
     // An opponent's connection is open: moves, passes and chat reach it.
     bool OpponentOnLine() const { return FSession.Open(); }
-    // The game has been won or lost and not begun again: no piece moves, Pass
-    // does nothing and no further result is counted.
-    bool GameDecided() const { return FGameDecided; }
+    // The game has been won, lost or drawn and not begun again: no piece
+    // moves, Pass does nothing, nothing from the peer changes it and no
+    // further result is counted.
+    bool GameDecided() const { return FGame.Decided(); }
     int32_t Wins() const { return FWins; }
     // Sets both counts as shown, without saving them: a count the store does
     // not hold yet (tests of what saves it).
@@ -150,7 +159,8 @@ public:
     // This machine's address as found at activation; never the one typed to join.
     QString LocalAddress() const { return FLocalAddress; }
     TPortMapper* PortMapper() const { return FPortMapper; }
-    const TGameHistory& History() const { return FHistory; }
+    // The game: position, turn, record and result.
+    const TGame& Game() const { return FGame; }
     TControlsState Controls() const;
     TTurnShown Turn() const;
 
@@ -167,16 +177,17 @@ private:
     void ConnectionEnded(bool Orderly);
     void JoinFailed();
     // Applies the opponent's move on its turn; false, with nothing changed,
-    // when the rules do not allow it.
+    // when the rules do not allow it. A move out of turn, or once the game is
+    // decided, is read over.
     bool ApplyMove(const TPeerMessage& Move);
     void ApplyPass();
     // The reset steps of a new game, on either copy.
     void ApplyRestart();
-    // The turn has passed to the other side.
-    void HandTurnOver();
-    void EndJumpSequence();
-    // Counts the decided game once, however often its end is seen.
-    void CountResult(int32_t& Count);
+    // The game has just been decided: the result is counted for both
+    // players and saved. Called once for each game, where its end comes.
+    void ResultReached();
+    // Ends the game in progress with Winner's win, and counts it.
+    void DecideFor(uint8_t Winner);
     void ShowChatLine(const QString& Line);
     void AddToChatLine(const QString& More);
     void ShowState();
@@ -194,15 +205,15 @@ private:
     bool CanAskTakeback() const;
     // Takes the last turn back on the board: pieces, captures, crowning, turn.
     void UndoLastTurn();
+    // The opponent may ask to take back its own last turn now (Asker: the
+    // side asking), with that many turns in the game.
+    bool TakebackAllowed(uint8_t Asker) const;
     void DecideDraw();
     // The prefix of the opponent's chat lines: " <Name> ", or " <Opp> ".
     QString OpponentPrefix() const;
 
     uint8_t LocalSide() const { return FIsHost ? 1 : 0; }
-    TForce* LocalForce() const { return FIsHost ? BlackForce : RedForce; }
-    TForce* OpposingForce() const { return FIsHost ? RedForce : BlackForce; }
-    TPlayer* LocalPlayer() const { return FIsHost ? BlackPlayer : RedPlayer; }
-    TPlayer* OpposingPlayer() const { return FIsHost ? RedPlayer : BlackPlayer; }
+    bool LocalToMove() const { return FGame.SideToMove() == LocalSide(); }
 
     TMatchView& FView;
     TSockets* FSocket = nullptr;
@@ -226,11 +237,15 @@ private:
     // The transcript's last line is the peer's, so the rest of it may join it.
     bool FPeerLineLast = false;
 
-    TGameHistory FHistory;
+    TGame FGame;
     TAgreements FAgreements;
     QString FOpponentName;
     QString FPlayerName; // from the settings or the menu; empty: the account's name
-    bool FGameDecided = false;
     int32_t FWins = 0;
     int32_t FLosses = 0;
+    // The opponent's counts as its score message gave them, and as they
+    // change with each result counted here; empty while unknown.
+    QString FOpponentWins, FOpponentLosses;
+    // Where an offline match's messages go (PlayOffline).
+    std::function<void(const QByteArray&)> FOutgoing;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "game/Board.h"
-#include "game/History.h"
+#include "game/Game.h"
 #include "session/OwnAddress.h"
 
 #include <QString>
@@ -9,7 +8,8 @@
 
 #include <cstdint>
 
-// Which turn marker shows: none while no opponent is on the line.
+// Which turn marker shows: none while no opponent is on the line or the game
+// is decided.
 enum class TTurnShown { None, Own, Opponent };
 
 // Which of the game's buttons may be pressed.
@@ -33,7 +33,7 @@ struct TControlsState {
 // shows exactly that. Each call replaces what the previous call of the same
 // name showed, except the transcript calls, which add to it. Peer text comes
 // as plain single-line text.
-class TMatchView : public TBoardObserver {
+class TMatchView {
 public:
     virtual void ShowStatus(const QString& Text) = 0;
     virtual void ShowTurn(TTurnShown Turn) = 0;
@@ -63,8 +63,10 @@ public:
     virtual void ShowRequest(const QString& Text, bool Answerable) = 0;
     // Asks the player for the address to join; false when the player cancels.
     virtual bool AskJoinAddress(QString& Address) = 0;
-    // The game's history has changed (a step, a pass, a new game) or may have.
-    virtual void ShowHistory(const TGameHistory& History) { (void)History; }
+    // The game has changed (a step, a pass, a move taken back, a new game, a
+    // result) or may have: its position, record and result are Game's, which
+    // stays the match's and valid for as long as the match is.
+    virtual void ShowGame(const TGame& Game) = 0;
 
 protected:
     ~TMatchView() = default;

@@ -1,5 +1,5 @@
-#include "game/Board.h"
-
+// The window's picture of the game: the board drawn once, the 24 bodies and
+// their king markers where the game's pieces stand, and the piece carried.
 #include "support/window_fixture.h"
 
 #include <QColor>
@@ -8,13 +8,7 @@
 namespace {
 
 QPoint BodyAt(int side, int n) {
-    const TForce* force = side == 0 ? RedForce : BlackForce;
-    return Dramlet->PieceShape(force->Pieces[n])->pos();
-}
-
-void CaptureAll(TForce* force, int count) {
-    for (int n = 1; n <= count; ++n)
-        CapturePiece(force->Pieces[n]);
+    return Dramlet->PieceShape(side, n)->pos();
 }
 
 } // namespace
@@ -25,20 +19,22 @@ TEST_F(BoardTest, OpeningPositionStandsOnTheDarkSquares) {
     TDramlet& w = Open();
     EXPECT_EQ(BodyAt(0, 1), QPoint(43, 11));
     EXPECT_EQ(BodyAt(1, 12), QPoint(203, 235));
-    for (TForce* force : {RedForce, BlackForce}) {
+    for (int side : {0, 1}) {
         for (int n = 1; n <= 12; ++n) {
-            const TPiece* p = force->Pieces[n];
-            EXPECT_EQ((p->Row + p->Col) % 2, 1) << "piece " << n;
-            EXPECT_TRUE(Dramlet->PieceShape(p)->isVisibleTo(w.panel11));
-            EXPECT_FALSE(Dramlet->KingShape(p)->isVisibleTo(w.panel11));
-            EXPECT_EQ(Dramlet->PieceShape(p)->parentWidget(), w.panel11);
-            EXPECT_EQ(Dramlet->PieceShape(p)->size(), QSize(24, 24));
+            const TShownPiece p = Piece(side, n);
+            ASSERT_TRUE(p.OnBoard);
+            EXPECT_EQ((p.Row + p.Col) % 2, 1) << "piece " << n;
+            EXPECT_EQ(BodyAt(side, n), QPoint(11 + 32 * p.Col, 11 + 32 * p.Row));
+            EXPECT_TRUE(Dramlet->PieceShape(side, n)->isVisibleTo(w.panel11));
+            EXPECT_FALSE(Dramlet->KingShape(side, n)->isVisibleTo(w.panel11));
+            EXPECT_EQ(Dramlet->PieceShape(side, n)->parentWidget(), w.panel11);
+            EXPECT_EQ(Dramlet->PieceShape(side, n)->size(), QSize(24, 24));
         }
     }
-    EXPECT_EQ(Dramlet->PieceShape(RedForce->Pieces[1])->objectName(), "TG");
-    EXPECT_EQ(Dramlet->PieceShape(BlackForce->Pieces[12])->objectName(), "BR");
-    EXPECT_EQ(Dramlet->PieceShape(RedForce->Pieces[1])->Brush(), QColor(255, 0, 0));
-    EXPECT_EQ(Dramlet->PieceShape(BlackForce->Pieces[1])->Brush(), QColor(Qt::black));
+    EXPECT_EQ(Dramlet->PieceShape(0, 1)->objectName(), "TG");
+    EXPECT_EQ(Dramlet->PieceShape(1, 12)->objectName(), "BR");
+    EXPECT_EQ(Dramlet->PieceShape(0, 1)->Brush(), QColor(255, 0, 0));
+    EXPECT_EQ(Dramlet->PieceShape(1, 1)->Brush(), QColor(Qt::black));
     const QImage& board = w.Board->Canvas;
     ASSERT_EQ(board.size(), QSize(256, 256));
     EXPECT_EQ(board.pixelColor(0, 0), QColor(Qt::white));
@@ -47,58 +43,63 @@ TEST_F(BoardTest, OpeningPositionStandsOnTheDarkSquares) {
     EXPECT_EQ(board.pixelColor(255, 200), QColor(128, 128, 128));
 }
 
-TEST_F(BoardTest, GoneFlagIsSetByTheLastCaptureAndNeverCleared) {
-    Open();
-    CaptureAll(BlackForce, 11);
-    EXPECT_FALSE(ForceGone(BlackForce));
-    CapturePiece(BlackForce->Pieces[12]);
-    EXPECT_TRUE(ForceGone(BlackForce));
-    EXPECT_FALSE(ForceGone(RedForce));
-    CapturePiece(BlackForce->Pieces[12]);
-    RedForce->Pieces[1]->Row = 3;
-    PlacePiece(RedForce->Pieces[1]);
-    EXPECT_TRUE(ForceGone(BlackForce));
+TEST_F(BoardTest, TakingEveryPieceOfASideEndsItAndHidesItsBodies) {
+    TDramlet& w = Open();
+    CaptureAllBut(1, {12});
+    EXPECT_FALSE(Gone(1));
+    EXPECT_EQ(w.Match().Game().Result(), TGameResult::Undecided);
+    Capture(1, 12);
+    EXPECT_TRUE(Gone(1));
+    EXPECT_FALSE(Gone(0));
+    EXPECT_EQ(w.Match().Game().Result(), TGameResult::RedWon);
+    for (int n = 1; n <= 12; ++n) {
+        EXPECT_FALSE(Dramlet->PieceShape(1, n)->isVisibleTo(w.panel11)) << n;
+        EXPECT_TRUE(Dramlet->PieceShape(0, n)->isVisibleTo(w.panel11)) << n;
+    }
 }
 
 TEST_F(BoardTest, KingMarkerShowsOverTheBodyAndGoesWithIt) {
     TDramlet& w = Open();
     struct {
-        TForce* force;
+        int side;
         QColor marker;
-    } cases[] = {{RedForce, QColor(128, 0, 0)}, {BlackForce, QColor(128, 0, 128)}};
+    } cases[] = {{0, QColor(128, 0, 0)}, {1, QColor(128, 0, 128)}};
     for (const auto& c : cases) {
-        TPiece* p = c.force->Pieces[5];
-        CrownPiece(p);
-        PlacePiece(p);
-        EXPECT_TRUE(Dramlet->KingShape(p)->isVisibleTo(w.panel11));
-        EXPECT_EQ(Dramlet->KingShape(p)->pos(), Dramlet->PieceShape(p)->pos() + QPoint(3, 2));
-        EXPECT_EQ(Dramlet->KingShape(p)->size(), QSize(18, 20));
-        EXPECT_EQ(Dramlet->KingShape(p)->Brush(), c.marker);
-        CapturePiece(p);
-        EXPECT_FALSE(Dramlet->PieceShape(p)->isVisibleTo(w.panel11));
-        EXPECT_FALSE(Dramlet->KingShape(p)->isVisibleTo(w.panel11));
+        const TShownPiece p = Piece(c.side, 5);
+        w.Match().ArrangeForTest(
+            [&](TGame& g) { g.Place(uint8_t(c.side), 5, p.LastRow, p.LastCol, true); });
+        EXPECT_TRUE(Dramlet->KingShape(c.side, 5)->isVisibleTo(w.panel11));
+        EXPECT_EQ(Dramlet->KingShape(c.side, 5)->pos(),
+                  Dramlet->PieceShape(c.side, 5)->pos() + QPoint(3, 2));
+        EXPECT_EQ(Dramlet->KingShape(c.side, 5)->size(), QSize(18, 20));
+        EXPECT_EQ(Dramlet->KingShape(c.side, 5)->Brush(), c.marker);
+        Capture(c.side, 5);
+        EXPECT_FALSE(Dramlet->PieceShape(c.side, 5)->isVisibleTo(w.panel11));
+        EXPECT_FALSE(Dramlet->KingShape(c.side, 5)->isVisibleTo(w.panel11));
     }
-    ResetPieces(RedForce, 0);
-    TPiece* red = RedForce->Pieces[5];
-    EXPECT_TRUE(red->OnBoard);
-    EXPECT_FALSE(red->IsKing);
-    EXPECT_EQ(Dramlet->PieceShape(red)->pos(), QPoint(11, 43));
-    EXPECT_TRUE(Dramlet->PieceShape(red)->isVisibleTo(w.panel11));
-    EXPECT_FALSE(Dramlet->KingShape(red)->isVisibleTo(w.panel11));
+    // A new game: the taken king is back on its opening square, a man.
+    w.Match().PlayOffline(true);
+    const TShownPiece red = Red(5);
+    EXPECT_TRUE(red.OnBoard);
+    EXPECT_FALSE(red.IsKing);
+    EXPECT_EQ(BodyAt(0, 5), QPoint(11, 43));
+    EXPECT_TRUE(Dramlet->PieceShape(0, 5)->isVisibleTo(w.panel11));
+    EXPECT_FALSE(Dramlet->KingShape(0, 5)->isVisibleTo(w.panel11));
 }
 
-TEST_F(BoardTest, BodyFollowsThePointerPastTheEdgeAndResetEndsADrag) {
-    Open();
-    TPiece* p = BlackForce->Pieces[1];
-    p->Dragging = true;
-    p->Row = -1;
-    p->Col = 8;
-    PlacePiece(p);
-    EXPECT_EQ(Dramlet->PieceShape(p)->pos(), QPoint(11 + 32 * 8, 11 - 32));
-    ResetPieces(RedForce, 0);
-    ResetPieces(BlackForce, 1);
-    for (TForce* force : {RedForce, BlackForce})
-        for (int n = 1; n <= 12; ++n)
-            EXPECT_FALSE(force->Pieces[n]->Dragging);
-    EXPECT_EQ(Dramlet->PieceShape(p)->pos(), QPoint(11, 11 + 32 * 5));
+TEST_F(BoardTest, BodyFollowsThePointerPastTheEdgeAndANewGameEndsADrag) {
+    TDramlet& w = Open();
+    w.Match().PlayOffline(true); // black, to move
+    w.Drag().PickUp(5, 0);
+    w.Drag().DragTo(-1, 8);
+    ASSERT_TRUE(Black(1).Dragging);
+    EXPECT_EQ(BodyAt(1, 1), QPoint(11 + 32 * 8, 11 - 32));
+    // The piece still rests where it was taken up.
+    EXPECT_EQ(Black(1).LastRow, 5);
+    EXPECT_EQ(w.Match().Game().At(5, 0).Side, 1);
+    w.Match().PlayOffline(true);
+    EXPECT_FALSE(w.Drag().Holding());
+    for (int side : {0, 1})
+        for (int n = 1; n <= 12; ++n) EXPECT_FALSE(Piece(side, n).Dragging);
+    EXPECT_EQ(BodyAt(1, 1), QPoint(11, 11 + 32 * 5));
 }

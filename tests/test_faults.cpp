@@ -70,10 +70,10 @@ protected:
     TDramlet& HostMidGame() {
         TDramlet& w = Host();
         opening = BoardState(w);
-        Drag(BlackForce->Pieces[2], 4, 3);
+        Drag(Black(2), 4, 3);
         EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
         peer.Send("2,1,3,2,00,N");
-        EXPECT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
+        EXPECT_TRUE(WaitFor([] { return BlackToMove(); }));
         return w;
     }
 
@@ -149,7 +149,7 @@ TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
     peer.socket->abort();
     w.PassClick();
     EXPECT_EQ(w.StatusText(), "Error:10054 Connection reset by peer");
-    EXPECT_TRUE(RedPlayer->HasTurn);
+    EXPECT_TRUE(RedToMove());
     EXPECT_FALSE(w.Match().OpponentOnLine());
     EXPECT_EQ(PeerSocket()->DataSocket(), -1);
     WaitFor([] { return false; }, 100);
@@ -274,8 +274,8 @@ TEST_F(FaultTest, MegabyteOfChatStaysOneBoundedLineAndTheWindowKeepsUp) {
     w.PassClick();
     EXPECT_TRUE(peer.Expect("CPass"));
     peer.Send("2,3,3,4,00,N");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    EXPECT_EQ(RedForce->Pieces[10]->Row, 3);
+    ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
+    EXPECT_EQ(Red(10).Row, 3);
     EXPECT_EQ(w.Memo1->document()->lastBlock().text(), line);
 }
 
@@ -292,16 +292,16 @@ TEST_F(FaultTest, MoveTrickledOneByteAReadIsAppliedOnceAsIfWhole) {
                 peer.Send(move.mid(i, 1));
                 ASSERT_TRUE(WaitFor([&] { return reads == i + 1; }));
                 WaitFor([] { return false; }, 5);
-                EXPECT_EQ(BlackForce->Pieces[1]->Row, i + 1 < move.size() ? 5 : 4);
+                EXPECT_EQ(Black(1).Row, i + 1 < move.size() ? 5 : 4);
             }
         } else {
             peer.Send(move);
-            ASSERT_TRUE(WaitFor([&] { return RedPlayer->HasTurn; }));
+            ASSERT_TRUE(WaitFor([&] { return RedToMove(); }));
             whole = GameState(w);
         }
         EXPECT_EQ(reads, trickle ? move.size() : 1);
-        EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
-        EXPECT_EQ(BlackForce->Pieces[1]->Col, 1);
+        EXPECT_EQ(Black(1).Row, 4);
+        EXPECT_EQ(Black(1).Col, 1);
         EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
         EXPECT_TRUE(OwnMarker());
         EXPECT_EQ(GameState(w), whole);

@@ -2,7 +2,7 @@
 // the board, the live move list, saving the game, reviewing a file while a
 // game is on (the review never sends a byte) and the sound switch.
 #include "app/GameMenu.h"
-#include "game/ReplayBoard.h"
+#include "game/Game.h"
 #include "session/GameFiles.h"
 #include "support/game_fixture.h"
 #include "support/played_game.h"
@@ -48,14 +48,6 @@ std::map<int, TShown> MarkedSquares(const TDramlet& w) {
 // The opening of the played game: red's 19x10x1 is a double jump that crowns.
 const char* const* const Opening = PlayedGame;
 
-TPiece* PieceOn(TForce* force, int row, int col) {
-    for (int n = 1; n <= 12; ++n)
-        if (force->Pieces[n]->OnBoard && force->Pieces[n]->LastRow == row &&
-            force->Pieces[n]->LastCol == col)
-            return force->Pieces[n];
-    return nullptr;
-}
-
 } // namespace
 
 class GameRecordTest : public GameTest {
@@ -71,9 +63,9 @@ protected:
                 // A sequence ended by a pass had a further jump open.
                 const bool more = i + 1 < turn.Steps.size() || turn.Passed;
                 if (turn.Side == 1) {
-                    TPiece* piece = PieceOn(BlackForce, s.FromRow, s.FromCol);
-                    ASSERT_TRUE(piece) << move.toStdString();
-                    Drag(piece, s.ToRow, s.ToCol);
+                    const TCell piece = window->Match().Game().At(s.FromRow, s.FromCol);
+                    ASSERT_EQ(piece.Side, 1) << move.toStdString();
+                    Drag(Black(piece.Index), s.ToRow, s.ToCol);
                     ASSERT_TRUE(peer.Expect(MakeMoveMessage(s.FromRow, s.FromCol, s.ToRow, s.ToCol,
                                                             s.Captured, more)));
                 } else {
@@ -88,7 +80,7 @@ protected:
                 peer.Send(PassMessage);
             }
             ASSERT_TRUE(Synced());
-            ASSERT_EQ(window->Match().History().Turns().back(), turn) << move.toStdString();
+            ASSERT_EQ(window->Match().Game().Turns().back(), turn) << move.toStdString();
         }
     }
     static std::vector<QString> Moves(const char* const* first, const char* const* last) {
@@ -97,7 +89,7 @@ protected:
     QStringList MoveListLines() const {
         return window->GameMenu->MoveList()->Text().split(u'\n');
     }
-    TReplayBoard replay;
+    TGame replay;
 };
 
 using K = TShown;
@@ -213,7 +205,7 @@ TEST_F(GameRecordTest, SaveGameWritesTheHistoryToTheChosenFile) {
     EXPECT_TRUE(told.isEmpty()) << told.join(u' ').toStdString();
     const TPdnRead read = OpenGameFile(path);
     ASSERT_TRUE(read.Ok) << read.Error.toStdString();
-    EXPECT_EQ(read.Game.Turns, w.Match().History().Turns());
+    EXPECT_EQ(read.Game.Turns, w.Match().Game().Turns());
     // The players' names as the match knows them; a classic peer sends none.
     EXPECT_EQ(read.Game.Black, w.Match().PlayerName());
     EXPECT_EQ(read.Game.White, QStringLiteral("Opponent")); // the opponent plays red
@@ -232,7 +224,7 @@ TEST_F(GameRecordTest, ReviewWhileConnectedSendsNothingAndChangesNothing) {
     TDramlet& w = Host();
     Play(Moves(Opening, Opening + 4));
     const QString before = GameState(w);
-    const std::vector<TTurnRecord> history = w.Match().History().Turns();
+    const std::vector<TTurnRecord> history = w.Match().Game().Turns();
 
     w.GameMenu->AskOpenPath = [] {
         return QStringLiteral(DRAMLET_TEST_DATA "/pdn/edwards-perez-2004.pdn");
@@ -264,7 +256,7 @@ TEST_F(GameRecordTest, ReviewWhileConnectedSendsNothingAndChangesNothing) {
     EXPECT_EQ(review->Shown(), 0);
 
     EXPECT_EQ(GameState(w), before);
-    EXPECT_EQ(w.Match().History().Turns(), history);
+    EXPECT_EQ(w.Match().Game().Turns(), history);
     EXPECT_TRUE(NothingSent());
     // The game goes on as before.
     Play(Moves(Opening + 4, Opening + 6));

@@ -102,12 +102,9 @@ protected:
     }
     // The black man from (5, col) steps to (4, col + 1) and the peer sees it.
     void StepAndExpect(int col) {
-        TPiece* piece = nullptr;
-        for (int n = 1; n <= 12; ++n)
-            if (BlackForce->Pieces[n]->Row == 5 && BlackForce->Pieces[n]->Col == col)
-                piece = BlackForce->Pieces[n];
-        ASSERT_NE(piece, nullptr);
-        Drag(piece, 4, col + 1);
+        const TCell piece = Dramlet->Match().Game().At(5, col);
+        ASSERT_EQ(piece.Side, 1);
+        Drag(Black(piece.Index), 4, col + 1);
         EXPECT_TRUE(peer.Expect(MakeMoveMessage(5, col, 4, col + 1, 0, false)));
     }
     static constexpr char Refusal[] = "Opponent's move refused: not a legal move.";
@@ -124,7 +121,7 @@ protected:
     // The starting copy with red (the peer) to move after black's 5,0 -> 4,1.
     TDramlet& HostAfterFirstMove() {
         TDramlet& w = Host();
-        Drag(BlackForce->Pieces[1], 4, 1);
+        Drag(Black(1), 4, 1);
         EXPECT_TRUE(peer.Expect("5,0,4,1,00,N"));
         return w;
     }
@@ -196,7 +193,7 @@ TEST_F(HostilePeerTest, ConnectCloseFloodLeavesDescriptorsAndMemoryWhereTheyWere
         EXPECT_TRUE(next.Expect(ScoreMessage(w)));
         peer.socket = std::move(next.socket);
         peer.buffer.clear();
-        EXPECT_TRUE(BlackPlayer->HasTurn);
+        EXPECT_TRUE(BlackToMove());
         StepAndExpect(2);
         window.reset();
         peer.socket.reset();
@@ -237,8 +234,8 @@ TEST_F(HostilePeerTest, HeldConnectionsAreAllRefusedAndTheGameGoesOn) {
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
 
     peer.Send("2,1,3,2,00,N");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
+    ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
+    EXPECT_EQ(Red(9).Row, 3);
     StepAndExpect(0);
     EXPECT_NE(BoardState(w), opening);
     EXPECT_TRUE(NothingSent());
@@ -257,7 +254,7 @@ TEST_F(HostilePeerTest, HalfClosedPeerIsClosedAndTheNextConnectorBeginsANewGame)
     // Its move still counts; then its connection is closed from this side.
     ASSERT_TRUE(peer.Closed(2000));
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
+    EXPECT_EQ(Red(9).Row, 3);
     EXPECT_EQ(w.StatusText(), "Opponent has left the game.");
     EXPECT_EQ(PeerSocket()->DataSocket(), -1);
 
@@ -265,7 +262,7 @@ TEST_F(HostilePeerTest, HalfClosedPeerIsClosedAndTheNextConnectorBeginsANewGame)
     ASSERT_TRUE(next.Connect());
     EXPECT_TRUE(next.Expect(ScoreMessage(w)));
     EXPECT_EQ(BoardState(w), opening);
-    Drag(BlackForce->Pieces[1], 4, 1);
+    Drag(Black(1), 4, 1);
     EXPECT_TRUE(next.Expect("5,0,4,1,00,N"));
     EXPECT_EQ(peer.buffer, "");
 }
@@ -308,13 +305,13 @@ TEST_F(HostilePeerTest, PeerThatStopsReadingGetsEveryMoveWhenItReadsAgain) {
         chatPastTheCap();
         ASSERT_EQ(refused, 1);
         EXPECT_GT(PeerSocket()->DataSocket(), 0);
-        TPiece* piece = BlackForce->Pieces[1 + n];
-        Drag(piece, 4, piece->Col + 1);
-        ASSERT_EQ(piece->Row, 4);
+        const TPieceId piece{1, 1 + n};
+        Drag(piece, 4, piece().Col + 1);
+        ASSERT_EQ(piece().Row, 4);
         expected += moves[n];
         if (n < 2) {
             ASSERT_EQ(send(slow.Fd, answers[n].constData(), 12, 0), 12);
-            ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
+            ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
         }
     }
     EXPECT_EQ(w.StatusText(), "Error:10055 No buffer space available");
@@ -345,16 +342,16 @@ TEST_F(HostilePeerTest, RestartFromTheJoiningSideChangesNothing) {
     const QString before = BoardState(w);
     ASSERT_TRUE(SendThenSettle("Restart"));
     EXPECT_EQ(BoardState(w), before);
-    EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
-    EXPECT_TRUE(RedPlayer->HasTurn);
+    EXPECT_EQ(Black(1).Row, 4);
+    EXPECT_TRUE(RedToMove());
     EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(HostilePeerTest, MovesAgainstTheRulesAreRefusedWhole) {
     TDramlet& w = HostAfterFirstMove();
     peer.Send("2,1,3,2,00,N");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    Drag(BlackForce->Pieces[2], 4, 3);
+    ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
+    Drag(Black(2), 4, 3);
     ASSERT_TRUE(peer.Expect("5,2,4,3,00,N"));
     // Red man 9 on (3,2) may now jump black 1 on (4,1) onto (5,0), and
     // nothing else but steps.
@@ -379,17 +376,17 @@ TEST_F(HostilePeerTest, MovesAgainstTheRulesAreRefusedWhole) {
     // The legal jump goes through; its "Y" is the sender's to give, and the
     // sequence then goes on only with jumps of the same piece.
     peer.Send("3,2,5,0,01,Y");
-    ASSERT_TRUE(WaitFor([] { return !BlackForce->Pieces[1]->OnBoard; }));
-    EXPECT_EQ(RedForce->Pieces[9]->Row, 5);
-    EXPECT_TRUE(RedPlayer->HasTurn);
+    ASSERT_TRUE(WaitFor([] { return !Black(1).OnBoard; }));
+    EXPECT_EQ(Red(9).Row, 5);
+    EXPECT_TRUE(RedToMove());
     w.SetStatusText("");
     peer.Send("2,3,3,4,00,N");
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == Refusal; }));
-    EXPECT_EQ(RedForce->Pieces[10]->Row, 2);
-    EXPECT_TRUE(RedPlayer->HasTurn);
+    EXPECT_EQ(Red(10).Row, 2);
+    EXPECT_TRUE(RedToMove());
     peer.Send("CPass");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    EXPECT_EQ(GameBoard->ChainRow, -1);
+    ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
+    EXPECT_EQ(Dramlet->Match().Game().ChainRow(), -1);
     EXPECT_EQ(w.Match().Losses(), 0);
     EXPECT_EQ(w.Match().Wins(), 0);
 }
@@ -406,10 +403,10 @@ TEST_F(HostilePeerTest, RefusedMoveDropsOnlyItselfAndTheRestOfItsReadIsApplied) 
 
     // A refused move, then the legal step red was to make, in one read.
     peer.Send("3,2,5,0,00,N2,1,3,0,00,N");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    EXPECT_EQ(RedForce->Pieces[9]->LastRow, 3);
-    EXPECT_EQ(RedForce->Pieces[9]->LastCol, 0);
-    EXPECT_TRUE(BlackForce->Pieces[1]->OnBoard);
+    ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
+    EXPECT_EQ(Red(9).LastRow, 3);
+    EXPECT_EQ(Red(9).LastCol, 0);
+    EXPECT_TRUE(Black(1).OnBoard);
     EXPECT_TRUE(OwnMarker());
 }
 
@@ -420,8 +417,8 @@ TEST_F(HostilePeerTest, OccupiedSquareDropOnTheJoiningCopyChangesNothing) {
     for (const char* move : {"6,1,5,0,00,N", "5,0,5,0,00,N", "5,0,4,1,09,N"})
         ExpectRefused(w, move);
     peer.Send("5,0,4,1,00,N");
-    ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
-    EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
+    ASSERT_TRUE(WaitFor([] { return RedToMove(); }));
+    EXPECT_EQ(Black(1).Row, 4);
 }
 
 // Once a peer could record a loss a round with "Restart", a pass and twelve
@@ -444,7 +441,7 @@ TEST_F(HostilePeerTest, RestartAndForgedCaptureRoundsRecordNoLoss) {
     EXPECT_EQ(w.Label8->text(), "0");
     EXPECT_LT(elapsed, 10000);
     for (int n = 1; n <= 12; ++n)
-        EXPECT_TRUE(BlackForce->Pieces[n]->OnBoard) << n;
+        EXPECT_TRUE(Black(n).OnBoard) << n;
     window.reset(); // closing saves the counts
     EXPECT_EQ(Stored("Losses"), "0");
 }

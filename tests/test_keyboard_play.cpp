@@ -35,12 +35,16 @@ protected:
         for (int key : Keys)
             QTest::keyClick(window->Board, Qt::Key(key));
     }
-    // The piece of the player's that rests on the square, or null.
-    static const TPiece* Resting(int Row, int Col) { return PieceResting(Row, Col); }
+    // The piece that rests on the square, as shown; nothing when the square is empty.
+    static std::optional<TShownPiece> Resting(int Row, int Col) {
+        const TCell cell = Dramlet->Match().Game().At(Row, Col);
+        if (cell.Empty()) return std::nullopt;
+        return Piece(cell.Side, cell.Index);
+    }
 };
 
 const std::vector<TTurnRecord>& Turns(TDramlet& w) {
-    return w.Match().History().Turns();
+    return w.Match().Game().Turns();
 }
 
 } // namespace
@@ -52,16 +56,16 @@ TEST_F(KeyboardPlayTest, MoveMadeWithKeysIsPlayedAndRecordedAsADrag) {
     Press({Qt::Key_Return, Qt::Key_Up});
     // Held, the piece follows the cursor but still rests where it was picked up.
     ASSERT_TRUE(w.BoardCursor().Holding());
-    const TPiece* held = w.Match().HeldPiece();
-    EXPECT_EQ(held->Row, 4);
-    EXPECT_EQ(held->LastRow, 5);
+    const TPieceDrag& held = w.Drag();
+    EXPECT_EQ(held.ShownRow(), 4);
+    EXPECT_EQ(held.FromRow(), 5);
     Press({Qt::Key_Right, Qt::Key_Space});
     EXPECT_FALSE(w.BoardCursor().Holding());
     ASSERT_EQ(Turns(w).size(), 1u);
     EXPECT_EQ(TurnNotation(Turns(w)[0]), "12-16");
-    ASSERT_NE(Resting(4, 1), nullptr);
+    ASSERT_TRUE(Resting(4, 1));
     EXPECT_EQ(Resting(4, 1)->Side, 1);
-    EXPECT_EQ(Resting(5, 0), nullptr);
+    EXPECT_FALSE(Resting(5, 0));
     // The opponent has the turn now: nothing can be picked up.
     Press({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
     EXPECT_FALSE(w.BoardCursor().Holding());
@@ -95,7 +99,7 @@ TEST_F(KeyboardPlayTest, KeysThatMakeNoMoveLeaveTheBoardAsItWas) {
         EXPECT_EQ(w.BoardCursor().Holding(), c.holding);
         EXPECT_TRUE(Turns(w).empty());
         if (!c.holding) {
-            ASSERT_NE(Resting(5, 0), nullptr);
+            ASSERT_TRUE(Resting(5, 0));
             EXPECT_EQ(Resting(5, 0)->Row, 5);
             EXPECT_EQ(Resting(5, 0)->Col, 0);
         }

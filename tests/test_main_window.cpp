@@ -154,8 +154,8 @@ TEST_F(MainWindowTest, StartsWithStoredCountsAndNothingElseGoing) {
     EXPECT_FALSE(w.SpeedButton7->Shown());
     EXPECT_FALSE(w.Shape1->isVisibleTo(&w));
     EXPECT_FALSE(w.Shape2->isVisibleTo(&w));
-    EXPECT_TRUE(BlackPlayer->HasTurn);
-    EXPECT_FALSE(RedPlayer->HasTurn);
+    EXPECT_TRUE(BlackToMove());
+    EXPECT_FALSE(RedToMove());
     EXPECT_FALSE(Connected());
     EXPECT_FALSE(w.Match().IsHost());
     EXPECT_EQ(w.Match().Controls(), TControlsState{});

@@ -24,21 +24,17 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// The squares every piece rests on, both forces, and whose turn it is.
-QString Position() {
+// The squares every piece rests on, both sides, and whose turn it is.
+QString Position(const TGame& game) {
     QString s;
-    for (const TForce* force : {RedForce, BlackForce})
+    for (int side : {0, 1})
         for (int n = 1; n <= 12; ++n) {
-            const TPiece* p = force->Pieces[n];
-            s += QStringLiteral("%1%2%3%4|").arg(p->OnBoard).arg(p->LastRow).arg(p->LastCol).arg(
-                p->IsKing);
+            int row = -1, col = -1;
+            const bool on = game.Find(uint8_t(side), n, row, col);
+            s += QStringLiteral("%1%2%3%4|").arg(on).arg(row).arg(col).arg(
+                on && game.At(row, col).King);
         }
-    return s + (BlackPlayer->HasTurn ? u'B' : u'R');
-}
-
-void Rest(TPiece* piece, int row, int col) {
-    piece->Row = piece->LastRow = row;
-    piece->Col = piece->LastCol = col;
+    return s + (game.SideToMove() == 1 ? u'B' : u'R');
 }
 
 } // namespace
@@ -247,10 +243,10 @@ TEST_F(MatchTest, ReceivedMessagesChangeWhatTheyShouldAndNothingElse) {
         view.Transcript.clear();
         view.OpponentWins = view.OpponentLosses = QString();
         view.Sounds = 0;
-        const QString before = Position();
+        const QString before = Position(match->Game());
         match->ReceiveText(c.bytes);
         EXPECT_EQ(view.Status, c.status.isEmpty() ? QStringLiteral("before") : c.status);
-        EXPECT_EQ(Position() != before, c.positionChanges);
+        EXPECT_EQ(Position(match->Game()) != before, c.positionChanges);
         EXPECT_EQ(view.Turn, c.turn);
         EXPECT_EQ(view.Transcript, c.transcript);
         EXPECT_EQ(view.OpponentWins + u'/' + view.OpponentLosses, c.opponentCounts);
@@ -332,22 +328,25 @@ TEST_F(MatchTest, TurnMarkersGoWhenTheOpponentLeaves) {
 }
 
 // The peer's winning jump decides the game; a pass and a further legal move
-// from the same peer then find the game still lost, and count nothing more.
+// from the same peer then change nothing: the game stays lost, as it was,
+// and counts nothing more.
 TEST_F(MatchTest, ResultIsCountedOnceWhenTheWinnerPassesAndMovesAgain) {
     Make();
     match->PlayOffline(false); // the joining copy: red, black (the peer) to move
-    for (int n = 2; n <= 12; ++n)
-        CapturePiece(RedForce->Pieces[n]);
-    Rest(RedForce->Pieces[1], 4, 3);
+    match->ArrangeForTest([](TGame& g) {
+        for (int n = 2; n <= 12; ++n) g.Remove(0, n);
+        g.Place(0, 1, 4, 3);
+    });
     const int losses = match->Losses();
     match->ReceiveText("5,4,3,2,01,N"); // black 3 takes the last red piece
-    ASSERT_TRUE(ForceGone(RedForce));
+    ASSERT_EQ(match->Game().PiecesLeft(0), 0);
     EXPECT_EQ(match->Losses(), losses + 1);
     EXPECT_TRUE(match->GameDecided());
+    const QString decided = Position(match->Game());
     match->ReceiveText("CPass");
     match->ReceiveText("5,0,4,1,00,N");
-    EXPECT_EQ(BlackForce->Pieces[1]->LastRow, 4); // the move was applied...
-    EXPECT_EQ(match->Losses(), losses + 1);       // ...and counted nothing
+    EXPECT_EQ(Position(match->Game()), decided); // neither was applied...
+    EXPECT_EQ(match->Losses(), losses + 1);       // ...nor counted anything
     EXPECT_EQ(view.Losses, losses + 1);
     QSettings store(TScoreStore::Location(), TScoreStore::Format());
     EXPECT_EQ(store.value("Scores/Losses").toString(), QString::number(losses + 1));
@@ -359,11 +358,9 @@ TEST_F(MatchTest, ResultIsCountedOnceWhenTheWinnerPassesAndMovesAgain) {
 TEST_F(MatchTest, HistoryRecordsEveryTurnOfTheGame) {
     Make();
     match->PlayOffline(true); // black, to move
-    match->PickUp(5, 2);
-    match->Drop(4, 3);
+    match->TryMove(5, 2, 4, 3);
     match->ReceiveText("2,5,3,4,00,N"); // red 11 steps next to black's man
-    match->PickUp(4, 3);
-    match->Drop(2, 5); // black jumps it, onto the square it came from
+    match->TryMove(4, 3, 2, 5); // black jumps it, onto the square it came from
     match->ReceiveText("CPass");
     const std::vector<TTurnRecord> expected = {
         {1, {{5, 2, 4, 3, 0, false}}, false, true},
@@ -371,12 +368,13 @@ TEST_F(MatchTest, HistoryRecordsEveryTurnOfTheGame) {
         {1, {{4, 3, 2, 5, 11, false}}, false, true},
         {0, {}, true, true},
     };
-    EXPECT_EQ(match->History().Turns(), expected);
-    EXPECT_FALSE(RedForce->Pieces[11]->OnBoard);
+    EXPECT_EQ(match->Game().Turns(), expected);
+    int row, col;
+    EXPECT_FALSE(match->Game().Find(0, 11, row, col));
     EXPECT_EQ(view.Turn, TTurnShown::Own);
 
     match->PlayOffline(true);
-    EXPECT_TRUE(match->History().Turns().empty());
+    EXPECT_TRUE(match->Game().Turns().empty());
 }
 
 namespace {
@@ -413,21 +411,18 @@ TEST_F(MatchTest, ExtensionMessagesChangeOnlyWhatTheyMayWhenTheyMay) {
          "", ""},
         {"a takeback of the peer's own last move",
          [&] {
-             match->PickUp(5, 2);
-             match->Drop(4, 3);
+             match->TryMove(5, 2, 4, 3);
              match->ReceiveText("2,5,3,4,00,N");
          },
          Hello + Ext(TExtension::TakebackAsk, "2"), 0, false, takebackAsked, ""},
         {"a takeback naming another move",
          [&] {
-             match->PickUp(5, 2);
-             match->Drop(4, 3);
+             match->TryMove(5, 2, 4, 3);
              match->ReceiveText("2,5,3,4,00,N");
          },
          Hello + Ext(TExtension::TakebackAsk, "1"), 0, false, "", ""},
         {"a takeback of this player's move", [&] {
-             match->PickUp(5, 2);
-             match->Drop(4, 3);
+             match->TryMove(5, 2, 4, 3);
          },
          Hello + Ext(TExtension::TakebackAsk, "1"), 0, false, "", ""},
         {"a takeback accepted that nobody asked for", {},
@@ -448,14 +443,14 @@ TEST_F(MatchTest, ExtensionMessagesChangeOnlyWhatTheyMayWhenTheyMay) {
         match->PlayOffline(true);
         view = TFakeView();
         if (c.prepare) c.prepare();
-        const QString before = Position();
+        const QString before = Position(match->Game());
         match->ReceiveText(c.bytes);
         EXPECT_EQ(match->Wins(), c.wins);
         EXPECT_EQ(match->Losses(), 0);
         EXPECT_EQ(match->GameDecided(), c.decided);
         EXPECT_EQ(view.Request, c.request);
         EXPECT_EQ(match->OpponentName(), c.name);
-        EXPECT_EQ(Position(), before);
+        EXPECT_EQ(Position(match->Game()), before);
         // The next connection knows nothing of this peer.
         match->PlayOffline(true);
     }
@@ -490,8 +485,7 @@ TEST_F(MatchTest, ClassicPeerGetsTheClassicBytesAndTheActionsStayGreyed) {
     EXPECT_TRUE(view.Controls.PeerClassic);
     EXPECT_FALSE(view.Controls.Resign || view.Controls.Draw || view.Controls.Rematch ||
                  view.Controls.Takeback);
-    match->PickUp(5, 2);
-    match->Drop(4, 3);
+    match->TryMove(5, 2, 4, 3);
     match->Resign();
     match->OfferDraw();
     match->AskRematch();
@@ -500,7 +494,7 @@ TEST_F(MatchTest, ClassicPeerGetsTheClassicBytesAndTheActionsStayGreyed) {
     EXPECT_TRUE(peer.Expect("5,2,4,3,00,N" + MakeChatMessage(QStringLiteral("héllo ☃"))));
     EXPECT_EQ(MakeChatMessage(QStringLiteral("héllo ☃")), "M<Opp> h\xe9llo ?");
     peer.Send("2,5,3,4,00,N");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
+    ASSERT_TRUE(WaitFor([&] { return match->Game().SideToMove() == 1; }));
     EXPECT_FALSE(match->GameDecided());
     EXPECT_EQ(match->Losses(), 0);
     EXPECT_EQ(view.Request, "");
@@ -535,11 +529,11 @@ TEST_F(MatchTest, AnAgreedEndIsKeptInTheHistory) {
         match->PlayOffline(c.host);
         match->ReceiveText(Hello);
         c.end();
-        EXPECT_EQ(match->History().Result(), c.result);
+        EXPECT_EQ(match->Game().Result(), c.result);
         EXPECT_EQ(match->GameDecided(), c.result != TGameResult::Undecided);
     }
     match->PlayOffline(true);
-    EXPECT_EQ(match->History().Result(), TGameResult::Undecided);
+    EXPECT_EQ(match->Game().Result(), TGameResult::Undecided);
 }
 
 // A takeback puts back exactly what the move changed: the jumped king comes
@@ -548,22 +542,22 @@ TEST_F(MatchTest, TakebackUndoesTheCaptureOfAKingAndTheCrowning) {
     Make();
     match->PlayOffline(true); // black, to move
     match->ReceiveText(Hello);
-    for (int n = 2; n <= 11; ++n)
-        CapturePiece(RedForce->Pieces[n]);
-    Rest(RedForce->Pieces[1], 1, 2);
-    RedForce->Pieces[1]->IsKing = true;
-    Rest(BlackForce->Pieces[1], 2, 3);
-    const QString before = Position();
-    match->PickUp(2, 3);
-    match->Drop(0, 1); // over the red king onto black's crowning row
-    ASSERT_FALSE(RedForce->Pieces[1]->OnBoard);
-    ASSERT_TRUE(BlackForce->Pieces[1]->IsKing);
+    match->ArrangeForTest([](TGame& g) {
+        for (int n = 2; n <= 11; ++n) g.Remove(0, n);
+        g.Place(0, 1, 1, 2, true);
+        g.Place(1, 1, 2, 3);
+    });
+    const QString before = Position(match->Game());
+    match->TryMove(2, 3, 0, 1); // over the red king onto black's crowning row
+    int row = 0, col = 0;
+    ASSERT_FALSE(match->Game().Find(0, 1, row, col));
+    ASSERT_TRUE(match->Game().At(0, 1).King);
     ASSERT_TRUE(match->Controls().Takeback);
     match->AskTakeback();
     match->ReceiveText(Ext(TExtension::TakebackAccept, "1"));
-    EXPECT_EQ(Position(), before);
-    EXPECT_TRUE(RedForce->Pieces[1]->IsKing);
-    EXPECT_FALSE(BlackForce->Pieces[1]->IsKing);
-    EXPECT_TRUE(match->History().Turns().empty());
+    EXPECT_EQ(Position(match->Game()), before);
+    EXPECT_TRUE(match->Game().At(1, 2).King);
+    EXPECT_FALSE(match->Game().At(2, 3).King);
+    EXPECT_TRUE(match->Game().Turns().empty());
     EXPECT_EQ(view.Turn, TTurnShown::Own);
 }

@@ -13,19 +13,6 @@
 
 namespace {
 
-void Put(TForce* force, int n, int row, int col) {
-    TPiece* p = force->Pieces[n];
-    p->Row = p->LastRow = row;
-    p->Col = p->LastCol = col;
-    PlacePiece(p);
-}
-
-// Takes every piece of a force off the board except the ones named.
-void CaptureAllBut(TForce* force, std::initializer_list<int> kept) {
-    for (int n = 1; n <= 12; ++n)
-        if (std::find(kept.begin(), kept.end(), n) == kept.end()) CapturePiece(force->Pieces[n]);
-}
-
 QString LastChatLine(const TDramlet& w) {
     return w.Memo1->document()->lastBlock().text();
 }
@@ -84,17 +71,17 @@ TEST_F(NetworkGameTest, JoinCancelledStillConnectsToTheShownAddress) {
 
 TEST_F(NetworkGameTest, LegalStepIsSentWithOneSoundAndHandsTheTurnOver) {
     TDramlet& w = Host();
-    TPiece* piece = BlackForce->Pieces[2];
+    const TPieceId piece{1, 2};
     Drag(piece, 4, 3);
     EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
-    EXPECT_EQ(Dramlet->PieceShape(piece)->pos(), QPoint(11 + 3 * 32, 11 + 4 * 32));
+    EXPECT_EQ(Dramlet->PieceShape(piece.Side, piece.Index)->pos(), QPoint(11 + 3 * 32, 11 + 4 * 32));
     EXPECT_FALSE(OwnMarker());
     EXPECT_TRUE(OpponentMarker());
-    EXPECT_TRUE(RedPlayer->HasTurn);
+    EXPECT_TRUE(RedToMove());
     // Now the opponent is to move: the own pieces do not move.
-    Drag(BlackForce->Pieces[3], 4, 5);
-    EXPECT_EQ(BlackForce->Pieces[3]->LastRow, 5);
+    Drag(Black(3), 4, 5);
+    EXPECT_EQ(Black(3).LastRow, 5);
     EXPECT_TRUE(NothingSent());
 }
 
@@ -105,43 +92,43 @@ TEST_F(NetworkGameTest, RefusedDropSnapsBackAndSendsNothing) {
         int row, col;
     } drops[] = {{"its own square", 5, 2},  {"backwards", 6, 3},          {"two columns", 4, 4},
                  {"below the board", 8, 1}, {"left of the board", 4, -1}, {"a far square", 1, 6}};
-    TPiece* piece = BlackForce->Pieces[2];
+    const TPieceId piece{1, 2};
     for (const auto& d : drops) {
         SCOPED_TRACE(d.what);
         Drag(piece, d.row, d.col);
-        EXPECT_EQ(Dramlet->PieceShape(piece)->pos(), QPoint(11 + 2 * 32, 11 + 5 * 32));
-        EXPECT_EQ(piece->Row, 5);
-        EXPECT_EQ(piece->Col, 2);
-        EXPECT_FALSE(piece->Dragging);
-        EXPECT_TRUE(BlackPlayer->HasTurn);
+        EXPECT_EQ(Dramlet->PieceShape(piece.Side, piece.Index)->pos(), QPoint(11 + 2 * 32, 11 + 5 * 32));
+        EXPECT_EQ(piece().Row, 5);
+        EXPECT_EQ(piece().Col, 2);
+        EXPECT_FALSE(piece().Dragging);
+        EXPECT_TRUE(BlackToMove());
     }
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
     EXPECT_TRUE(NothingSent());
     // An opponent's piece never moves.
-    Drag(RedForce->Pieces[9], 3, 2);
-    EXPECT_EQ(RedForce->Pieces[9]->Row, 2);
+    Drag(Red(9), 3, 2);
+    EXPECT_EQ(Red(9).Row, 2);
 }
 
 TEST_F(NetworkGameTest, JumpWithAFurtherJumpKeepsTheTurnUntilTheLastJump) {
     TDramlet& w = Host();
-    CaptureAllBut(RedForce, {9, 10, 11});
-    Put(RedForce, 9, 4, 1);
-    Put(RedForce, 10, 2, 1);
-    TPiece* jumper = BlackForce->Pieces[1]; // on (5, 0)
+    CaptureAllBut(0, {9, 10, 11});
+    Put(0, 9, 4, 1);
+    Put(0, 10, 2, 1);
+    const TPieceId jumper{1, 1}; // on (5, 0)
     Drag(jumper, 3, 2);
     EXPECT_TRUE(peer.Expect("5,0,3,2,09,Y"));
-    EXPECT_FALSE(Dramlet->PieceShape(RedForce->Pieces[9])->isVisibleTo(&w));
+    EXPECT_FALSE(Dramlet->PieceShape(0, 9)->isVisibleTo(&w));
     EXPECT_TRUE(OwnMarker());
-    EXPECT_EQ(GameBoard->ChainRow, 3);
+    EXPECT_EQ(Dramlet->Match().Game().ChainRow(), 3);
     // Only the piece that jumped may go on, and only by jumping.
-    Drag(BlackForce->Pieces[2], 4, 3);
-    EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
+    Drag(Black(2), 4, 3);
+    EXPECT_EQ(Black(2).Row, 5);
     Drag(jumper, 2, 3);
-    EXPECT_EQ(jumper->Row, 3);
+    EXPECT_EQ(jumper().Row, 3);
     EXPECT_TRUE(NothingSent());
     Drag(jumper, 1, 0);
     EXPECT_TRUE(peer.Expect("3,2,1,0,10,N"));
-    EXPECT_EQ(GameBoard->ChainRow, -1);
+    EXPECT_EQ(Dramlet->Match().Game().ChainRow(), -1);
     EXPECT_FALSE(OwnMarker());
     EXPECT_TRUE(OpponentMarker());
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 2);
@@ -149,12 +136,12 @@ TEST_F(NetworkGameTest, JumpWithAFurtherJumpKeepsTheTurnUntilTheLastJump) {
 
 TEST_F(NetworkGameTest, ManReachingTheFarRowIsCrownedOnTheDrop) {
     TDramlet& w = Host();
-    CaptureAllBut(RedForce, {12});
-    Put(BlackForce, 3, 1, 2);
-    Drag(BlackForce->Pieces[3], 0, 3);
+    CaptureAllBut(0, {12});
+    Put(1, 3, 1, 2);
+    Drag(Black(3), 0, 3);
     EXPECT_TRUE(peer.Expect("1,2,0,3,00,N"));
-    EXPECT_TRUE(BlackForce->Pieces[3]->IsKing);
-    EXPECT_TRUE(Dramlet->KingShape(BlackForce->Pieces[3])->isVisibleTo(&w));
+    EXPECT_TRUE(Black(3).IsKing);
+    EXPECT_TRUE(Dramlet->KingShape(1, 3)->isVisibleTo(&w));
 }
 
 TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
@@ -162,37 +149,37 @@ TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
     // A move while the local player has the turn is dropped.
     peer.Send("2,1,3,2,00,N");
     ASSERT_TRUE(Synced());
-    EXPECT_EQ(RedForce->Pieces[9]->Row, 2);
+    EXPECT_EQ(Red(9).Row, 2);
     w.PassClick();
     EXPECT_TRUE(peer.Expect("CPass"));
     EXPECT_TRUE(OpponentMarker());
     w.PassClick(); // not this player's turn: nothing happens
     EXPECT_TRUE(NothingSent());
     peer.Send("2,1,3,2,00,N");
-    ASSERT_TRUE(WaitFor([] { return RedForce->Pieces[9]->Row == 3; }));
-    EXPECT_EQ(Dramlet->PieceShape(RedForce->Pieces[9])->pos(), QPoint(11 + 2 * 32, 11 + 3 * 32));
+    ASSERT_TRUE(WaitFor([] { return Red(9).Row == 3; }));
+    EXPECT_EQ(Dramlet->PieceShape(0, 9)->pos(), QPoint(11 + 2 * 32, 11 + 3 * 32));
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
-    EXPECT_TRUE(BlackPlayer->HasTurn);
+    EXPECT_TRUE(BlackToMove());
     EXPECT_TRUE(OwnMarker());
     EXPECT_FALSE(OpponentMarker());
     // A pass from the peer flips the turn whoever had it.
     peer.Send("CPass");
-    ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
+    ASSERT_TRUE(WaitFor([] { return RedToMove(); }));
     EXPECT_TRUE(OpponentMarker());
     // A jump sequence: "Y" leaves the opponent on turn, "N" ends it.
-    CaptureAllBut(BlackForce, {1, 2});
-    Put(BlackForce, 1, 4, 3);
-    Put(BlackForce, 2, 6, 3);
-    Put(RedForce, 9, 3, 2);
+    CaptureAllBut(1, {1, 2});
+    Put(1, 1, 4, 3);
+    Put(1, 2, 6, 3);
+    Put(0, 9, 3, 2);
     peer.Send("3,2,5,4,01,Y");
-    ASSERT_TRUE(WaitFor([] { return !BlackForce->Pieces[1]->OnBoard; }));
-    EXPECT_TRUE(RedPlayer->HasTurn);
+    ASSERT_TRUE(WaitFor([] { return !Black(1).OnBoard; }));
+    EXPECT_TRUE(RedToMove());
     EXPECT_TRUE(OpponentMarker());
     peer.Send("5,4,7,2,02,N");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    EXPECT_TRUE(RedForce->Pieces[9]->IsKing);
-    EXPECT_TRUE(Dramlet->KingShape(RedForce->Pieces[9])->isVisibleTo(&w));
-    EXPECT_TRUE(ForceGone(BlackForce));
+    ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
+    EXPECT_TRUE(Red(9).IsKing);
+    EXPECT_TRUE(Dramlet->KingShape(0, 9)->isVisibleTo(&w));
+    EXPECT_TRUE(Gone(1));
     EXPECT_EQ(w.Match().Losses(), 1);
     EXPECT_EQ(w.Label8->text(), "1");
     EXPECT_TRUE(w.SpeedButton1->isEnabled());
@@ -201,13 +188,13 @@ TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
 TEST_F(NetworkGameTest, JoiningCopyRestartsOnTheRestartMessage) {
     TDramlet& w = Join();
     peer.Send("5,0,4,1,00,N");
-    ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
+    ASSERT_TRUE(WaitFor([] { return RedToMove(); }));
     EXPECT_TRUE(OwnMarker());
-    CapturePiece(RedForce->Pieces[3]);
+    Capture(0, 3);
     peer.Send("Restart");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    EXPECT_TRUE(RedForce->Pieces[3]->OnBoard);
-    EXPECT_EQ(BlackForce->Pieces[1]->Row, 5);
+    ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
+    EXPECT_TRUE(Red(3).OnBoard);
+    EXPECT_EQ(Black(1).Row, 5);
     EXPECT_FALSE(OwnMarker());
     EXPECT_TRUE(OpponentMarker());
     EXPECT_FALSE(w.SpeedButton1->isEnabled());
@@ -228,33 +215,39 @@ TEST_F(NetworkGameTest, ChatLeaveAndErrorsAreShown) {
 
 TEST_F(NetworkGameTest, WonGameCountsOnceAndStartRestartsBothCopies) {
     TDramlet& w = Host();
-    CaptureAllBut(RedForce, {12});
-    Put(RedForce, 12, 4, 1);
-    Drag(BlackForce->Pieces[1], 3, 2);
+    CaptureAllBut(0, {12});
+    Put(0, 12, 4, 1);
+    Drag(Black(1), 3, 2);
     EXPECT_TRUE(peer.Expect("5,0,3,2,12,N"));
     EXPECT_EQ(w.Match().Wins(), 1);
     EXPECT_EQ(w.Label7->text(), "1");
     EXPECT_TRUE(w.SpeedButton1->isEnabled());
-    // The game is decided: no piece moves, Pass does nothing, nothing counts twice.
+    // The game is decided: the peer's pass is read over, no piece moves, Pass
+    // does nothing, nothing counts twice, and nobody is shown to move.
+    const QString decided = BoardState(w);
     peer.Send("CPass");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    Drag(BlackForce->Pieces[2], 4, 3);
-    EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
+    ASSERT_TRUE(Synced());
+    EXPECT_EQ(BoardState(w), decided);
+    EXPECT_TRUE(RedToMove());
+    EXPECT_FALSE(OwnMarker());
+    EXPECT_FALSE(OpponentMarker());
+    Drag(Black(2), 4, 3);
+    EXPECT_EQ(Black(2).Row, 5);
     w.PassClick();
     EXPECT_TRUE(NothingSent());
     EXPECT_EQ(w.Match().Wins(), 1);
 
     w.Button1Click();
     EXPECT_TRUE(peer.Expect("Restart"));
-    for (TForce* force : {RedForce, BlackForce})
+    for (int side : {0, 1})
         for (int n = 1; n <= 12; ++n)
-            EXPECT_TRUE(force->Pieces[n]->OnBoard);
-    EXPECT_EQ(RedForce->Pieces[12]->Row, 2);
-    EXPECT_TRUE(BlackPlayer->HasTurn);
+            EXPECT_TRUE(Piece(side, n).OnBoard);
+    EXPECT_EQ(Red(12).Row, 2);
+    EXPECT_TRUE(BlackToMove());
     EXPECT_TRUE(OwnMarker());
     EXPECT_FALSE(w.SpeedButton1->isEnabled());
     EXPECT_EQ(w.Label7->text(), "1");
-    Drag(BlackForce->Pieces[2], 4, 3);
+    Drag(Black(2), 4, 3);
     EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
 }
 
@@ -266,8 +259,8 @@ TEST_F(NetworkGameTest, MessagesGiveTheSameGameHoweverTheStreamIsCut) {
     w.Match().ReceiveText(stream);
     const QString whole = GameState(w);
     EXPECT_NE(whole, before);
-    EXPECT_EQ(BlackForce->Pieces[1]->Row, 3);
-    EXPECT_EQ(BlackForce->Pieces[2]->Row, 4);
+    EXPECT_EQ(Black(1).Row, 3);
+    EXPECT_EQ(Black(2).Row, 4);
     EXPECT_EQ(LastChatLine(w), " <Opp> good game");
     window.reset();
     peer.socket.reset();
@@ -306,7 +299,7 @@ TEST_F(NetworkGameTest, MalformedMessageChangesNothing) {
     }
     // The stream resynchronises: the next read is a message again.
     w.Match().ReceiveText("5,0,4,1,00,N");
-    EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
+    EXPECT_EQ(Black(1).Row, 4);
 }
 
 // Fault (found by fuzzing the receiving path): a peer's move onto a light
@@ -321,8 +314,8 @@ TEST_F(NetworkGameTest, PeerMoveOntoALightSquareChangesNothing) {
     }
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
     w.Match().ReceiveText("5,0,4,1,00,N");
-    EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
-    EXPECT_TRUE(RedPlayer->HasTurn);
+    EXPECT_EQ(Black(1).Row, 4);
+    EXPECT_TRUE(RedToMove());
 }
 
 TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {
@@ -335,7 +328,7 @@ TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {
     w.PassClick();
     EXPECT_TRUE(peer.Expect("CPass"));
     peer.Send("2,1,3,2,00,N");
-    ASSERT_TRUE(WaitFor([] { return RedForce->Pieces[9]->Row == 3; }));
+    ASSERT_TRUE(WaitFor([] { return Red(9).Row == 3; }));
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
 
     // Once the first peer has gone, the next connector is taken into a new
@@ -347,11 +340,11 @@ TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {
     EXPECT_TRUE(next.Expect(ScoreMessage(w)));
     EXPECT_EQ(w.StatusText(), "Connected to opponent.");
     EXPECT_EQ(BoardState(w), opening);
-    Drag(BlackForce->Pieces[1], 4, 1);
+    Drag(Black(1), 4, 1);
     EXPECT_TRUE(next.Expect("5,0,4,1,00,N"));
     next.Send("2,1,3,2,00,N");
-    ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn; }));
-    EXPECT_EQ(RedForce->Pieces[9]->Row, 3);
+    ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
+    EXPECT_EQ(Red(9).Row, 3);
     EXPECT_TRUE(peer.Closed());
     EXPECT_EQ(peer.buffer, "");
 }
@@ -440,8 +433,8 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
         ASSERT_TRUE(peer.Accept());
         ASSERT_TRUE(peer.Expect(ScoreMessage(w)));
         peer.Send("C0013         12        5,0,4,1,00,N");
-        ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
-        Drag(RedForce->Pieces[10], 3, 2);
+        ASSERT_TRUE(WaitFor([] { return RedToMove(); }));
+        Drag(Red(10), 3, 2);
         ASSERT_TRUE(peer.Expect("2,3,3,2,00,N"));
     };
     std::unique_ptr<QTcpServer> portHolder;
@@ -539,7 +532,7 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
             ASSERT_TRUE(peer.Expect(ScoreMessage(w)));
             EXPECT_EQ(Position(w), opening);
             EXPECT_TRUE(OwnMarker());
-            Drag(BlackForce->Pieces[1], 4, 1);
+            Drag(Black(1), 4, 1);
             EXPECT_TRUE(peer.Expect("5,0,4,1,00,N"));
         } else {
             ASSERT_TRUE(peer.Listen());
@@ -550,9 +543,9 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
             EXPECT_EQ(Position(w), opening);
             EXPECT_TRUE(OpponentMarker());
             peer.Send("5,0,4,1,00,N");
-            ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
-            EXPECT_EQ(BlackForce->Pieces[1]->Row, 4);
-            Drag(RedForce->Pieces[9], 3, 2);
+            ASSERT_TRUE(WaitFor([] { return RedToMove(); }));
+            EXPECT_EQ(Black(1).Row, 4);
+            Drag(Red(9), 3, 2);
             EXPECT_TRUE(peer.Expect("2,1,3,2,00,N"));
         }
         SocketMessageBoxHook = nullptr;
@@ -626,7 +619,7 @@ TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
 // the piece's resting square: the piece moved without a move message.
 TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
     TDramlet& w = Host();
-    TShape* shape = Dramlet->PieceShape(BlackForce->Pieces[2]); // rests on (5,2)
+    TShape* shape = Dramlet->PieceShape(1, 2); // rests on (5,2)
     // One mouse event with the pointer over the centre of a board square.
     auto send = [&](QEvent::Type type, int row, int col, Qt::MouseButton button,
                     Qt::MouseButtons held) {
@@ -645,16 +638,16 @@ TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
         send(QEvent::MouseMove, 4, 1, Qt::NoButton, c.first);
         send(QEvent::MouseButtonPress, 4, 1, c.second, c.first | c.second);
         send(QEvent::MouseButtonRelease, 4, 1, c.second, c.first);
-        EXPECT_EQ(BlackForce->Pieces[2]->LastRow, 5);
-        EXPECT_EQ(BlackForce->Pieces[2]->LastCol, 2);
-        EXPECT_TRUE(BlackForce->Pieces[2]->Dragging);
+        EXPECT_EQ(Black(2).LastRow, 5);
+        EXPECT_EQ(Black(2).LastCol, 2);
+        EXPECT_TRUE(Black(2).Dragging);
         // Dropped back where it rests: the first button's drag ends there,
         // and no move was made.
         send(QEvent::MouseMove, 5, 2, Qt::NoButton, c.first);
         send(QEvent::MouseButtonRelease, 5, 2, c.first, Qt::NoButton);
-        EXPECT_FALSE(BlackForce->Pieces[2]->Dragging);
-        EXPECT_EQ(BlackForce->Pieces[2]->Row, 5);
-        EXPECT_EQ(BlackForce->Pieces[2]->Col, 2);
+        EXPECT_FALSE(Black(2).Dragging);
+        EXPECT_EQ(Black(2).Row, 5);
+        EXPECT_EQ(Black(2).Col, 2);
         EXPECT_TRUE(NothingSent());
     }
     // The piece comes to rest where the first button is released.
@@ -666,8 +659,8 @@ TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
     EXPECT_TRUE(NothingSent());
     send(QEvent::MouseButtonRelease, 4, 3, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
-    EXPECT_EQ(BlackForce->Pieces[2]->Row, 4);
-    EXPECT_EQ(BlackForce->Pieces[2]->Col, 3);
+    EXPECT_EQ(Black(2).Row, 4);
+    EXPECT_EQ(Black(2).Col, 3);
 }
 
 // Once the opponent had left, the starting copy's player could still move
@@ -678,7 +671,7 @@ TEST_F(NetworkGameTest, NoPieceMovesAndPassIsGreyedOnceTheOpponentHasLeft) {
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
     EXPECT_FALSE(w.SpeedButton4->isEnabled());
     const QString before = BoardState(w);
-    Drag(BlackForce->Pieces[1], 4, 1);
+    Drag(Black(1), 4, 1);
     w.PassClick();
     EXPECT_EQ(BoardState(w), before);
     EXPECT_EQ(w.StatusText(), "Opponent has left the game.");
@@ -687,7 +680,7 @@ TEST_F(NetworkGameTest, NoPieceMovesAndPassIsGreyedOnceTheOpponentHasLeft) {
     ASSERT_TRUE(peer.Connect());
     ASSERT_TRUE(peer.Expect(ScoreMessage(w)));
     EXPECT_TRUE(w.SpeedButton4->isEnabled());
-    Drag(BlackForce->Pieces[1], 4, 1);
+    Drag(Black(1), 4, 1);
     EXPECT_TRUE(peer.Expect("5,0,4,1,00,N"));
 }
 
@@ -713,10 +706,10 @@ TEST_F(NetworkGameTest, StartPressedWhileTheAddressIsLookedUpListensAtOnce) {
 
 TEST_F(NetworkGameTest, DraggedPieceFollowsThePointerSquareBySquare) {
     TDramlet& w = Host();
-    TPiece* piece = BlackForce->Pieces[2]; // rests on (5, 2)
-    TShape* shape = Dramlet->PieceShape(piece);
+    const TPieceId piece{1, 2}; // rests on (5, 2)
+    TShape* shape = Dramlet->PieceShape(piece.Side, piece.Index);
     SendMouse(shape, QEvent::MouseButtonPress, QPoint(12, 12));
-    ASSERT_TRUE(piece->Dragging);
+    ASSERT_TRUE(piece().Dragging);
     struct Point {
         int x, y; // in board pixels
         int row, col;
@@ -731,17 +724,17 @@ TEST_F(NetworkGameTest, DraggedPieceFollowsThePointerSquareBySquare) {
         const QPoint onBoard = window->Board->pos() + QPoint(p.x, p.y);
         SendMouse(shape, QEvent::MouseMove, onBoard - shape->pos());
         EXPECT_EQ(shape->pos(), QPoint(11 + p.col * 32, 11 + p.row * 32)) << p.x << "," << p.y;
-        EXPECT_EQ(piece->Row, p.row);
-        EXPECT_EQ(piece->Col, p.col);
+        EXPECT_EQ(piece().Row, p.row);
+        EXPECT_EQ(piece().Col, p.col);
         // It still rests where it was picked up, and nothing has been sent.
-        EXPECT_EQ(piece->LastRow, 5);
-        EXPECT_EQ(piece->LastCol, 2);
+        EXPECT_EQ(piece().LastRow, 5);
+        EXPECT_EQ(piece().LastCol, 2);
     }
     // Back over its own square and let go: it rests where it was.
     const QPoint home = window->Board->pos() + QPoint(2 * 32 + 16, 5 * 32 + 16);
     SendMouse(shape, QEvent::MouseMove, home - shape->pos());
     SendMouse(shape, QEvent::MouseButtonRelease, home - shape->pos());
-    EXPECT_FALSE(piece->Dragging);
+    EXPECT_FALSE(piece().Dragging);
     EXPECT_EQ(shape->pos(), QPoint(11 + 2 * 32, 11 + 5 * 32));
     EXPECT_TRUE(NothingSent());
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
@@ -762,7 +755,7 @@ TEST_F(NetworkGameTest, PassAndRestartEndAPendingJumpSequence) {
         {"Pass received",
          [](ScriptedPeer& peer, TDramlet&) {
              peer.Send("CPass");
-             ASSERT_TRUE(WaitFor([] { return RedPlayer->HasTurn; }));
+             ASSERT_TRUE(WaitFor([] { return RedToMove(); }));
              peer.Send("2,5,3,4,00,N");
          }},
         {"Restart",
@@ -774,18 +767,18 @@ TEST_F(NetworkGameTest, PassAndRestartEndAPendingJumpSequence) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TDramlet& w = Host();
-        CaptureAllBut(RedForce, {9, 10, 11});
-        Put(RedForce, 9, 4, 1);
-        Put(RedForce, 10, 2, 1);
-        Drag(BlackForce->Pieces[1], 3, 2); // a jump with a further jump open
+        CaptureAllBut(0, {9, 10, 11});
+        Put(0, 9, 4, 1);
+        Put(0, 10, 2, 1);
+        Drag(Black(1), 3, 2); // a jump with a further jump open
         ASSERT_TRUE(peer.Expect("5,0,3,2,09,Y"));
-        ASSERT_EQ(GameBoard->ChainRow, 3);
+        ASSERT_EQ(Dramlet->Match().Game().ChainRow(), 3);
         c.end(peer, w);
-        ASSERT_TRUE(WaitFor([] { return BlackPlayer->HasTurn && !RedPlayer->HasTurn; }));
-        EXPECT_EQ(GameBoard->ChainRow, -1);
-        EXPECT_EQ(GameBoard->ChainCol, -1);
+        ASSERT_TRUE(WaitFor([] { return BlackToMove() && !RedToMove(); }));
+        EXPECT_EQ(Dramlet->Match().Game().ChainRow(), -1);
+        EXPECT_EQ(Dramlet->Match().Game().ChainCol(), -1);
         // Any piece may move again, not only the one that jumped.
-        Drag(BlackForce->Pieces[2], 4, 3);
+        Drag(Black(2), 4, 3);
         EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
         window.reset();
         peer.socket.reset();
@@ -819,7 +812,7 @@ TEST_F(NetworkGameTest, MoveOrChatArrivingWhileTheWindowIsInactiveDrawsAttention
         }
         peer.Send(c.message);
         ASSERT_TRUE(
-            WaitFor([&] { return RedPlayer->HasTurn || LastChatLine(w).endsWith("your turn"); }));
+            WaitFor([&] { return RedToMove() || LastChatLine(w).endsWith("your turn"); }));
         EXPECT_EQ(alerts, c.alerts);
         window.reset();
         peer.socket.reset();

@@ -1,6 +1,6 @@
 // Numeric square notation: the numbering of our board, turns as text and the
 // numbered move list.
-#include "game/Board.h"
+#include "game/Game.h"
 #include "game/Notation.h"
 #include "support/turns.h"
 

@@ -1,7 +1,7 @@
 // Games as PDN: written from the match's history and read back to the same
 // turns, published games read, and bad files refused with a message.
 #include "game/Pdn.h"
-#include "game/ReplayBoard.h"
+#include "game/Game.h"
 #include "protocol/Messages.h"
 #include "session/GameFiles.h"
 #include "session/Match.h"
@@ -37,7 +37,7 @@ std::vector<QString> Notations(const std::vector<TTurnRecord>& turns) {
 void WriteForOtherReader(const QString& base, const TPdnGame& game) {
     QString error;
     EXPECT_TRUE(SaveGameFile(base + QStringLiteral(".pdn"), game, error));
-    TReplayBoard board;
+    TGame board;
     ASSERT_TRUE(ReplayTurns(game.Turns, board));
     QByteArray squares;
     for (int n = 1; n <= 32; ++n) {
@@ -60,7 +60,7 @@ TEST(Pdn, GamePlayedOnTheMatchIsWrittenAndReadBackToTheSameTurns) {
     TFakeView view;
     TMatch match(view);
     match.PlayOffline(true);
-    TReplayBoard board;
+    TGame board;
     for (const char* move : PlayedGame) {
         const QString text = QLatin1String(move);
         TTurnRecord turn;
@@ -68,8 +68,7 @@ TEST(Pdn, GamePlayedOnTheMatchIsWrittenAndReadBackToTheSameTurns) {
         for (size_t i = 0; i < turn.Steps.size(); ++i) {
             const TMoveStep& s = turn.Steps[i];
             if (turn.Side == 1) {
-                match.PickUp(s.FromRow, s.FromCol);
-                match.Drop(s.ToRow, s.ToCol);
+                match.TryMove(s.FromRow, s.FromCol, s.ToRow, s.ToCol);
             } else {
                 match.ReceiveText(MakeMoveMessage(s.FromRow, s.FromCol, s.ToRow, s.ToCol,
                                                   s.Captured,
@@ -82,14 +81,14 @@ TEST(Pdn, GamePlayedOnTheMatchIsWrittenAndReadBackToTheSameTurns) {
             else
                 match.ReceiveText(PassMessage);
         }
-        ASSERT_EQ(match.History().Turns().back(), turn) << move;
+        ASSERT_EQ(match.Game().Turns().back(), turn) << move;
     }
-    ASSERT_EQ(match.History().Turns().size(), std::size(PlayedGame));
+    ASSERT_EQ(match.Game().Turns().size(), std::size(PlayedGame));
     EXPECT_TRUE(match.GameDecided());
     // Red's 23x14 stopped while 14x5 was open: the match records the pass.
-    EXPECT_TRUE(match.History().Turns()[19].Passed);
+    EXPECT_TRUE(match.Game().Turns()[19].Passed);
 
-    const TPdnGame written = GameOfHistory(match.History(), true, QStringLiteral("Ann \"A\" Lee"),
+    const TPdnGame written = GameOfHistory(match.Game(), true, QStringLiteral("Ann \"A\" Lee"),
                                            QStringLiteral("10.0.0.2"), QDate(2026, 12, 21));
     EXPECT_EQ(written.Result, TGameResult::RedWon);
     const QByteArray text = WritePdn(written);
@@ -102,7 +101,7 @@ TEST(Pdn, GamePlayedOnTheMatchIsWrittenAndReadBackToTheSameTurns) {
 
     const TPdnRead read = ReadPdn(text);
     ASSERT_TRUE(read.Ok) << read.Error.toStdString();
-    EXPECT_EQ(read.Game.Turns, match.History().Turns());
+    EXPECT_EQ(read.Game.Turns, match.Game().Turns());
     EXPECT_EQ(read.Game.Result, TGameResult::RedWon);
     EXPECT_EQ(read.Game.Black, QStringLiteral("Ann \"A\" Lee"));
     EXPECT_EQ(read.Game.White, QStringLiteral("10.0.0.2"));
@@ -125,13 +124,13 @@ TEST(Pdn, GamePlayedOnTheMatchIsWrittenAndReadBackToTheSameTurns) {
     ASSERT_TRUE(SaveGameFile(path, written, error)) << error.toStdString();
     const TPdnRead opened = OpenGameFile(path);
     ASSERT_TRUE(opened.Ok) << opened.Error.toStdString();
-    EXPECT_EQ(opened.Game.Turns, match.History().Turns());
+    EXPECT_EQ(opened.Game.Turns, match.Game().Turns());
 }
 
 // The result a replayed game shows: a side with no piece left has lost.
 TEST(Pdn, ResultIsWhatTheReplayedBoardShows) {
     const auto turnsOf = [](const char* const* first, const char* const* last) {
-        TReplayBoard board;
+        TGame board;
         std::vector<TTurnRecord> turns;
         for (const char* const* move = first; move != last; ++move) {
             const QString text = QLatin1String(*move);
@@ -155,16 +154,11 @@ TEST(Pdn, ResultIsWhatTheReplayedBoardShows) {
         {"no move", {}, TGameResult::Undecided},
     };
     for (const auto& c : cases) {
-        TReplayBoard board;
+        TGame board;
         ASSERT_TRUE(ReplayTurns(c.turns, board)) << c.what;
-        EXPECT_EQ(ResultOnBoard(board), c.result) << c.what;
-        TGameHistory history;
-        for (const TTurnRecord& turn : c.turns)
-            for (size_t i = 0; i < turn.Steps.size(); ++i)
-                history.AddStep(turn.Side, turn.Steps[i],
-                                i + 1 < turn.Steps.size() || turn.Passed);
-        EXPECT_EQ(GameOfHistory(history, true, {}, {}, {}).Result, c.result) << c.what;
-        EXPECT_TRUE(WritePdn(GameOfHistory(history, true, {}, {}, {}))
+        EXPECT_EQ(board.Result(), c.result) << c.what;
+        EXPECT_EQ(GameOfHistory(board, true, {}, {}, {}).Result, c.result) << c.what;
+        EXPECT_TRUE(WritePdn(GameOfHistory(board, true, {}, {}, {}))
                         .trimmed()
                         .endsWith(ResultToken(c.result).toLatin1()))
             << c.what;
@@ -174,7 +168,7 @@ TEST(Pdn, ResultIsWhatTheReplayedBoardShows) {
 // A pass with no move is written "--" and read back as the same pass.
 TEST(Pdn, PassWithNoMoveIsWrittenAndReadBack) {
     TPdnGame game;
-    TReplayBoard board;
+    TGame board;
     for (const char* move : {"11-15", "--", "15-19"}) {
         TTurnRecord turn;
         const QString text = QLatin1String(move);

@@ -245,7 +245,7 @@ TEST_F(RouterBedTest, StartOpensThePortForAWholeGameAndExitClosesItAgain) {
     EXPECT_TRUE(peer.Expect(ScoreMessage(w)));
     peer.Send("C0017         2         ");
     EXPECT_TRUE(WaitFor([&] { return w.Label9->text() == "7"; }));
-    Drag(BlackForce->Pieces[2], 4, 3);
+    Drag(Black(2), 4, 3);
     EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
     peer.Send("M<Opp> hello from afar");
     EXPECT_TRUE(WaitFor([&] { return LastChatLine(w) == " <Opp> hello from afar"; }));

@@ -968,6 +968,10 @@
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>The record ends here; the game went on to move %1.</source>
+        <translation>Die Aufzeichnung endet hier; die Partie ging bis Zug %1 weiter.</translation>
+    </message>
 </context>
 <context>
     <name>TReviewBoard</name>

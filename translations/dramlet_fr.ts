@@ -968,6 +968,10 @@
         <source>Close</source>
         <translation>Fermer</translation>
     </message>
+    <message>
+        <source>The record ends here; the game went on to move %1.</source>
+        <translation>L&apos;enregistrement s&apos;arrête ici&#xa0;; la partie a continué jusqu&apos;au coup %1.</translation>
+    </message>
 </context>
 <context>
     <name>TReviewBoard</name>

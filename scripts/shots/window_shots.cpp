@@ -6,7 +6,6 @@
 // only what every revision of the window offers.
 // Usage: window_shots OUTPUT_FOLDER
 #include "app/boardclass.h"
-#include "game/Board.h"
 #include "protocol/Messages.h"
 
 #include <QApplication>
@@ -87,14 +86,12 @@ int main(int argc, char** argv) {
     // taken; then the peer chats. The position is set on the game state
     // itself, so that the shot does not depend on what the peer may send.
     const int taken[2] = {9, 10}, crowned[2] = {2, 3};
-    for (int i = 0; i < 2; ++i) {
-        CapturePiece(BlackForce->Pieces[taken[i]]);
-        TPiece* king = RedForce->Pieces[crowned[i]];
-        king->Row = king->LastRow = 7;
-        king->Col = king->LastCol = 2 * i;
-        CrownPiece(king);
-        PlacePiece(king);
-    }
+    window.Match().ArrangeForTest([&](TGame& game) {
+        for (int i = 0; i < 2; ++i) {
+            game.Remove(1, taken[i]);
+            game.Place(0, crowned[i], 7, 2 * i, true);
+        }
+    });
     for (int line = 1; line <= 30; ++line)
         Receive(window, MakeChatMessage(
             QStringLiteral("line %1 of the peer's chat, a long one to scroll").arg(line)));

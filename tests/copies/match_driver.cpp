@@ -24,19 +24,18 @@
 
 namespace {
 
-QString Position() {
+QString Position(const TGame& game) {
     QString s;
-    for (const TForce* force : {RedForce, BlackForce})
+    for (int side : {0, 1})
         for (int n = 1; n <= 12; ++n) {
-            const TPiece* p = force->Pieces[n];
-            s += p->OnBoard ? QStringLiteral("%1%2%3")
-                                  .arg(p->LastRow)
-                                  .arg(p->LastCol)
-                                  .arg(QChar(p->IsKing ? u'K' : u'm'))
-                            : QStringLiteral("--");
+            int row = 0, col = 0;
+            s += game.Find(uint8_t(side), n, row, col)
+                     ? QStringLiteral("%1%2%3").arg(row).arg(col).arg(
+                           QChar(game.At(row, col).King ? u'K' : u'm'))
+                     : QStringLiteral("--");
             s += u',';
         }
-    return s + (BlackPlayer->HasTurn ? u'B' : u'R');
+    return s + (game.SideToMove() == 1 ? u'B' : u'R');
 }
 
 QString State(const TMatch& match, const TFakeView& view) {
@@ -53,7 +52,7 @@ QString State(const TMatch& match, const TFakeView& view) {
         .arg(c.Takeback)
         .arg(c.PeerClassic)
         .arg(view.OpponentName, view.Request, view.Status,
-             view.Transcript.isEmpty() ? QString() : view.Transcript.last(), Position());
+             view.Transcript.isEmpty() ? QString() : view.Transcript.last(), Position(match.Game()));
 }
 
 } // namespace
@@ -89,8 +88,7 @@ int main(int argc, char** argv) {
                 match.Join();
             } else if (verb == u"pass") match.Pass();
             else if (verb == u"move" && args.size() == 4) {
-                match.PickUp(args[0].toInt(), args[1].toInt());
-                match.Drop(args[2].toInt(), args[3].toInt());
+                match.TryMove(args[0].toInt(), args[1].toInt(), args[2].toInt(), args[3].toInt());
             } else if (verb == u"resign") match.Resign();
             else if (verb == u"draw") match.OfferDraw();
             else if (verb == u"rematch") match.AskRematch();

@@ -4,7 +4,7 @@
 // turns; a file it refuses gives a message and no turns.
 
 #include "game/Pdn.h"
-#include "game/ReplayBoard.h"
+#include "game/Game.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Check(int(read.Game.Turns.size()) <= MaxPdnTurns, "no more turns than the cap");
-    TReplayBoard board;
+    TGame board;
     Check(ReplayTurns(read.Game.Turns, board), "the turns replay by the rules");
     const TPdnRead again = ReadPdn(WritePdn(read.Game));
     Check(again.Ok, "a game written again is read");

@@ -31,8 +31,8 @@ void Check(bool holds, const char* what) {
     if (!holds) Broken(what);
 }
 
-TPlayer* LocalPlayer() {
-    return Match->IsHost() ? BlackPlayer : RedPlayer;
+bool LocalToMove() {
+    return Match->Game().SideToMove() == (Match->IsHost() ? 1 : 0);
 }
 
 void NewGame(bool host, bool opponentToMove) {
@@ -49,20 +49,24 @@ void NewGame(bool host, bool opponentToMove) {
 // Wins and Losses: the counts before the input; Restarts and Resigns: the
 // restart and resign messages the peer sent so far.
 void CheckGame(int wins, int losses, int restarts, int resigns) {
-    for (const TForce* force : {RedForce, BlackForce}) {
-        for (int n = 1; n <= 12; ++n) {
-            const TPiece* p = force->Pieces[n];
-            Check(!p->Dragging, "no piece is dragged");
-            if (!p->OnBoard) continue;
-            Check(p->LastRow >= 0 && p->LastRow <= 7 && p->LastCol >= 0 && p->LastCol <= 7,
-                  "every piece in play rests on the board");
-            Check((p->LastRow + p->LastCol) % 2 == 1, "every piece in play rests on a dark square");
-            Check(p->Row == p->LastRow && p->Col == p->LastCol, "pieces are shown where they rest");
+    const TGame& game = Match->Game();
+    int seen[2][13] = {};
+    for (int row = 0; row <= 7; ++row)
+        for (int col = 0; col <= 7; ++col) {
+            const TCell cell = game.At(row, col);
+            if (cell.Empty()) continue;
+            Check(cell.Side <= 1 && cell.Index >= 1 && cell.Index <= 12, "every piece is one of 24");
+            Check(++seen[cell.Side][cell.Index] == 1, "every piece stands on one square at most");
+            Check((row + col) % 2 == 1, "every piece in play rests on a dark square");
         }
-    }
-    Check(RedPlayer->HasTurn != BlackPlayer->HasTurn, "exactly one player has the turn");
-    Check(Match->Turn() == (LocalPlayer()->HasTurn ? TTurnShown::Own : TTurnShown::Opponent),
+    Check(game.TurnCount() >= int(game.Turns().size()) &&
+              int(game.Turns().size()) <= MaxRecordedTurns,
+          "the record stays within its bound");
+    Check(Match->Turn() == (game.Decided() ? TTurnShown::None
+                            : LocalToMove() ? TTurnShown::Own
+                                            : TTurnShown::Opponent),
           "the match shows whose turn it is");
+    Check(View->Game == &game, "the view reads the match's game");
     Check(View->Turn == Match->Turn(), "the view shows the turn the match holds");
     Check(View->Controls == Match->Controls(), "the view shows the controls the match allows");
     Check(Match->Wins() >= wins && Match->Wins() - wins <= resigns && View->Wins == Match->Wins(),

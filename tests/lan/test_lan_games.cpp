@@ -123,8 +123,8 @@ TEST_F(LanGamesTest, JoiningAGameChosenFromTheListConnectsAndPlays) {
     EXPECT_TRUE(WaitFor([&] { return w.Label9->text() == "3"; }));
     EXPECT_TRUE(WaitFor([] {
         for (int i = 1; i <= 12; ++i)
-            if (BlackForce->Pieces[i]->Row == 4 && BlackForce->Pieces[i]->Col == 3) return true;
+            if (Black(i).Row == 4 && Black(i).Col == 3) return true;
         return false;
     }));
-    EXPECT_TRUE(RedPlayer->HasTurn);
+    EXPECT_TRUE(RedToMove());
 }

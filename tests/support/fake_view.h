@@ -24,11 +24,16 @@ public:
     QStringList Transcript;
     int Sounds = 0;
     int Attention = 0;
-    int Placed = 0;
+    // How often the game was shown, and the game the match shows.
+    int GamesShown = 0;
+    const TGame* Game = nullptr;
     // Answers the Join dialog; unset, the player cancels.
     std::function<bool(QString&)> Ask;
 
-    void PiecePlaced(const TPiece&) override { ++Placed; }
+    void ShowGame(const TGame& Shown) override {
+        ++GamesShown;
+        Game = &Shown;
+    }
     void ShowStatus(const QString& Text) override { Status = Text; }
     void ShowTurn(TTurnShown Shown) override { Turn = Shown; }
     void ShowControls(const TControlsState& State) override { Controls = State; }

@@ -25,25 +25,26 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 // markers.
 inline QString BoardState(const TDramlet& w) {
     QString s;
-    for (const TForce* force : {RedForce, BlackForce})
+    for (int side : {0, 1})
         for (int n = 1; n <= 12; ++n) {
-            const TPiece* p = force->Pieces[n];
+            const TShownPiece p = Piece(side, n);
             s += QStringLiteral("%1%2%3%4%5%6|")
-                     .arg(p->OnBoard)
-                     .arg(p->Row)
-                     .arg(p->Col)
-                     .arg(p->LastRow)
-                     .arg(p->LastCol)
-                     .arg(p->IsKing);
+                     .arg(p.OnBoard)
+                     .arg(p.Row)
+                     .arg(p.Col)
+                     .arg(p.LastRow)
+                     .arg(p.LastCol)
+                     .arg(p.IsKing);
         }
+    const TGame& game = w.Match().Game();
     return s +
            QStringLiteral("turn %1%2 gone %3%4 chain %5,%6 score %7/%8 opp %9/%10 markers %11%12")
-               .arg(RedPlayer->HasTurn)
-               .arg(BlackPlayer->HasTurn)
-               .arg(ForceGone(RedForce))
-               .arg(ForceGone(BlackForce))
-               .arg(GameBoard->ChainRow)
-               .arg(GameBoard->ChainCol)
+               .arg(RedToMove())
+               .arg(BlackToMove())
+               .arg(Gone(0))
+               .arg(Gone(1))
+               .arg(game.ChainRow())
+               .arg(game.ChainCol())
                .arg(w.Match().Wins())
                .arg(w.Match().Losses())
                .arg(w.Label9->text(), w.Label11->text())
@@ -104,8 +105,9 @@ protected:
 
     // Drags a piece with the mouse from where it rests to the centre of a
     // square (which may lie off the board), as a player would.
-    void Drag(TPiece* piece, int row, int col) {
-        TShape* shape = Dramlet->PieceShape(piece);
+    void Drag(const TPieceId& piece, int row, int col) { Drag(piece(), row, col); }
+    void Drag(const TShownPiece& piece, int row, int col) {
+        TShape* shape = Dramlet->PieceShape(piece.Side, piece.Index);
         const QPoint target = window->Board->pos() + QPoint(col * 32 + 16, row * 32 + 16);
         SendMouse(shape, QEvent::MouseButtonPress, QPoint(12, 12));
         SendMouse(shape, QEvent::MouseMove, target - shape->pos());
