@@ -191,6 +191,22 @@ TEST_F(GameRecordTest, MoveListFollowsTheGameLive) {
     EXPECT_EQ(MoveListLines().size(), 21);
 }
 
+// A closed move list is left alone while the game goes on, and shows the
+// whole game again when it is opened.
+TEST_F(GameRecordTest, ClosedMoveListIsWrittenWhenItOpens) {
+    TDramlet& w = Host();
+    QAction* list = w.findChild<QAction*>(QStringLiteral("MoveListAction"));
+    list->trigger();
+    Play(Moves(Opening, Opening + 2));
+    const QString shown = w.GameMenu->MoveList()->Text();
+    EXPECT_EQ(shown, "1. 12-16 23-18");
+    w.GameMenu->MoveList()->close();
+    Play(Moves(Opening + 2, Opening + 5));
+    EXPECT_EQ(w.GameMenu->MoveList()->Text(), shown);
+    list->trigger();
+    EXPECT_EQ(MoveListLines(), (QStringList{"1. 12-16 23-18", "2. 10-14 24-19", "3. 14x23"}));
+}
+
 // "Save game..." writes the game played so far to the file chosen; read back
 // it is the same game.
 TEST_F(GameRecordTest, SaveGameWritesTheHistoryToTheChosenFile) {

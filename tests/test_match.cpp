@@ -2,6 +2,9 @@
 // and shows what the match told it.
 #include "session/Match.h"
 
+#include "game/Pdn.h"
+#include "session/GameFiles.h"
+
 #include "net/Sockets.h"
 #include "support/address_sources.h"
 #include "support/fake_view.h"
@@ -560,4 +563,161 @@ TEST_F(MatchTest, TakebackUndoesTheCaptureOfAKingAndTheCrowning) {
     EXPECT_FALSE(match->Game().At(2, 3).King);
     EXPECT_TRUE(match->Game().Turns().empty());
     EXPECT_EQ(view.Turn, TTurnShown::Own);
+}
+
+// However a game is decided (by the rules, by a resignation either way, by an
+// agreed draw), the peer's moves and passes after it change nothing and count
+// nothing, and nobody is shown to move, until a new game begins.
+TEST_F(MatchTest, DecidedGameTakesNothingFromThePeerUntilANewGame) {
+    Make();
+    const struct {
+        const char* what;
+        std::function<void()> end;
+        int wins, losses;
+    } cases[] = {
+        {"black takes red's last piece",
+         [&] {
+             match->ArrangeForTest([](TGame& g) {
+                 for (int n = 1; n <= 12; ++n) g.Remove(0, n);
+                 g.Place(0, 1, 4, 1);
+                 g.Arrange(1);
+             });
+             ASSERT_TRUE(match->TryMove(5, 0, 3, 2));
+         },
+         1, 0},
+        {"the opponent resigns", [&] { match->ReceiveText(Ext(TExtension::Resign)); }, 1, 0},
+        {"this player resigns", [&] { match->Resign(); }, 0, 1},
+        {"a draw is agreed",
+         [&] {
+             match->OfferDraw();
+             match->ReceiveText(Ext(TExtension::DrawAccept));
+         },
+         0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->SetCounts(0, 0);
+        match->PlayOffline(true); // black; the peer is red
+        match->ReceiveText(Hello);
+        // Red to move, so that a move of the peer's would be in turn.
+        ASSERT_TRUE(match->TryMove(5, 2, 4, 3));
+        c.end();
+        ASSERT_TRUE(match->GameDecided());
+        EXPECT_EQ(match->Wins(), c.wins);
+        EXPECT_EQ(match->Losses(), c.losses);
+        EXPECT_EQ(view.Turn, TTurnShown::None);
+        const QString decided = Position(match->Game());
+        const int turns = match->Game().TurnCount();
+        for (const char* bytes : {"2,1,3,2,00,N", "CPass", "2,3,3,4,00,N"}) match->ReceiveText(bytes);
+        match->ReceiveText(Ext(TExtension::Resign));
+        EXPECT_EQ(Position(match->Game()), decided);
+        EXPECT_EQ(match->Game().TurnCount(), turns);
+        EXPECT_EQ(match->Wins(), c.wins);
+        EXPECT_EQ(match->Losses(), c.losses);
+        EXPECT_EQ(view.Turn, TTurnShown::None);
+        // Nor does the player move or pass.
+        EXPECT_FALSE(match->CanPickUp(5, 0));
+        match->Pass();
+        EXPECT_EQ(match->Game().TurnCount(), turns);
+    }
+    match->PlayOffline(true);
+    EXPECT_FALSE(match->GameDecided());
+    EXPECT_EQ(view.Turn, TTurnShown::Own);
+}
+
+// When a result is counted here, the opponent's shown counts change with it
+// as its own copy counts the same game: its loss when this player wins, its
+// win when this player loses, nothing for a draw; a count that is no number
+// stays as the peer sent it. A classic peer and a Dramlet alike.
+TEST_F(MatchTest, OpponentsCountsFollowTheResult) {
+    Make();
+    const struct {
+        const char* what;
+        bool dramlet;
+        QByteArray scores;
+        std::function<void()> end;
+        QString counts;
+    } cases[] = {
+        {"a classic peer loses by the rules", false, MakeScoreMessage("3", "12"),
+         [&] {
+             match->ArrangeForTest([](TGame& g) {
+                 for (int n = 1; n <= 12; ++n) g.Remove(0, n);
+                 g.Place(0, 1, 4, 1);
+             });
+             match->TryMove(5, 0, 3, 2);
+         },
+         "3/13"},
+        {"a classic peer wins by the rules", false, MakeScoreMessage("3", "12"),
+         [&] {
+             match->ArrangeForTest([](TGame& g) {
+                 for (int n = 1; n <= 12; ++n) g.Remove(1, n);
+                 g.Place(1, 1, 3, 2);
+                 g.Arrange(0);
+             });
+             match->ReceiveText("2,1,4,3,01,N");
+         },
+         "4/12"},
+        {"a Dramlet resigns", true, MakeScoreMessage("0", "7"),
+         [&] { match->ReceiveText(Ext(TExtension::Resign)); }, "0/8"},
+        {"this player resigns to a Dramlet", true, MakeScoreMessage("5", "0"),
+         [&] { match->Resign(); }, "6/0"},
+        {"a draw counts for nobody", true, MakeScoreMessage("5", "0"),
+         [&] {
+             match->ReceiveText(Ext(TExtension::DrawOffer));
+             match->AcceptRequest();
+         },
+         "5/0"},
+        {"counts that are no numbers stay", false, MakeScoreMessage("x", "-"),
+         [&] {
+             match->ArrangeForTest([](TGame& g) {
+                 for (int n = 1; n <= 12; ++n) g.Remove(0, n);
+                 g.Place(0, 1, 4, 1);
+             });
+             match->TryMove(5, 0, 3, 2);
+         },
+         "x/-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->PlayOffline(true);
+        match->ReceiveText(c.scores);
+        if (c.dramlet) match->ReceiveText(Hello);
+        c.end();
+        EXPECT_TRUE(match->GameDecided());
+        EXPECT_EQ(view.OpponentWins + u'/' + view.OpponentLosses, c.counts);
+    }
+}
+
+// The record keeps at most as many turns as a game file may hold; the game
+// goes on past it at the same cost, the takeback count names every turn
+// played, and what is saved says where the record ends and opens again.
+TEST_F(MatchTest, RecordStaysBoundedWhileALongGameGoesOn) {
+    Make();
+    match->PlayOffline(false); // red; black (the peer) to move
+    match->ReceiveText(Hello);
+    // Both sides pass, the peer and the player by turns, and the player's
+    // last turn is a move.
+    const int turns = MaxPdnTurns + 500;
+    for (int i = 0; i + 1 < turns; ++i) {
+        if (i % 2 == 0)
+            match->ReceiveText(PassMessage);
+        else
+            match->Pass();
+    }
+    ASSERT_TRUE(match->TryMove(2, 1, 3, 2));
+    const TGame& game = match->Game();
+    EXPECT_EQ(game.TurnCount(), turns);
+    EXPECT_EQ(int(game.Turns().size()), MaxPdnTurns);
+    EXPECT_TRUE(game.RecordEnds());
+    // The player's own last move may still be taken back, named by the
+    // count of every turn.
+    EXPECT_TRUE(match->Controls().Takeback);
+    EXPECT_EQ(game.SideToMove(), 1);
+
+    const TPdnGame saved = GameOfHistory(game, false, QStringLiteral("me"), QStringLiteral("you"), {});
+    const QByteArray text = WritePdn(saved);
+    EXPECT_TRUE(text.contains("{The record ends here; the game went on to move 2500.}"));
+    const TPdnRead read = ReadPdn(text);
+    ASSERT_TRUE(read.Ok) << read.Error.toStdString();
+    EXPECT_EQ(read.Game.Turns, game.Turns());
 }

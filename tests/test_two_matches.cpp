@@ -1,0 +1,141 @@
+// Two matches in one process, each the other's opponent through a loopback
+// link that carries what one sends to the other's receive path, with no
+// window and no socket: a whole game with captures, a double jump that
+// crowns, a sequence ended by a pass and a takeback, played on both sides.
+#include "game/Notation.h"
+#include "session/Match.h"
+#include "support/fake_view.h"
+#include "support/played_game.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// What one match sends reaches the other later, on the event loop, in the
+// order it was sent.
+class TLoopbackLink {
+public:
+    std::function<void(const QByteArray&)> To(TMatch*& Receiver) {
+        return [this, &Receiver](const QByteArray& Bytes) {
+            ++FInFlight;
+            QTimer::singleShot(0, [this, &Receiver, Bytes] {
+                --FInFlight;
+                if (Receiver) Receiver->ReceiveText(Bytes);
+            });
+        };
+    }
+    // Lets everything sent so far arrive, and whatever it answers.
+    bool Settle() {
+        return WaitFor([this] { return FInFlight == 0; });
+    }
+
+private:
+    int FInFlight = 0;
+};
+
+} // namespace
+
+class TwoMatchesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearScoreStore();
+        host = new TMatch(hostView);
+        joiner = new TMatch(joinerView);
+        host->PlayOffline(true, link.To(joiner));
+        joiner->PlayOffline(false, link.To(host));
+        ASSERT_TRUE(link.Settle());
+    }
+    void TearDown() override {
+        TMatch* h = host;
+        TMatch* j = joiner;
+        host = joiner = nullptr;
+        delete h;
+        delete j;
+    }
+    // Plays one turn in numeric notation on the match whose side is to move,
+    // step by step as the player would, and lets the other match take it.
+    void Play(const QString& move) {
+        TMatch& mover = host->Game().SideToMove() == 1 ? *host : *joiner;
+        TTurnRecord turn;
+        ASSERT_TRUE(replay.Play(PathOf(move), move.contains(u'x'), turn)) << move.toStdString();
+        for (const TMoveStep& s : turn.Steps)
+            ASSERT_TRUE(mover.TryMove(s.FromRow, s.FromCol, s.ToRow, s.ToCol)) << move.toStdString();
+        if (turn.Passed) mover.Pass();
+        ASSERT_TRUE(link.Settle());
+        ASSERT_EQ(*mover.Game().LastTurn(), turn) << move.toStdString();
+    }
+    void ExpectSameGame() {
+        EXPECT_EQ(host->Game().Position(), joiner->Game().Position());
+        EXPECT_EQ(host->Game().Turns(), joiner->Game().Turns());
+        EXPECT_EQ(host->Game().Result(), joiner->Game().Result());
+        EXPECT_EQ(host->Game().Position(), replay.Position());
+    }
+
+    TFakeView hostView, joinerView;
+    TMatch* host = nullptr;
+    TMatch* joiner = nullptr;
+    TLoopbackLink link;
+    TGame replay;
+};
+
+TEST_F(TwoMatchesTest, AWholeGameWithATakebackEndsTheSameOnBothSides) {
+    // The two said hello to each other on the link.
+    EXPECT_FALSE(hostView.Controls.PeerClassic);
+    EXPECT_FALSE(joinerView.Controls.PeerClassic);
+    EXPECT_EQ(hostView.Turn, TTurnShown::Own);
+    EXPECT_EQ(joinerView.Turn, TTurnShown::Opponent);
+    const int moves = int(std::size(PlayedGame));
+    for (int i = 0; i < moves; ++i) {
+        const QString move = QLatin1String(PlayedGame[i]);
+        SCOPED_TRACE(move.toStdString());
+        Play(move);
+        ExpectSameGame();
+        if (move == QLatin1String("19x10x1")) {
+            // Red's double jump that crowned is taken back on both sides and
+            // played again.
+            const TGame before = joiner->Game();
+            ASSERT_TRUE(joinerView.Controls.Takeback);
+            joiner->AskTakeback();
+            ASSERT_TRUE(link.Settle());
+            ASSERT_EQ(hostView.Request, "Your opponent asks to take back their last move.");
+            host->AcceptRequest();
+            ASSERT_TRUE(link.Settle());
+            EXPECT_EQ(joinerView.Status, "Move taken back.");
+            EXPECT_EQ(host->Game().Position(), joiner->Game().Position());
+            EXPECT_EQ(host->Game().TurnCount(), i);
+            EXPECT_EQ(joiner->Game().SideToMove(), 0);
+            EXPECT_EQ(joinerView.Turn, TTurnShown::Own);
+            ASSERT_TRUE(replay.Undo());
+            EXPECT_EQ(joiner->Game().Position(), replay.Position());
+            Play(move);
+            EXPECT_EQ(joiner->Game().Position(), before.Position());
+            ExpectSameGame();
+        }
+    }
+    EXPECT_EQ(host->Game().Result(), TGameResult::RedWon);
+    EXPECT_EQ(int(host->Game().Turns().size()), moves);
+    // One result on each side, counted the other way round, and shown so.
+    EXPECT_EQ(host->Losses(), 1);
+    EXPECT_EQ(host->Wins(), 0);
+    EXPECT_EQ(joiner->Wins(), 1);
+    EXPECT_EQ(joiner->Losses(), 0);
+    EXPECT_EQ(hostView.OpponentWins + u'/' + hostView.OpponentLosses, "1/0");
+    EXPECT_EQ(joinerView.OpponentWins + u'/' + joinerView.OpponentLosses, "0/1");
+    EXPECT_EQ(hostView.Turn, TTurnShown::None);
+    EXPECT_EQ(joinerView.Turn, TTurnShown::None);
+
+    // The starting copy begins the next game on both sides.
+    ASSERT_TRUE(hostView.Controls.Start);
+    host->Restart();
+    ASSERT_TRUE(link.Settle());
+    EXPECT_EQ(host->Game().Position(), TGame().Position());
+    EXPECT_EQ(joiner->Game().Position(), TGame().Position());
+    EXPECT_TRUE(joiner->Game().Turns().empty());
+    EXPECT_EQ(hostView.Turn, TTurnShown::Own);
+}
