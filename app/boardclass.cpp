@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 TDramlet* Dramlet = nullptr;
 
 namespace {
@@ -604,61 +606,112 @@ void TDramlet::Memo1KeyPress(char16_t Key) {
 // --- What the match shows ------------------------------------------------------
 
 void TDramlet::PlacePieces(const TGame& Game) {
+    if (!FPiecesMade) MakePieces();
+    // Only the pieces on squares that changed, and the one carried, move.
+    const auto& now = Game.Cells();
+    const bool holding = FDrag && FDrag->Holding();
+    const int from[2] = {holding ? FDrag->FromRow() : -1, holding ? FDrag->FromCol() : -1};
+    const int at[2] = {holding ? FDrag->ShownRow() : -1, holding ? FDrag->ShownCol() : -1};
+    const bool handMoved = holding != FShownHolding || from[0] != FShownFrom[0] ||
+                           from[1] != FShownFrom[1] || at[0] != FShownAt[0] || at[1] != FShownAt[1];
+    bool dirty[2][13] = {};
+    bool any = false;
+    for (int row = 0; row <= 7; ++row) {
+        if (std::memcmp(FShownPosition.Cells[row], now[row], sizeof now[row]) == 0) continue;
+        for (int col = 0; col <= 7; ++col) {
+            const TCell was = FShownPosition.Cells[row][col], is = now[row][col];
+            if (was == is) continue;
+            if (!was.Empty()) dirty[was.Side][was.Index] = true;
+            if (!is.Empty()) dirty[is.Side][is.Index] = true;
+            any = true;
+        }
+    }
+    if (handMoved) {
+        for (const auto& square : {std::pair{FShownFrom[0], FShownFrom[1]}, std::pair{from[0], from[1]}}) {
+            const TCell cell = Game.At(square.first, square.second);
+            if (!cell.Empty()) dirty[cell.Side][cell.Index] = true;
+            const TCell shown = FShownPosition.At(square.first, square.second);
+            if (!shown.Empty()) dirty[shown.Side][shown.Index] = true;
+        }
+        any = true;
+    }
+    std::memcpy(FShownPosition.Cells, now, sizeof now);
+    FShownHolding = holding;
+    FShownFrom[0] = from[0];
+    FShownFrom[1] = from[1];
+    FShownAt[0] = at[0];
+    FShownAt[1] = at[1];
+    if (!any) return;
     TPlaced target[2][13] = {};
     for (int row = 0; row <= 7; ++row)
         for (int col = 0; col <= 7; ++col) {
-            const TCell cell = Game.At(row, col);
-            if (!cell.Empty()) target[cell.Side][cell.Index] = {true, row, col, cell.King};
+            const TCell cell = now[row][col];
+            if (!cell.Empty() && dirty[cell.Side][cell.Index])
+                target[cell.Side][cell.Index] = {true, row, col, cell.King};
         }
-    if (FDrag && FDrag->Holding()) {
-        const TCell held = Game.At(FDrag->FromRow(), FDrag->FromCol());
+    if (holding) {
+        const TCell held = Game.At(from[0], from[1]);
         if (!held.Empty()) {
-            target[held.Side][held.Index].Row = FDrag->ShownRow();
-            target[held.Side][held.Index].Col = FDrag->ShownCol();
+            target[held.Side][held.Index].Row = at[0];
+            target[held.Side][held.Index].Col = at[1];
         }
     }
-    const int sw = WhiteSquare->width();
-    const int sh = WhiteSquare->height();
+    for (int side = 0; side <= 1; ++side)
+        for (int n = 1; n <= 12; ++n)
+            if (dirty[side][n]) PlacePiece(side, n, target[side][n]);
+}
+
+void TDramlet::MakePieces() {
+    FPiecesMade = true;
+    // Made in the order of the pieces, each body with its marker above it,
+    // all of them shown on their opening squares.
     for (int side = 0; side <= 1; ++side)
         for (int n = 1; n <= 12; ++n) {
             TShape*& body = FPieces[side][n];
             TShape*& marker = FKings[side][n];
-            const TPlaced& to = target[side][n];
-            if (!body) {
-                body = new TShape(this);
-                body->CopyLookFrom(*Red);
-                marker = new TShape(this);
-                marker->CopyLookFrom(*King);
-                marker->SetBrush(side == 0 ? Maroon : King->Brush());
-                for (TShape* shape : {body, marker}) {
-                    shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
-                    shape->OnMouseMove = [this](TShape* s, int x, int y) { PieceMouseMove(s, x, y); };
-                    shape->OnMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
-                }
-                body->SetBrush((side == 0 ? Red : Black)->Brush());
-                body->setAccessibleName(side == 0 ? tr("Red piece") : tr("Black piece"));
-                marker->setAccessibleName(tr("King"));
-                body->setObjectName(QString(side == 0 ? u'T' : u'B') + QChar(char16_t(n + 70)));
-            } else if (to == FPlaced[side][n]) {
-                continue;
+            body = new TShape(this);
+            body->CopyLookFrom(*Red);
+            marker = new TShape(this);
+            marker->CopyLookFrom(*King);
+            marker->SetBrush(side == 0 ? Maroon : King->Brush());
+            for (TShape* shape : {body, marker}) {
+                shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
+                shape->OnMouseMove = [this](TShape* s, int x, int y) { PieceMouseMove(s, x, y); };
+                shape->OnMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
             }
-            FPlaced[side][n] = to;
-            if (to.On) {
-                const int left = Board->x() + sw * to.Col + (sw - Red->width()) / 2;
-                const int top = Board->y() + sh * to.Row + (sh - Red->height()) / 2;
-                body->move(left, top);
-                if (to.King) {
-                    marker->move(left + 3, top + 2);
-                    marker->show();
-                } else if (!marker->isHidden()) {
-                    marker->hide();
-                }
-                if (body->isHidden()) body->show();
-            } else if (!body->isHidden()) {
-                body->hide();
-                if (!marker->isHidden()) marker->hide();
-            }
+            body->SetBrush((side == 0 ? Red : Black)->Brush());
+            body->setAccessibleName(side == 0 ? tr("Red piece") : tr("Black piece"));
+            marker->setAccessibleName(tr("King"));
+            body->setObjectName(QString(side == 0 ? u'T' : u'B') + QChar(char16_t(n + 70)));
+            const TPlaced opening{true, OpeningRow(n, uint8_t(side)), OpeningCol(n, uint8_t(side)), false};
+            FPlaced[side][n] = {}; // not shown yet: the first placing shows it
+            PlacePiece(side, n, opening);
         }
+    FShownPosition = TGame().Position();
+}
+
+void TDramlet::PlacePiece(int Side, int Index, const TPlaced& To) {
+    if (To == FPlaced[Side][Index]) return;
+    FPlaced[Side][Index] = To;
+    TShape* body = FPieces[Side][Index];
+    TShape* marker = FKings[Side][Index];
+    if (To.On) {
+        const int sw = WhiteSquare->width();
+        const int sh = WhiteSquare->height();
+        const int left = Board->x() + sw * To.Col + (sw - Red->width()) / 2;
+        const int top = Board->y() + sh * To.Row + (sh - Red->height()) / 2;
+        body->move(left, top);
+        if (To.King) {
+            marker->move(left + 3, top + 2);
+            marker->show();
+        } else if (!marker->isHidden()) {
+            marker->hide();
+        }
+        if (body->isHidden()) body->show();
+    } else if (!body->isHidden()) {
+        body->hide();
+        if (!marker->isHidden()) marker->hide();
+    }
 }
 
 void TDramlet::ShowStatus(const QString& Text) {
@@ -671,6 +724,9 @@ void TDramlet::ShowTurn(TTurnShown Turn) {
 }
 
 void TDramlet::ShowControls(const TControlsState& State) {
+    // The same state again changes nothing on screen.
+    if (FShownControls && *FShownControls == State) return;
+    FShownControls = State;
     SpeedButton1->setEnabled(State.Start);
     SpeedButton2->setEnabled(State.Join);
     SpeedButton4->setEnabled(State.Pass);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -166,6 +167,11 @@ private:
     // Shows each piece of the game where it stands, the one carried where
     // it is carried; only pieces that changed are moved.
     void PlacePieces(const TGame& Game);
+    // Makes the 24 bodies and markers, at the opening position.
+    void MakePieces();
+    struct TPlaced;
+    // Shows one piece's body (and marker) as To says.
+    void PlacePiece(int Side, int Index, const TPlaced& To);
 
     // What the match shows.
     void ShowStatus(const QString& Text) override;
@@ -214,6 +220,13 @@ private:
         bool operator==(const TPlaced&) const = default;
     };
     TPlaced FPlaced[2][13];
+    // The controls as last shown.
+    std::optional<TControlsState> FShownControls;
+    // The position and the hand on a piece as last shown.
+    TPosition FShownPosition;
+    bool FShownHolding = false;
+    int FShownFrom[2] = {-1, -1}, FShownAt[2] = {-1, -1};
+    bool FPiecesMade = false;
     // Enter has not been pressed in the chat input yet: the line typed is
     // the input's first line, later ones its second.
     bool FirstChatLine = true;

@@ -94,11 +94,11 @@ bool ReplayTurns(const std::vector<TTurnRecord>& Turns, TGame& Game) {
     return true;
 }
 
-int TGame::PiecesLeft(uint8_t Side) const {
-    int count = 0;
+void TGame::Recount() {
+    FLeft[0] = FLeft[1] = 0;
     for (const auto& row : FCells)
-        for (const TCell& cell : row) count += cell.Side == Side;
-    return count;
+        for (const TCell& cell : row)
+            if (!cell.Empty()) ++FLeft[cell.Side & 1];
 }
 
 bool TGame::Find(uint8_t Side, int Index, int& Row, int& Col) const {
@@ -178,6 +178,7 @@ bool TGame::PlayStep(int FromRow, int FromCol, int ToRow, int ToCol, bool MoreJu
     if (verdict.Captured != 0) {
         TCell& jumped = FCells[(FromRow + ToRow) / 2][(FromCol + ToCol) / 2];
         step.CapturedKing = jumped.King;
+        --FLeft[jumped.Side & 1];
         jumped = TCell{};
     }
     if (verdict.Crowned) piece.King = true;
@@ -278,6 +279,7 @@ bool TGame::Undo() {
                 int8_t(1 - side), int8_t(step->Captured), step->CapturedKing};
     }
     std::copy(&cells[0][0], &cells[0][0] + 64, &FCells[0][0]);
+    Recount();
     DropLastTurn();
     FSideToMove = side;
     FChainRow = FChainCol = -1;
@@ -286,14 +288,8 @@ bool TGame::Undo() {
 
 TGameResult TGame::Result() const {
     if (FAgreed != TGameResult::Undecided) return FAgreed;
-    bool red = false, black = false;
-    for (const auto& row : FCells)
-        for (const TCell& cell : row) {
-            red = red || cell.Side == 0;
-            black = black || cell.Side == 1;
-        }
-    if (!red) return TGameResult::BlackWon;
-    if (!black) return TGameResult::RedWon;
+    if (FLeft[0] == 0) return TGameResult::BlackWon;
+    if (FLeft[1] == 0) return TGameResult::RedWon;
     return TGameResult::Undecided;
 }
 
@@ -319,6 +315,7 @@ TGame::TSavepoint TGame::Save() const {
 
 void TGame::Restore(const TSavepoint& Point) {
     std::copy(&Point.Cells[0][0], &Point.Cells[0][0] + 64, &FCells[0][0]);
+    Recount();
     FSideToMove = Point.SideToMove;
     FChainRow = FChainCol = -1;
     FTurns.resize(Point.Recorded);
@@ -421,6 +418,7 @@ std::vector<std::vector<std::pair<int, int>>> TGame::JumpPaths(std::pair<int, in
 void TGame::Place(uint8_t Side, int Index, int Row, int Col, bool King) {
     Remove(Side, Index);
     if (OnBoard(Row, Col)) FCells[Row][Col] = {int8_t(Side), int8_t(Index), King};
+    Recount();
 }
 
 void TGame::Arrange(uint8_t SideToMove, int ChainRow, int ChainCol) {
@@ -433,4 +431,5 @@ void TGame::Arrange(uint8_t SideToMove, int ChainRow, int ChainCol) {
 void TGame::Remove(uint8_t Side, int Index) {
     int row = 0, col = 0;
     if (Find(Side, Index, row, col)) FCells[row][col] = TCell{};
+    Recount();
 }

@@ -64,8 +64,10 @@ public:
     bool InJumpSequence() const { return FChainRow >= 0; }
     int ChainRow() const { return FChainRow; }
     int ChainCol() const { return FChainCol; }
-    int PiecesLeft(uint8_t Side) const;
+    int PiecesLeft(uint8_t Side) const { return FLeft[Side & 1]; }
     TPosition Position() const;
+    // The squares themselves, [row][col], as At gives them.
+    const TCell (&Cells() const)[8][8] { return FCells; }
     // Where piece Index of Side stands; false once it has been taken.
     bool Find(uint8_t Side, int Index, int& Row, int& Col) const;
 
@@ -167,7 +169,11 @@ private:
     TSavepoint Save() const;
     void Restore(const TSavepoint& Point);
 
+    // Counts the pieces of each side on the board again.
+    void Recount();
+
     TCell FCells[8][8]; // [row][col]
+    int FLeft[2] = {12, 12}; // the pieces of each side on the board
     uint8_t FSideToMove = 1;
     int FChainRow = -1;
     int FChainCol = -1;

@@ -5,7 +5,9 @@ app/ (the window) may include session/, dialogs/ and everything below;
 session/ includes protocol/, game/ and net/; protocol/ includes net/; game/
 includes nothing of the program's but itself; dialogs/ may include net/. No
 file includes a folder above its own, and no two files include each other
-through any chain. Exits non-zero and names the includes that break this.
+through any chain. The game is a value of Qt Core at most: game/ includes
+none of Qt's window or drawing headers. Exits non-zero and names the
+includes that break this.
 """
 import os
 import re
@@ -21,14 +23,22 @@ ALLOWED = {
 }
 
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+# The Qt headers game/ may use: strings, containers, text codecs and the
+# translation context, all of Qt Core.
+GAME_QT = re.compile(r"Q(String|StringList|StringView|StringDecoder|Latin1String|Char|ByteArray|"
+                     r"List|Pair|Map|Hash|Set|CoreApplication|RegularExpression|tGlobal)$")
+
 includes = {}
+qt_includes = {}
 for folder in ALLOWED:
     for base, _, names in os.walk(os.path.join(root, folder)):
         for name in names:
             if name.endswith((".h", ".cpp")):
                 path = os.path.relpath(os.path.join(base, name), root)
                 with open(os.path.join(root, path), encoding="utf-8") as f:
-                    includes[path] = re.findall(r'^\s*#\s*include\s+"([^"]+)"', f.read(), re.M)
+                    text = f.read()
+                includes[path] = re.findall(r'^\s*#\s*include\s+"([^"]+)"', text, re.M)
+                qt_includes[path] = re.findall(r'^\s*#\s*include\s+<(Q[^>]*)>', text, re.M)
 
 faults = []
 for path, targets in sorted(includes.items()):
@@ -36,6 +46,12 @@ for path, targets in sorted(includes.items()):
     for target in targets:
         if target in includes and target.split("/")[0] not in ALLOWED[folder]:
             faults.append(f"{path} includes {target}")
+
+for path, targets in sorted(qt_includes.items()):
+    if path.startswith("game/"):
+        for target in targets:
+            if not GAME_QT.match(target.split("/")[-1]):
+                faults.append(f"{path} includes <{target}>, which the game value does not need")
 
 # A file and its header are one unit; a chain of includes that comes back to
 # where it started is a circle.

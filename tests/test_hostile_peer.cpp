@@ -165,14 +165,17 @@ TEST_F(HostilePeerTest, ConnectCloseFloodLeavesDescriptorsAndMemoryWhereTheyWere
         };
         for (int i = 0; i < 50; ++i)
             ASSERT_TRUE(cycle()); // warm up: first allocations are no leak
-        WaitFor([] { return PeerSocket()->DataSocket() < 0; }, 500);
+        // The last connector's close is handled before anything is counted;
+        // the bound only keeps a broken copy from hanging the test.
+        const auto closed = [] { return PeerSocket()->DataSocket() < 0; };
+        ASSERT_TRUE(WaitFor(closed, 60000));
         const int descriptors = OpenDescriptors();
         const qint64 resident = ResidentBytes();
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < Cycles; ++i)
             ASSERT_TRUE(cycle()) << "cycle " << i;
-        WaitFor([] { return PeerSocket()->DataSocket() < 0; }, 500);
+        ASSERT_TRUE(WaitFor(closed, 60000));
         const qint64 took = clock.elapsed();
         const std::string when = afterOneLeft ? "after_left_" : "no_opponent_";
         RecordProperty(
