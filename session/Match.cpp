@@ -58,7 +58,8 @@ TMatch::~TMatch() {
 // --- Activation and shut-down ---------------------------------------------
 
 void TMatch::Activate() {
-    if (FSocket || FAddressLookup || FClosed) return;
+    if (FState != TConnectionState::Inactive) return;
+    FState = TConnectionState::Activating;
     FView.ShowStatus(tr("Activating internet connection......wait 1:30 if stuck"));
     FAddressLookup = new TLocalAddressLookup(AddressSources, this);
     connect(FAddressLookup, &TLocalAddressLookup::Found, this, &TMatch::ActivateWithAddress);
@@ -70,7 +71,8 @@ void TMatch::FinishActivationNow() {
 }
 
 void TMatch::ActivateWithAddress(const QString& Address) {
-    if (FSocket || FClosed) return;
+    if (FState != TConnectionState::Activating) return;
+    FState = TConnectionState::Idle;
     FSocket = new TSockets(this);
     FLocalAddress = Address;
     // The join target starts as this machine's own address, as the component does.
@@ -98,8 +100,8 @@ void TMatch::ActivateWithAddress(const QString& Address) {
 }
 
 void TMatch::Close() {
-    if (FClosed) return;
-    FClosed = true;
+    if (IsClosed()) return;
+    FState = TConnectionState::Closed;
     if (FSocket) FSocket->SetText(LeaveMessage);
     UpdateAnnouncement(); // withdrawn: this copy is going
     SaveScores();
@@ -128,31 +130,35 @@ void TMatch::Close() {
 
 TControlsState TMatch::Controls() const {
     TControlsState state;
-    if (FClosed) return {false, false, false};
-    switch (FRole) {
-    case TRole::Host:
+    switch (FState) {
+    case TConnectionState::Closed:
+        return {false, false, false};
+    case TConnectionState::Listening:
+    case TConnectionState::HostConnected:
         state = {OpponentOnLine() && FGame.Decided(), false, OpponentOnLine()};
         state.Restarts = true;
         break;
-    case TRole::Joiner:
+    case TConnectionState::Joining:
+    case TConnectionState::JoinerConnected:
         state = {false, false, OpponentOnLine()};
         break;
-    case TRole::None:
+    case TConnectionState::Inactive:
+    case TConnectionState::Activating:
+    case TConnectionState::Idle:
         return state;
     }
     if (!OpponentOnLine()) return state;
-    const TAgreements& a = FAgreements;
-    state.PeerClassic = !a.Speaks();
-    state.Resign = a.Offers(QStringLiteral("resign")) && !FGame.Decided();
-    state.Draw = a.Offers(QStringLiteral("draw")) && !FGame.Decided() && !a.Outgoing(TRequest::Draw);
-    state.Rematch = a.Offers(QStringLiteral("rematch")) && !a.Outgoing(TRequest::Rematch);
-    state.Takeback = a.Offers(QStringLiteral("takeback")) && CanAskTakeback();
+    state.PeerClassic = !FChannel.Speaks();
+    state.Resign = FChannel.Offers(QStringLiteral("resign")) && !FGame.Decided();
+    state.Draw = FChannel.MayAsk(TRequest::Draw) && !FGame.Decided();
+    state.Rematch = FChannel.MayAsk(TRequest::Rematch);
+    state.Takeback = FChannel.MayAsk(TRequest::Takeback) && TakebackAllowed(LocalSide());
     return state;
 }
 
 TTurnShown TMatch::Turn() const {
     // Nobody is to move in a decided game.
-    if (!OpponentOnLine() || FClosed || FGame.Decided()) return TTurnShown::None;
+    if (!OpponentOnLine() || IsClosed() || FGame.Decided()) return TTurnShown::None;
     return LocalToMove() ? TTurnShown::Own : TTurnShown::Opponent;
 }
 
@@ -163,13 +169,12 @@ void TMatch::ShowState() {
 }
 
 void TMatch::Start() {
-    if (!FSocket || FClosed) return;
-    if (!FFirstStart) {
+    if (IsHost()) {
         // Restart: only a decided game with the opponent still there.
         if (Controls().Start) Restart();
         return;
     }
-    FIsHost = true;
+    if (FState != TConnectionState::Idle) return;
     FView.ShowStatus(tr("Waiting for other player."));
     FSocket->StartListen();
     if (FSocket->ListenSocket() < 0) {
@@ -185,16 +190,15 @@ void TMatch::Start() {
         }
         FPortMapper->Start(quint16(FSocket->ListeningPort()));
     }
+    FState = TConnectionState::Listening;
     ShowOwnAddress();
     UpdateAnnouncement();
-    FRole = TRole::Host;
-    FFirstStart = false;
     ShowState();
 }
 
 void TMatch::Restart() {
-    if (FClosed) return;
-    if (FIsHost) Send(RestartMessage);
+    if (IsClosed()) return;
+    if (IsHost()) Send(RestartMessage);
     ApplyRestart();
 }
 
@@ -205,17 +209,15 @@ void TMatch::ApplyRestart() {
 }
 
 void TMatch::Join() {
-    if (!FSocket || FClosed) return;
-    FIsHost = false;
+    if (!FSocket || IsClosed()) return;
     FView.ShowStatus(tr("Looking for game."));
     QString address;
     if (FView.AskJoinAddress(address) && !address.isEmpty()) {
         FSocket->IPAddr = address;
         FSocket->Port = QString::number(GamePort);
     }
-    if (FClosed) return; // the window went while the dialog was open
-    FSession.Joining();
-    FRole = TRole::Joiner;
+    if (IsClosed()) return; // the window went while the dialog was open
+    FState = TConnectionState::Joining;
     FConnectFailed = false;
     // A name is looked up with the event loop running: the buttons are
     // greyed meanwhile, and the window may close before SConnect returns.
@@ -224,7 +226,7 @@ void TMatch::Join() {
     FInsideConnect = true;
     socket->SConnect();
     FInsideConnect = false;
-    if (FClosed) return;
+    if (IsClosed()) return;
     // A name with several addresses is still being raced: its outcome comes
     // as an event.
     if (FConnectFailed || (socket->DataSocket() < 0 && !socket->IsRacing())) JoinFailed();
@@ -238,7 +240,7 @@ void TMatch::JoinFailed() {
 }
 
 void TMatch::Pass() {
-    if (FClosed || !OpponentOnLine() || !LocalToMove() || FGame.Decided()) return;
+    if (IsClosed() || !OpponentOnLine() || !LocalToMove() || FGame.Decided()) return;
     FGame.Pass();
     LapseRequests(false);
     Send(PassMessage);
@@ -274,7 +276,7 @@ void TMatch::CountLoss() {
 }
 
 void TMatch::DecideFor(uint8_t Winner) {
-    if (FGame.Decided() || FClosed) return;
+    if (FGame.Decided() || IsClosed()) return;
     FGame.Resign(uint8_t(1 - Winner));
     ResultReached();
 }
@@ -283,9 +285,9 @@ void TMatch::DecideFor(uint8_t Winner) {
 // starting copy may then restart. A drawn game counts for nobody.
 void TMatch::ResultReached() {
     const TGameResult result = FGame.Result();
-    if (result == TGameResult::Undecided || FClosed) return;
+    if (result == TGameResult::Undecided || IsClosed()) return;
     if (result != TGameResult::Drawn) {
-        const bool won = (result == TGameResult::BlackWon) == FIsHost;
+        const bool won = (result == TGameResult::BlackWon) == IsHost();
         CountUp(won ? FWins : FLosses);
         FView.ShowOwnCounts(FWins, FLosses);
         // The opponent's copy counts the same game the other way round.
@@ -330,8 +332,8 @@ TDiscovery& TMatch::LanGames() {
 }
 
 void TMatch::UpdateAnnouncement() {
-    const bool waiting = FIsHost && FSocket && FSocket->ListenSocket() >= 0 && !OpponentOnLine() &&
-                         !FClosed;
+    const bool waiting = IsHost() && FSocket && FSocket->ListenSocket() >= 0 && !OpponentOnLine() &&
+                         !IsClosed();
     if (!waiting || !CurrentNetworkSettings().Announce) {
         if (FLanGames) FLanGames->Withdraw();
         return;
@@ -344,7 +346,7 @@ void TMatch::UpdateAnnouncement() {
 // --- The connection ----------------------------------------------------------
 
 void TMatch::SessionAvailable() {
-    if (FClosed) return;
+    if (IsClosed()) return;
     // One opponent at a time: while the first peer's connection is open, a
     // further connector is turned away and the game stays with the first.
     if (OpponentOnLine()) {
@@ -358,13 +360,13 @@ void TMatch::SessionAvailable() {
 }
 
 void TMatch::SessionConnected() {
-    if (FClosed) return;
+    if (IsClosed()) return;
     ShowConnected();
     SendScores();
 }
 
 void TMatch::SessionClosed(int Socket) {
-    if (FClosed) return;
+    if (IsClosed()) return;
     if (Socket != FSocket->DataSocket()) return;
     // A peer whose stream has ended no longer plays, even if it still reads:
     // its connection is closed before anyone else may connect.
@@ -372,23 +374,24 @@ void TMatch::SessionClosed(int Socket) {
 }
 
 void TMatch::ConnectionEnded(bool Orderly) {
-    const TPeerSession::TEnd end = FSession.Ended(Orderly);
+    const TPeerSession::TEnd end =
+        FSession.Ended(OpponentOnLine(), FState == TConnectionState::JoinerConnected, Orderly);
+    // The starting copy waits for the next opponent; a joining one may start or join again.
+    FState = IsHost() ? TConnectionState::Listening : TConnectionState::Idle;
     // Requests die with the connection, and the name with the opponent.
-    FAgreements.Reset();
-    FOpponentName.clear();
+    FChannel.Reset();
     FView.ShowOpponentName(QString());
     ShowRequestState();
     if (FSocket->DataSocket() >= 0) FSocket->Disconnect();
     if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FView.ShowStatus(told);
-    if (!FIsHost) FRole = TRole::None;
     ShowState();
     UpdateAnnouncement();
 }
 
 void TMatch::ShowConnected() {
-    FSession.Opened();
-    FAgreements.Reset();
-    FOpponentName.clear();
+    FState = IsHost() ? TConnectionState::HostConnected : TConnectionState::JoinerConnected;
+    FSession = TPeerSession();
+    FChannel.Reset();
     FView.ShowOpponentName(QString());
     UpdateAnnouncement();
     FSplitter.Reset();
@@ -397,7 +400,7 @@ void TMatch::ShowConnected() {
     ApplyRestart();
     FView.ShowOpponentAddress(FSocket->IPAddr);
     FView.ShowStatus(tr("Connected to opponent."));
-    FView.ShowSides(FIsHost);
+    FView.ShowSides(IsHost());
     ShowState();
 }
 
@@ -409,18 +412,15 @@ void TMatch::Send(const QByteArray& Bytes) {
 }
 
 void TMatch::PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgoing) {
-    if (FClosed) return;
+    if (IsClosed()) return;
     FOutgoing = std::move(Outgoing);
-    FIsHost = Host;
-    FRole = Host ? TRole::Host : TRole::Joiner;
-    FFirstStart = !Host;
-    FSession.Opened();
-    FAgreements.Reset();
-    FOpponentName.clear();
+    FState = Host ? TConnectionState::HostConnected : TConnectionState::JoinerConnected;
+    FSession = TPeerSession();
+    FChannel.Reset();
     FView.ShowOpponentName(QString());
     FSplitter.Reset();
     ApplyRestart();
-    FView.ShowSides(FIsHost);
+    FView.ShowSides(IsHost());
     ShowState();
     if (FOutgoing) SendScores();
 }
@@ -437,9 +437,9 @@ void TMatch::SendScores() {
 }
 
 void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
-    if (FClosed) return;
+    if (IsClosed()) return;
     FView.ShowStatus(tr("Error:%1 %2").arg(QString::number(Error), Msg));
-    if (FSession.Attempting()) {
+    if (FState == TConnectionState::Joining) {
         // The join did not come up; SConnect's own reports are wound up once
         // it has returned, never under its feet.
         if (FInsideConnect)
@@ -448,7 +448,7 @@ void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
             JoinFailed();
         return;
     }
-    if (FSession.Open() && BreaksConnection(Error) && Socket == FSocket->DataSocket())
+    if (OpponentOnLine() && BreaksConnection(Error) && Socket == FSocket->DataSocket())
         ConnectionEnded(false);
 }
 
@@ -456,7 +456,7 @@ void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
 
 bool TMatch::CanPickUp(int Row, int Col) const {
     // With no opponent on the line a move would go nowhere: nothing is picked up.
-    if (FClosed || !OpponentOnLine() || FGame.Decided() || !LocalToMove()) return false;
+    if (IsClosed() || !OpponentOnLine() || FGame.Decided() || !LocalToMove()) return false;
     if (FGame.At(Row, Col).Side != LocalSide()) return false;
     return !FGame.InJumpSequence() || (Row == FGame.ChainRow() && Col == FGame.ChainCol());
 }
@@ -484,12 +484,12 @@ bool TMatch::TryMove(int FromRow, int FromCol, int ToRow, int ToCol) {
 // --- What the peer sends ----------------------------------------------------------
 
 void TMatch::DataAvailable() {
-    if (FClosed) return;
+    if (IsClosed()) return;
     ReceiveText(FSocket->GetText());
 }
 
 void TMatch::ReceiveText(const QByteArray& Text) {
-    if (FClosed) return;
+    if (IsClosed()) return;
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {
         switch (message.Kind) {
         case TMessageKind::Move:
@@ -504,7 +504,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
         case TMessageKind::Restart:
             // Only the starting copy begins a new game; one sent to it by the
             // joining side changes nothing.
-            if (!FIsHost) ApplyRestart();
+            if (!IsHost()) ApplyRestart();
             break;
         case TMessageKind::Score:
             FOpponentWins = OneLine(message.Wins);
@@ -576,12 +576,12 @@ bool TMatch::ApplyMove(const TPeerMessage& Move) {
 
 void TMatch::SendChatLine(const QString& Line) {
     const QString line = Line.left(MaxChatLine);
-    if (line.isEmpty() || FClosed) return;
+    if (line.isEmpty() || IsClosed()) return;
     // Chat may be refused while much waits for a peer that reads slowly
     // (game messages never are): the player sees which line did not go.
     // A peer that reads UTF-8 gets the line as it was typed.
     QByteArray bytes;
-    if (OpponentOnLine() && FAgreements.Offers(QStringLiteral("chat"))) {
+    if (OpponentOnLine() && FChannel.Offers(QStringLiteral("chat"))) {
         QString cut = line;
         while (cut.toUtf8().size() > ExtensionDataLimit)
             cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
@@ -611,8 +611,8 @@ void TMatch::AddToChatLine(const QString& More) {
 }
 
 QString TMatch::OpponentPrefix() const {
-    return FOpponentName.isEmpty() ? u' ' + tr("<Opp>") + u' '
-                                   : QStringLiteral(" <") + FOpponentName + QStringLiteral("> ");
+    const QString name = FChannel.OpponentName();
+    return name.isEmpty() ? u' ' + tr("<Opp>") + u' ' : QStringLiteral(" <") + name + QStringLiteral("> ");
 }
 
 // --- The extension channel ----------------------------------------------------------
@@ -629,59 +629,31 @@ void TMatch::SetPlayerName(const QString& Name) {
     else
         store.setValue(QStringLiteral("Player/Name"), FPlayerName);
     store.sync();
-    if (OpponentOnLine() && FAgreements.Offers(QStringLiteral("name")))
+    if (OpponentOnLine() && FChannel.Offers(QStringLiteral("name")))
         SendExtension(TExtension::Name, PlayerName().toUtf8());
 }
 
 void TMatch::SendExtension(TExtension Kind, const QByteArray& Data) {
     // Nothing beyond the hello goes to a peer that has not said it reads it.
-    if (FAgreements.Speaks()) Send(MakeExtensionMessage(Kind, Data));
+    if (FChannel.Speaks()) Send(MakeExtensionMessage(Kind, Data));
 }
 
 void TMatch::HelloArrived() {
-    if (!FAgreements.HelloArrived()) return;
-    SendExtension(TExtension::Features, TAgreements::OwnFeatures());
+    if (!FChannel.HelloArrived()) return;
+    SendExtension(TExtension::Features, TPeerChannel::OwnFeatures());
     SendExtension(TExtension::Name, PlayerName().toUtf8());
     ShowState();
 }
 
 void TMatch::LapseRequests(bool NewGame) {
-    FAgreements.Lapse(NewGame);
+    FChannel.Lapse(NewGame);
     ShowRequestState();
 }
 
-bool TMatch::AnswerableRequest(TRequest& Kind) const {
-    for (const TRequest k : {TRequest::Takeback, TRequest::Draw, TRequest::Rematch})
-        if (FAgreements.Incoming(k)) {
-            Kind = k;
-            return true;
-        }
-    return false;
-}
-
 void TMatch::ShowRequestState() {
-    TRequest kind;
-    if (AnswerableRequest(kind)) {
-        switch (kind) {
-        case TRequest::Draw:
-            FView.ShowRequest(tr("Your opponent offers a draw."), true);
-            return;
-        case TRequest::Rematch:
-            FView.ShowRequest(tr("Your opponent asks for a new game."), true);
-            return;
-        case TRequest::Takeback:
-            FView.ShowRequest(tr("Your opponent asks to take back their last move."), true);
-            return;
-        }
-    }
-    if (FAgreements.Outgoing(TRequest::Draw))
-        FView.ShowRequest(tr("Draw offered: waiting for your opponent's answer."), false);
-    else if (FAgreements.Outgoing(TRequest::Rematch))
-        FView.ShowRequest(tr("New game asked for: waiting for your opponent's answer."), false);
-    else if (FAgreements.Outgoing(TRequest::Takeback))
-        FView.ShowRequest(tr("Takeback asked for: waiting for your opponent's answer."), false);
-    else
-        FView.ShowRequest(QString(), false);
+    bool answerable = false;
+    const QString text = FChannel.RequestText(answerable);
+    FView.ShowRequest(text, answerable);
 }
 
 bool TMatch::TakebackAllowed(uint8_t Asker) const {
@@ -693,8 +665,8 @@ bool TMatch::TakebackAllowed(uint8_t Asker) const {
            FGame.SideToMove() != Asker && !FGame.InJumpSequence();
 }
 
-bool TMatch::CanAskTakeback() const {
-    return !FAgreements.Outgoing(TRequest::Takeback) && TakebackAllowed(LocalSide());
+TGameFacts TMatch::Facts() const {
+    return {FGame.Decided(), FGame.TurnCount(), TakebackAllowed(uint8_t(1 - LocalSide()))};
 }
 
 void TMatch::Resign() {
@@ -704,59 +676,32 @@ void TMatch::Resign() {
     CountLoss();
 }
 
-void TMatch::MakeRequest(TRequest Kind, TExtension Message, int Turns) {
-    FAgreements.Ask(Kind, Turns);
-    SendExtension(Message, Kind == TRequest::Takeback ? QByteArray::number(Turns) : QByteArray());
+void TMatch::MakeRequest(TRequest Kind) {
+    Send(FChannel.Ask(Kind, FGame.TurnCount()));
     ShowRequestState();
     ShowState();
 }
 
 void TMatch::OfferDraw() {
-    if (Controls().Draw) MakeRequest(TRequest::Draw, TExtension::DrawOffer);
+    if (Controls().Draw) MakeRequest(TRequest::Draw);
 }
 
 void TMatch::AskRematch() {
-    if (Controls().Rematch) MakeRequest(TRequest::Rematch, TExtension::RematchAsk);
+    if (Controls().Rematch) MakeRequest(TRequest::Rematch);
 }
 
 void TMatch::AskTakeback() {
-    if (Controls().Takeback)
-        MakeRequest(TRequest::Takeback, TExtension::TakebackAsk, FGame.TurnCount());
+    if (Controls().Takeback) MakeRequest(TRequest::Takeback);
 }
 
-void TMatch::AcceptRequest() {
-    TRequest kind;
-    if (FClosed || !OpponentOnLine() || !AnswerableRequest(kind)) return;
-    FAgreements.EndIncoming(kind);
-    switch (kind) {
-    case TRequest::Draw:
-        SendExtension(TExtension::DrawAccept);
-        DecideDraw();
-        break;
-    case TRequest::Rematch:
-        SendExtension(TExtension::RematchAccept);
-        // The starting copy begins every game; the joining one waits for it.
-        if (FIsHost) Restart();
-        FView.ShowStatus(tr("New game."));
-        break;
-    case TRequest::Takeback:
-        SendExtension(TExtension::TakebackAccept,
-                      QByteArray::number(FAgreements.IncomingTurns(kind)));
-        UndoLastTurn();
-        break;
-    }
+void TMatch::AnswerRequest(bool Accept) {
+    QByteArray answer;
+    TChannelOutcome outcome;
+    if (IsClosed() || !OpponentOnLine() || !FChannel.Answer(Accept, answer, outcome)) return;
+    Send(answer);
+    Apply(outcome);
     ShowRequestState();
     ShowState();
-}
-
-void TMatch::DeclineRequest() {
-    TRequest kind;
-    if (FClosed || !OpponentOnLine() || !AnswerableRequest(kind)) return;
-    FAgreements.EndIncoming(kind);
-    const TExtension answer[] = {TExtension::DrawDecline, TExtension::RematchDecline,
-                                 TExtension::TakebackDecline};
-    SendExtension(answer[int(kind)]);
-    ShowRequestState();
 }
 
 void TMatch::DecideDraw() {
@@ -775,90 +720,46 @@ void TMatch::UndoLastTurn() {
 }
 
 void TMatch::ApplyExtension(const TPeerMessage& Message) {
-    // Only a peer that said hello sends these; anything else is read over.
-    if (!FAgreements.Speaks() || !OpponentOnLine()) return;
-    const TAgreements& a = FAgreements;
-    switch (TExtension(Message.Extension)) {
-    case TExtension::Features:
-        FAgreements.FeaturesArrived(Message.Data);
+    if (!OpponentOnLine()) return;
+    Apply(FChannel.Receive(Message, Facts()));
+    ShowRequestState();
+    ShowState();
+}
+
+void TMatch::Apply(const TChannelOutcome& Outcome) {
+    using TWhat = TChannelOutcome::TWhat;
+    if (!Outcome.Reply.isEmpty()) Send(Outcome.Reply);
+    switch (Outcome.What) {
+    case TWhat::Nothing:
         break;
-    case TExtension::Name:
-        FOpponentName = PlainName(QString::fromUtf8(Message.Data));
-        FView.ShowOpponentName(FOpponentName);
+    case TWhat::Name:
+        FView.ShowOpponentName(Outcome.Text);
         break;
-    case TExtension::Chat:
-        if (!a.Offers(QStringLiteral("chat"))) break;
-        ShowChatLine(OpponentPrefix() + PlainChatLine(Message.Data).left(MaxChatLine));
+    case TWhat::Chat:
+        ShowChatLine(OpponentPrefix() + Outcome.Text.left(MaxChatLine));
         FPeerLineLast = false; // a whole line: nothing continues it
         FView.DrawAttention();
         break;
-    case TExtension::Resign:
-        if (!a.Offers(QStringLiteral("resign")) || FGame.Decided()) break;
+    case TWhat::Resigned:
         FView.ShowStatus(tr("Opponent resigned."));
         CountWin();
         break;
-    case TExtension::DrawOffer:
-        if (!a.Offers(QStringLiteral("draw")) || FGame.Decided()) break;
-        if (FAgreements.Outgoing(TRequest::Draw)) {
-            // Both offered: agreed.
-            FAgreements.EndOutgoing(TRequest::Draw);
-            SendExtension(TExtension::DrawAccept);
-            DecideDraw();
-        } else if (FAgreements.Heard(TRequest::Draw)) {
-            FView.DrawAttention();
-        }
-        break;
-    case TExtension::DrawAccept:
-        if (!a.Outgoing(TRequest::Draw)) break;
-        FAgreements.EndOutgoing(TRequest::Draw);
+    case TWhat::DrawAgreed:
         DecideDraw();
         break;
-    case TExtension::DrawDecline:
-        if (!a.Outgoing(TRequest::Draw)) break;
-        FAgreements.EndOutgoing(TRequest::Draw);
-        FView.ShowStatus(tr("Your opponent declined the draw."));
-        break;
-    case TExtension::RematchAsk:
-        if (!a.Offers(QStringLiteral("rematch"))) break;
-        if (FAgreements.Heard(TRequest::Rematch)) FView.DrawAttention();
-        break;
-    case TExtension::RematchAccept:
-        if (!a.Outgoing(TRequest::Rematch)) break;
-        FAgreements.EndOutgoing(TRequest::Rematch);
-        if (FIsHost) Restart();
+    case TWhat::NewGame:
+        // The starting copy begins every game; the joining one waits for it.
+        if (IsHost()) Restart();
         FView.ShowStatus(tr("New game."));
         break;
-    case TExtension::RematchDecline:
-        if (!a.Outgoing(TRequest::Rematch)) break;
-        FAgreements.EndOutgoing(TRequest::Rematch);
-        FView.ShowStatus(tr("Your opponent declined a new game."));
-        break;
-    case TExtension::TakebackAsk: {
-        if (!a.Offers(QStringLiteral("takeback"))) break;
-        bool number = false;
-        const int asked = Message.Data.toInt(&number);
-        // Only the peer's own last move, while this player has not answered it.
-        const bool valid = number && asked == FGame.TurnCount() &&
-                           TakebackAllowed(uint8_t(1 - LocalSide()));
-        if (valid && FAgreements.Heard(TRequest::Takeback, asked)) FView.DrawAttention();
-        break;
-    }
-    case TExtension::TakebackAccept: {
-        bool number = false;
-        const int turns = Message.Data.toInt(&number);
-        if (!a.Outgoing(TRequest::Takeback) || !number || turns != a.OutgoingTurns(TRequest::Takeback) ||
-            turns != FGame.TurnCount() || FGame.Decided())
-            break;
-        FAgreements.EndOutgoing(TRequest::Takeback);
+    case TWhat::TakeBack:
         UndoLastTurn();
         break;
-    }
-    case TExtension::TakebackDecline:
-        if (!a.Outgoing(TRequest::Takeback)) break;
-        FAgreements.EndOutgoing(TRequest::Takeback);
-        FView.ShowStatus(tr("Your opponent declined the takeback."));
+    case TWhat::Asked:
+        FView.DrawAttention();
+        break;
+    case TWhat::Declined:
+        FView.ShowStatus(Outcome.Text);
         break;
     }
-    ShowRequestState();
-    ShowState();
 }

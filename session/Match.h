@@ -3,8 +3,8 @@
 #include "game/Game.h"
 #include "net/LocalAddress.h"
 #include "protocol/Messages.h"
-#include "session/Agreements.h"
 #include "session/MatchView.h"
+#include "session/PeerChannel.h"
 #include "session/PeerSession.h"
 #include "session/ScoreStore.h"
 
@@ -74,8 +74,8 @@ public:
     // not answered it with a move of its own.
     void AskTakeback();
     // Answers the opponent's request under way (the latest one asked).
-    void AcceptRequest();
-    void DeclineRequest();
+    void AcceptRequest() { AnswerRequest(true); }
+    void DeclineRequest() { AnswerRequest(false); }
 
     // The player's name as sent to the opponent: the settings' [Player]
     // Name, else the account's full name or login name.
@@ -83,7 +83,7 @@ public:
     // Keeps the name in the settings file and tells the opponent.
     void SetPlayerName(const QString& Name);
     // The opponent's name, plain text; empty while none is known.
-    QString OpponentName() const { return FOpponentName; }
+    QString OpponentName() const { return FChannel.OpponentName(); }
 
     // Local play, in squares (any numbers: off the board is refused).
     // Whether the player may take up the piece on the square now: one of
@@ -137,12 +137,30 @@ public:
     TDiscovery& LanGames();
 
     bool Activated() const { return FSocket != nullptr; }
+    // The connection's life, as one state: every question below is asked of it.
+    enum class TConnectionState {
+        Inactive,        // before the first activation
+        Activating,      // this machine's address is being looked for
+        Idle,            // neither listening nor joining: Start and Join work
+        Listening,       // Start was pressed: waits for an opponent (again after one left)
+        Joining,         // Join was pressed: the connection is being made
+        HostConnected,   // an opponent joined this copy, which plays black
+        JoinerConnected, // this copy joined an opponent and plays red
+        Closed,          // the match is over for good
+    };
+    TConnectionState State() const { return FState; }
+    bool IsClosed() const { return FState == TConnectionState::Closed; }
     // The one connection to the peer, made at activation; null before.
     TSockets* Socket() const { return FSocket; }
     // This copy pressed Start: it listens, plays black, moves first.
-    bool IsHost() const { return FIsHost; }
+    bool IsHost() const {
+        return FState == TConnectionState::Listening || FState == TConnectionState::HostConnected;
+    }
     // An opponent's connection is open: moves, passes and chat reach it.
-    bool OpponentOnLine() const { return FSession.Open(); }
+    bool OpponentOnLine() const {
+        return FState == TConnectionState::HostConnected ||
+               FState == TConnectionState::JoinerConnected;
+    }
     // The game has been won, lost or drawn and not begun again: no piece
     // moves, Pass does nothing, nothing from the peer changes it and no
     // further result is counted.
@@ -165,7 +183,6 @@ public:
     TTurnShown Turn() const;
 
 private:
-    enum class TRole { None, Host, Joiner };
 
     void ActivateWithAddress(const QString& Address);
     void ShowConnected();
@@ -193,26 +210,27 @@ private:
     void ShowState();
 
     void ApplyExtension(const TPeerMessage& Message);
+    // Carries out what the channel said a message or an answer comes to.
+    void Apply(const TChannelOutcome& Outcome);
     void HelloArrived();
     void SendExtension(TExtension Kind, const QByteArray& Data = QByteArray());
-    // Asks the peer; Turns: the game's turns so far (a takeback names them).
-    void MakeRequest(TRequest Kind, TExtension Message, int Turns = 0);
+    // Asks the peer; a takeback names the game's turn count.
+    void MakeRequest(TRequest Kind);
+    void AnswerRequest(bool Accept);
     // The position changed or a new game began: requests under way lapse.
     void LapseRequests(bool NewGame);
     void ShowRequestState();
-    // The pending request of the opponent's that an answer goes to, if any.
-    bool AnswerableRequest(TRequest& Kind) const;
-    bool CanAskTakeback() const;
     // Takes the last turn back on the board: pieces, captures, crowning, turn.
     void UndoLastTurn();
-    // The opponent may ask to take back its own last turn now (Asker: the
-    // side asking), with that many turns in the game.
+    // Asker (a side) may ask to take back its own last turn now.
     bool TakebackAllowed(uint8_t Asker) const;
+    // What the channel judges the peer's messages by.
+    TGameFacts Facts() const;
     void DecideDraw();
     // The prefix of the opponent's chat lines: " <Name> ", or " <Opp> ".
     QString OpponentPrefix() const;
 
-    uint8_t LocalSide() const { return FIsHost ? 1 : 0; }
+    uint8_t LocalSide() const { return IsHost() ? 1 : 0; }
     bool LocalToMove() const { return FGame.SideToMove() == LocalSide(); }
 
     TMatchView& FView;
@@ -222,10 +240,7 @@ private:
     TDiscovery* FLanGames = nullptr;
     std::unique_ptr<TScoreStore> FScoreStore;
 
-    TRole FRole = TRole::None;
-    bool FIsHost = false;
-    bool FFirstStart = true;
-    bool FClosed = false;
+    TConnectionState FState = TConnectionState::Inactive;
     TPeerSession FSession;
     // Join's SConnect is running: an attempt that fails inside it is wound up
     // once it returns.
@@ -238,8 +253,7 @@ private:
     bool FPeerLineLast = false;
 
     TGame FGame;
-    TAgreements FAgreements;
-    QString FOpponentName;
+    TPeerChannel FChannel;
     QString FPlayerName; // from the settings or the menu; empty: the account's name
     int32_t FWins = 0;
     int32_t FLosses = 0;

@@ -2,28 +2,15 @@
 
 #include <QCoreApplication>
 
-void TPeerSession::Joining() {
-    *this = TPeerSession();
-    FAttempting = true;
-    FJoined = true;
-}
-
-void TPeerSession::Opened() {
-    const bool joined = FAttempting && FJoined;
-    *this = TPeerSession();
-    FJoined = joined;
-    FOpen = true;
-}
-
-TPeerSession::TEnd TPeerSession::Ended(bool Orderly) {
+TPeerSession::TEnd TPeerSession::Ended(bool Open, bool Joined, bool Orderly) {
     TEnd end;
-    if (!FOpen)
+    if (!Open)
         end = TEnd::Failed;
     else if (FLeave)
         end = TEnd::Left;
     else if (!Orderly)
         end = TEnd::Broken;
-    else if (FJoined && !FScores)
+    else if (Joined && !FScores)
         end = TEnd::TurnedAway;
     else
         end = TEnd::Left;

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// One connection to an opponent as this copy lives it, from Join (or an
-// incoming connection) to its end, and what that end means to the player. A
-// real starting copy always sends its scores as soon as it has accepted, so a
-// connection that closes in order before they came was turned away, not left.
+// What the peer has said on one connection, and what the connection's end
+// means to the player. A real starting copy always sends its scores as soon as
+// it has accepted, so a connection this copy joined that closes in order before
+// they came was turned away, not left.
 class TPeerSession {
 public:
     enum class TEnd {
@@ -15,27 +15,18 @@ public:
         Broken,     // reset or lost: the socket's own error says it
     };
 
-    bool Open() const { return FOpen; }
-    bool Attempting() const { return FAttempting; }
-
-    // Join was pressed: a connection is being made.
-    void Joining();
-    // The connection is up (accepted, or the join completed).
-    void Opened();
     void ScoresArrived() { FScores = true; }
     void LeaveArrived() { FLeave = true; }
-    // The attempt or the connection has ended; Orderly: the peer closed it in
-    // order rather than resetting it. The session is over afterwards.
-    TEnd Ended(bool Orderly);
+    // The attempt (Open false) or the connection has ended; Joined: this copy
+    // joined it; Orderly: the peer closed it in order rather than resetting
+    // it. Nothing is known of the peer afterwards.
+    TEnd Ended(bool Open, bool Joined, bool Orderly);
 
     // The status text that tells the player, or empty where the socket's own
     // error text already does.
     static QString Told(TEnd End);
 
 private:
-    bool FAttempting = false;
-    bool FJoined = false;
-    bool FOpen = false;
     bool FScores = false;
     bool FLeave = false;
 };

@@ -384,7 +384,7 @@ namespace {
 QByteArray Ext(TExtension kind, const QByteArray& data = QByteArray()) {
     return MakeExtensionMessage(kind, data);
 }
-const QByteArray Hello = QByteArray(HelloMessage) + Ext(TExtension::Features, TAgreements::OwnFeatures());
+const QByteArray Hello = QByteArray(HelloMessage) + Ext(TExtension::Features, TPeerChannel::OwnFeatures());
 } // namespace
 
 // What each extension message changes on the starting copy, good and bad:
@@ -470,7 +470,7 @@ TEST_F(MatchTest, AFloodOfRequestsIsHeardAFewTimesAGame) {
         if (!view.Request.isEmpty()) ++shown;
         match->DeclineRequest();
     }
-    EXPECT_EQ(shown, TAgreements::RequestsHeard);
+    EXPECT_EQ(shown, TPeerChannel::RequestsHeard);
     EXPECT_FALSE(match->GameDecided());
 }
 

@@ -139,3 +139,34 @@ TEST_F(TwoMatchesTest, AWholeGameWithATakebackEndsTheSameOnBothSides) {
     EXPECT_TRUE(joiner->Game().Turns().empty());
     EXPECT_EQ(hostView.Turn, TTurnShown::Own);
 }
+
+// A new game agreed in the middle of a game is begun by the starting copy,
+// whoever asked: the joining copy does not begin it on its own, and both
+// boards are at the opening once the starting copy's restart has come.
+TEST_F(TwoMatchesTest, AnAgreedNewGameIsBegunByTheStartingCopy) {
+    for (const bool joinerAsks : {true, false}) {
+        SCOPED_TRACE(joinerAsks ? "the joining copy asks" : "the starting copy asks");
+        replay = TGame();
+        Play(QStringLiteral("11-15"));
+        Play(QStringLiteral("23-19"));
+        TMatch& asker = joinerAsks ? *joiner : *host;
+        TMatch& answerer = joinerAsks ? *host : *joiner;
+        ASSERT_TRUE((joinerAsks ? joinerView : hostView).Controls.Rematch);
+        asker.AskRematch();
+        ASSERT_TRUE(link.Settle());
+        ASSERT_EQ((joinerAsks ? hostView : joinerView).Request,
+                  "Your opponent asks for a new game.");
+        answerer.AcceptRequest();
+        if (!joinerAsks) {
+            // The joining copy accepted: its board stays until the restart comes.
+            EXPECT_EQ(joiner->Game().TurnCount(), 2);
+        }
+        ASSERT_TRUE(link.Settle());
+        EXPECT_EQ(host->Game().Position(), TGame().Position());
+        EXPECT_EQ(joiner->Game().Position(), TGame().Position());
+        EXPECT_EQ(host->Game().TurnCount(), 0);
+        EXPECT_EQ(joiner->Game().TurnCount(), 0);
+        EXPECT_EQ(hostView.Status, "New game.");
+        EXPECT_EQ(joinerView.Status, "New game.");
+    }
+}
