@@ -44,6 +44,14 @@ int BlinksDuring(TBlinkCounter& counter, int ms) {
     return counter.Blinks;
 }
 
+// The caret blinks: a few blinks come, however slowly a busy machine
+// delivers them (the bound only keeps a caret that never blinks from
+// hanging the test).
+bool Blinking(TBlinkCounter& counter) {
+    counter.Blinks = 0;
+    return WaitFor([&] { return counter.Blinks > 2; }, 30000);
+}
+
 void Type(QWidget* to, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -83,7 +91,7 @@ protected:
 TEST_F(CaretRestTest, CaretStopsBlinkingAfterTheRestAndBlinksAgainOnInput) {
     TBlinkCounter counter(&Input);
     TCaretRest rest(nullptr, 300);
-    EXPECT_GT(BlinksDuring(counter, 150), 2) << "the caret blinks while the user is active";
+    EXPECT_TRUE(Blinking(counter)) << "the caret blinks while the user is active";
     ASSERT_TRUE(WaitFor([&] { return rest.Resting(); }, 2000));
     EXPECT_EQ(BlinksDuring(counter, 200), 0) << "no wake-ups once the rest has begun";
     EXPECT_EQ(QApplication::cursorFlashTime(), 0);
@@ -91,7 +99,7 @@ TEST_F(CaretRestTest, CaretStopsBlinkingAfterTheRestAndBlinksAgainOnInput) {
     Type(&Input, Qt::Key_A, QStringLiteral("a"));
     EXPECT_FALSE(rest.Resting());
     EXPECT_EQ(QApplication::cursorFlashTime(), 40);
-    EXPECT_GT(BlinksDuring(counter, 150), 2) << "a key brings the blinking back";
+    EXPECT_TRUE(Blinking(counter)) << "a key brings the blinking back";
     EXPECT_EQ(Input.toPlainText(), QStringLiteral("a"));
 }
 
