@@ -3,7 +3,7 @@
 #include "app/MoveListWindow.h"
 #include "app/ReviewWindow.h"
 #include "session/GameFiles.h"
-#include "session/ScoreStore.h"
+#include "session/SettingsStore.h"
 
 #include <QAction>
 #include <QDate>
@@ -30,7 +30,7 @@ void TellInBox(QWidget* parent, const QString& message) {
 TGameMenu::TGameMenu(QMainWindow& Window, QMenu& GameMenu,
                      std::function<const TGame&()> Game, std::function<TNames()> Names)
     : QObject(&Window), Menu(&GameMenu), FWindow(Window), FGame(std::move(Game)),
-      FNames(std::move(Names)), FSettings(TDisplaySettings::Load(TScoreStore::Location())) {
+      FNames(std::move(Names)), FSettings(TDisplaySettings::Load(TSettingsStore::Location())) {
     Menu->addSeparator();
     MoveListAction = Menu->addAction(tr("&Move list"), this, &TGameMenu::ShowMoveList);
     MoveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -64,9 +64,9 @@ TGameMenu::TGameMenu(QMainWindow& Window, QMenu& GameMenu,
 }
 
 void TGameMenu::SaveSettings() {
-    if (FSettings.Save(TScoreStore::Location())) return;
+    if (FSettings.Save(TSettingsStore::Location())) return;
     const QString message =
-        tr("The setting cannot be kept: %1 cannot be written.").arg(TScoreStore::Location());
+        tr("The setting cannot be kept: %1 cannot be written.").arg(TSettingsStore::Location());
     Tell ? Tell(message) : TellInBox(&FWindow, message);
 }
 

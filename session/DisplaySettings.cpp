@@ -1,33 +1,18 @@
 #include "session/DisplaySettings.h"
 
-#include "session/ScoreStore.h"
-
-#include <QSettings>
-
-namespace {
-
-const QString LastMoveKey = QStringLiteral("Display/LastMove");
-const QString SoundKey = QStringLiteral("Sound/On");
-
-bool StoredSwitch(const QSettings& Store, const QString& Key) {
-    return Store.value(Key).toString().trimmed().compare(QStringLiteral("false"),
-                                                         Qt::CaseInsensitive) != 0;
-}
-
-} // namespace
+#include "session/SettingsStore.h"
 
 TDisplaySettings TDisplaySettings::Load(const QString& StoreLocation) {
-    const QSettings store(StoreLocation, TScoreStore::Format());
+    const TSettingsStore store(StoreLocation);
     TDisplaySettings settings;
-    settings.LastMove = StoredSwitch(store, LastMoveKey);
-    settings.Sound = StoredSwitch(store, SoundKey);
+    settings.LastMove = store.ReadSwitch(QStringLiteral("Display"), QStringLiteral("LastMove"));
+    settings.Sound = store.ReadSwitch(QStringLiteral("Sound"), QStringLiteral("On"));
     return settings;
 }
 
 bool TDisplaySettings::Save(const QString& StoreLocation) const {
-    QSettings store(StoreLocation, TScoreStore::Format());
-    store.setValue(LastMoveKey, LastMove ? QStringLiteral("true") : QStringLiteral("false"));
-    store.setValue(SoundKey, Sound ? QStringLiteral("true") : QStringLiteral("false"));
-    store.sync();
-    return store.status() == QSettings::NoError;
+    TSettingsStore store(StoreLocation);
+    store.WriteSwitch(QStringLiteral("Display"), QStringLiteral("LastMove"), LastMove);
+    store.WriteSwitch(QStringLiteral("Sound"), QStringLiteral("On"), Sound);
+    return store.Flush();
 }

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 
 #include <limits>
 
@@ -40,15 +39,13 @@ bool BreaksConnection(int error) {
 } // namespace
 
 TMatch::TMatch(TMatchView& View, QObject* Parent) : QObject(Parent), FView(View) {
-    FScoreStore = std::make_unique<TScoreStore>();
-    FWins = FScoreStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), 0);
-    FLosses = FScoreStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), 0);
+    FStore = std::make_unique<TSettingsStore>();
+    FWins = FStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), 0);
+    FLosses = FStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), 0);
     FView.ShowOwnCounts(FWins, FLosses);
-    FPlayerName = PlainName(QSettings(TScoreStore::Location(), TScoreStore::Format())
-                                .value(QStringLiteral("Player/Name"))
-                                .toString());
+    FPlayerName = PlainName(FStore->ReadText(QStringLiteral("Player"), QStringLiteral("Name")));
     ShowState();
-    if (!FScoreStore->Writable()) ShowScoresUnsaved();
+    if (!FStore->Writable()) ShowScoresUnsaved();
 }
 
 TMatch::~TMatch() {
@@ -105,7 +102,7 @@ void TMatch::Close() {
     if (FSocket) FSocket->SetText(LeaveMessage);
     UpdateAnnouncement(); // withdrawn: this copy is going
     SaveScores();
-    FScoreStore.reset();
+    FStore.reset();
     if (FSocket) {
         FSocket->OnDataAvailable = nullptr;
         FSocket->OnSessionAvailable = nullptr;
@@ -302,17 +299,17 @@ void TMatch::ResultReached() {
 }
 
 bool TMatch::SaveScores() {
-    if (!FScoreStore) return false;
-    FScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), FWins);
-    FScoreStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), FLosses);
-    return FScoreStore->Flush();
+    if (!FStore) return false;
+    FStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), FWins);
+    FStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), FLosses);
+    return FStore->Flush();
 }
 
 void TMatch::ShowScoresUnsaved() {
     // Two short lines, so the transcript shows the notice from its start.
     FView.ShowNotice({tr("Your wins and losses cannot be saved:"),
                       tr("%1 cannot be written.")
-                          .arg(QDir::toNativeSeparators(TScoreStore::Location()))});
+                          .arg(QDir::toNativeSeparators(TSettingsStore::Location()))});
     FPeerLineLast = false;
 }
 
@@ -338,7 +335,7 @@ void TMatch::UpdateAnnouncement() {
         if (FLanGames) FLanGames->Withdraw();
         return;
     }
-    LanGames().Announce(TDiscovery::PlayerName(), quint16(FSocket->ListeningPort()),
+    LanGames().Announce(PlayerName(), quint16(FSocket->ListeningPort()),
                         {QStringLiteral("version=") + QCoreApplication::applicationVersion(),
                          QStringLiteral("proto=1")});
 }
@@ -623,14 +620,13 @@ QString TMatch::PlayerName() const {
 
 void TMatch::SetPlayerName(const QString& Name) {
     FPlayerName = PlainName(Name);
-    QSettings store(TScoreStore::Location(), TScoreStore::Format());
-    if (FPlayerName.isEmpty())
-        store.remove(QStringLiteral("Player/Name"));
-    else
-        store.setValue(QStringLiteral("Player/Name"), FPlayerName);
-    store.sync();
+    if (FStore) {
+        FStore->WriteText(QStringLiteral("Player"), QStringLiteral("Name"), FPlayerName);
+        FStore->Flush();
+    }
     if (OpponentOnLine() && FChannel.Offers(QStringLiteral("name")))
         SendExtension(TExtension::Name, PlayerName().toUtf8());
+    UpdateAnnouncement(); // a waiting game is listed under the new name
 }
 
 void TMatch::SendExtension(TExtension Kind, const QByteArray& Data) {

@@ -6,7 +6,7 @@
 #include "session/MatchView.h"
 #include "session/PeerChannel.h"
 #include "session/PeerSession.h"
-#include "session/ScoreStore.h"
+#include "session/SettingsStore.h"
 
 #include <QObject>
 #include <QString>
@@ -238,7 +238,7 @@ private:
     TLocalAddressLookup* FAddressLookup = nullptr;
     TPortMapper* FPortMapper = nullptr;
     TDiscovery* FLanGames = nullptr;
-    std::unique_ptr<TScoreStore> FScoreStore;
+    std::unique_ptr<TSettingsStore> FStore;
 
     TConnectionState FState = TConnectionState::Inactive;
     TPeerSession FSession;

@@ -1,24 +1,13 @@
 #include "session/NetworkSettings.h"
 
-#include "session/ScoreStore.h"
-
-#include <QSettings>
-
-namespace {
-
-bool StoredSwitch(const QSettings& Store, const QString& Key) {
-    return Store.value(Key).toString().trimmed().compare(QStringLiteral("false"),
-                                                         Qt::CaseInsensitive) != 0;
-}
-
-} // namespace
+#include "session/SettingsStore.h"
 
 TNetworkSettings TNetworkSettings::Load(const QString& StoreLocation,
                                         const QStringList& Arguments) {
     TNetworkSettings settings;
-    const QSettings store(StoreLocation, TScoreStore::Format());
-    settings.PortMapping = StoredSwitch(store, QStringLiteral("Network/PortMapping"));
-    settings.Announce = StoredSwitch(store, QStringLiteral("Network/Announce"));
+    const TSettingsStore store(StoreLocation);
+    settings.PortMapping = store.ReadSwitch(QStringLiteral("Network"), QStringLiteral("PortMapping"));
+    settings.Announce = store.ReadSwitch(QStringLiteral("Network"), QStringLiteral("Announce"));
     if (Arguments.contains(QStringLiteral("--no-port-mapping"))) settings.PortMapping = false;
     if (Arguments.contains(QStringLiteral("--no-announce"))) settings.Announce = false;
     return settings;

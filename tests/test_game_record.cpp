@@ -133,7 +133,7 @@ TEST_F(GameRecordTest, LastMoveSwitchIsKeptInTheStore) {
     EXPECT_TRUE(action->isChecked());
     action->trigger();
     EXPECT_TRUE(MarkedSquares(w).empty());
-    EXPECT_EQ(QSettings(TScoreStore::Location(), TScoreStore::Format()).value("Display/LastMove"),
+    EXPECT_EQ(QSettings(TSettingsStore::Location(), TSettingsStore::Format()).value("Display/LastMove"),
               "false");
     action->trigger();
     EXPECT_EQ(MarkedSquares(w), (std::map<int, TShown>{{23, K::From}, {18, K::Landed}}));
@@ -158,7 +158,7 @@ TEST_F(GameRecordTest, SoundSwitchSilencesTheMoveSound) {
     sound->trigger();
     Play(Moves(Opening + 2, Opening + 4));
     EXPECT_EQ(w.SoundPlayer->PlayCount(), played);
-    EXPECT_EQ(QSettings(TScoreStore::Location(), TScoreStore::Format()).value("Sound/On"), "false");
+    EXPECT_EQ(QSettings(TSettingsStore::Location(), TSettingsStore::Format()).value("Sound/On"), "false");
     sound->trigger();
     Play(Moves(Opening + 4, Opening + 5));
     EXPECT_EQ(w.SoundPlayer->PlayCount(), played + 1);

@@ -183,7 +183,10 @@ TEST_F(HostilePeerTest, ConnectCloseFloodLeavesDescriptorsAndMemoryWhereTheyWere
             QStringLiteral("%1 -> %2").arg(descriptors).arg(OpenDescriptors()).toStdString());
         RecordProperty(when + "resident_growth", int(ResidentBytes() - resident));
         EXPECT_LT(took, 30000);
-        EXPECT_EQ(OpenDescriptors(), descriptors)
+        // A descriptor the flood left open shows as more than before; the
+        // window's own helper threads (the address lookup, the router) may
+        // close theirs meanwhile, which is no leak.
+        EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() <= descriptors; }, 60000))
             << "before " << descriptors << ", after " << OpenDescriptors();
         if (ResidentMemoryTells) {
             EXPECT_LT(ResidentBytes() - resident, 1 << 20)

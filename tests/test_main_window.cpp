@@ -196,19 +196,19 @@ TEST_F(MainWindowTest, DamagedOrMissingCountsReadAsZero) {
 
 TEST_F(MainWindowTest, SavingKeepsTheRestOfTheStoreAndReplacesTheFileWhole) {
     {
-        QSettings store(TScoreStore::Location(), TScoreStore::Format());
+        QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
         store.setValue("Other/Kept", "yes");
     }
     Open().Match().CountLoss();
     window.reset();
-    QSettings store(TScoreStore::Location(), TScoreStore::Format());
+    QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
     EXPECT_EQ(store.value("Other/Kept").toString(), "yes");
     EXPECT_EQ(store.value("Scores/Losses").toString(), "1");
 #ifndef _WIN32
     // The new file is written beside the old one and renamed over it: no
     // temporary file may be left behind. (Windows keeps the store in the
     // registry: there is no file.)
-    const QStringList left = QFileInfo(TScoreStore::Location()).dir().entryList(QDir::Files);
+    const QStringList left = QFileInfo(TSettingsStore::Location()).dir().entryList(QDir::Files);
     EXPECT_EQ(left, QStringList{"Checkers.ini"});
 #endif
 }

@@ -351,7 +351,7 @@ TEST_F(MatchTest, ResultIsCountedOnceWhenTheWinnerPassesAndMovesAgain) {
     EXPECT_EQ(Position(match->Game()), decided); // neither was applied...
     EXPECT_EQ(match->Losses(), losses + 1);       // ...nor counted anything
     EXPECT_EQ(view.Losses, losses + 1);
-    QSettings store(TScoreStore::Location(), TScoreStore::Format());
+    QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
     EXPECT_EQ(store.value("Scores/Losses").toString(), QString::number(losses + 1));
 }
 

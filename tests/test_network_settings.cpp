@@ -1,5 +1,5 @@
 #include "session/NetworkSettings.h"
-#include "session/ScoreStore.h"
+#include "session/SettingsStore.h"
 
 #include <QFile>
 #include <QSettings>
@@ -20,13 +20,13 @@ QString PutStore(const QTemporaryDir& Dir, const char* Text) {
         out.write(Text);
     }
 #ifdef _WIN32
-    QSettings registry(TScoreStore::Location(), TScoreStore::Format());
+    QSettings registry(TSettingsStore::Location(), TSettingsStore::Format());
     registry.clear();
     const QSettings ini(file, QSettings::IniFormat);
     for (const QString& key : ini.allKeys())
         registry.setValue(key, ini.value(key).toString());
     registry.sync();
-    return TScoreStore::Location();
+    return TSettingsStore::Location();
 #else
     return file;
 #endif

@@ -41,7 +41,7 @@ TEST(StartupTest, TerminationSignalSavesAndEndsAlsoUnderAModalBox) {
         ShowErrorBox(QStringLiteral("Something went wrong"));
         EXPECT_LT(timer.elapsed(), 4000);
         EXPECT_FALSE(w->isVisible());
-        QSettings store(TScoreStore::Location(), TScoreStore::Format());
+        QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
         EXPECT_EQ(store.value("Scores/Wins").toString(), QString::number(wins));
     }
 }

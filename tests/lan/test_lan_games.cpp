@@ -3,6 +3,7 @@
 // the games found. Real daemons and python3-zeroconf on a bed of network
 // namespaces; run by run_with_bed.sh.
 #include "session/NetworkSettings.h"
+#include "session/SettingsStore.h"
 #include "dialogs/JoinDialog.h"
 #include "net/Discovery.h"
 
@@ -67,6 +68,25 @@ TEST_F(LanGamesTest, StartAnnouncesWhileWaitingWithdrawsOnConnectAndAgainAtExit)
 
     window.reset(); // File > Exit
     EXPECT_TRUE(browser->WaitCount(Withdrawn(), 3)) << browser->output.toStdString();
+}
+
+// The game is listed under the name the opponent sees: the player's own
+// from the settings, and the new one as soon as the player changes it.
+TEST_F(LanGamesTest, TheWaitingGameIsListedUnderThePlayersName) {
+    TSettingsStore store;
+    store.WriteText(QStringLiteral("Player"), QStringLiteral("Name"), QStringLiteral("Zoë Ünal"));
+    ASSERT_TRUE(store.Flush());
+    auto browser = ZeroconfBrowser(60);
+    TDramlet& w = Open();
+    w.FormActivate();
+    w.Button1Click();
+    ASSERT_TRUE(browser->WaitCount(BrowserLine(QStringLiteral("add"), QStringLiteral("Zoë Ünal")), 1))
+        << browser->output.toStdString();
+    w.Match().SetPlayerName(QStringLiteral("Max"));
+    EXPECT_TRUE(browser->WaitCount(BrowserLine(QStringLiteral("remove"), QStringLiteral("Zoë Ünal")), 1))
+        << browser->output.toStdString();
+    EXPECT_TRUE(browser->WaitCount(BrowserLine(QStringLiteral("add"), QStringLiteral("Max")), 1))
+        << browser->output.toStdString();
 }
 
 TEST_F(LanGamesTest, AnnouncingTurnedOffKeepsTheWaitingGameOffTheNetwork) {

@@ -1,5 +1,5 @@
 #include "session/NetworkSettings.h"
-#include "session/ScoreStore.h"
+#include "session/SettingsStore.h"
 #include "app/SoundPlayer.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     // scores under a key of its own, removed at its end.
     const QString testKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Dramlet tests\\%1")
                                 .arg(QCoreApplication::applicationPid());
-    TScoreStore::SetRegistryLocation(testKey + QStringLiteral("\\Checkers.ini"));
+    TSettingsStore::SetRegistryLocation(testKey + QStringLiteral("\\Checkers.ini"));
     struct TRemoveKey {
         QString Key;
         ~TRemoveKey() { QSettings(Key, QSettings::NativeFormat).clear(); }

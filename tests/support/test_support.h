@@ -6,7 +6,7 @@
 #endif
 
 #include "net/SocketApi.h"
-#include "session/ScoreStore.h"
+#include "session/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,9 +105,9 @@ inline bool AbortiveCloseResets() {
 // Empties the score store, as on a machine where the program never ran.
 inline void ClearScoreStore() {
 #ifdef Q_OS_WIN
-    QSettings(TScoreStore::Location(), TScoreStore::Format()).clear();
+    QSettings(TSettingsStore::Location(), TSettingsStore::Format()).clear();
 #else
-    QFile::remove(TScoreStore::Location());
+    QFile::remove(TSettingsStore::Location());
 #endif
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/ScoreStore.h"
+#include "session/SettingsStore.h"
 #include "app/boardclass.h"
 #include "net/Sockets.h"
 #include "support/test_support.h"
@@ -104,12 +104,12 @@ protected:
     }
     // Writes the store as a previous run (or a damaged file) would have left it.
     static void StoreScores(const QString& wins, const QString& losses) {
-        QSettings store(TScoreStore::Location(), TScoreStore::Format());
+        QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
         store.setValue("Scores/Wins", wins);
         store.setValue("Scores/Losses", losses);
     }
     static QString Stored(const char* name) {
-        QSettings store(TScoreStore::Location(), TScoreStore::Format());
+        QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
         return store.value(QStringLiteral("Scores/") + QLatin1String(name)).toString();
     }
 

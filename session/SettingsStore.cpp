@@ -1,4 +1,4 @@
-#include "session/ScoreStore.h"
+#include "session/SettingsStore.h"
 
 #include "net/Conversions.h"
 
@@ -19,11 +19,11 @@ QString& RegistryLocation() {
 
 } // namespace
 
-void TScoreStore::SetRegistryLocation(const QString& Key) {
+void TSettingsStore::SetRegistryLocation(const QString& Key) {
     RegistryLocation() = Key;
 }
 
-QSettings::Format TScoreStore::Format() {
+QSettings::Format TSettingsStore::Format() {
 #ifdef Q_OS_WIN
     return QSettings::NativeFormat;
 #else
@@ -31,7 +31,7 @@ QSettings::Format TScoreStore::Format() {
 #endif
 }
 
-QString TScoreStore::Location() {
+QString TSettingsStore::Location() {
 #ifdef Q_OS_WIN
     if (!RegistryLocation().isEmpty()) return RegistryLocation();
     return QStringLiteral("HKEY_CURRENT_USER\\Checkers.ini");
@@ -41,15 +41,17 @@ QString TScoreStore::Location() {
 #endif
 }
 
-TScoreStore::TScoreStore() {
-    FSettings = std::make_unique<QSettings>(Location(), Format());
+TSettingsStore::TSettingsStore() : TSettingsStore(Location()) {}
+
+TSettingsStore::TSettingsStore(const QString& StoreLocation) : FLocation(StoreLocation) {
+    FSettings = std::make_unique<QSettings>(FLocation, Format());
 }
 
-TScoreStore::~TScoreStore() {
+TSettingsStore::~TSettingsStore() {
     if (FUnflushed) Flush();
 }
 
-int TScoreStore::ReadInteger(const QString& Section, const QString& Name, int Default) const {
+int TSettingsStore::ReadInteger(const QString& Section, const QString& Name, int Default) const {
     const QVariant stored = FSettings->value(Section + u'/' + Name);
     if (!stored.isValid()) return Default;
     try {
@@ -59,22 +61,40 @@ int TScoreStore::ReadInteger(const QString& Section, const QString& Name, int De
     }
 }
 
-// A count already stored as the same text is left alone, so a run that changed no count
-// closes without rewriting (and syncing) the file.
-void TScoreStore::WriteInteger(const QString& Section, const QString& Name, int Value) {
+void TSettingsStore::WriteInteger(const QString& Section, const QString& Name, int Value) {
+    WriteText(Section, Name, QString::number(Value));
+}
+
+bool TSettingsStore::ReadSwitch(const QString& Section, const QString& Name) const {
+    return ReadText(Section, Name).trimmed().compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0;
+}
+
+void TSettingsStore::WriteSwitch(const QString& Section, const QString& Name, bool On) {
+    WriteText(Section, Name, On ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QString TSettingsStore::ReadText(const QString& Section, const QString& Name) const {
+    return FSettings->value(Section + u'/' + Name).toString();
+}
+
+// A value already stored as the same text is left alone, so a run that changed
+// nothing closes without rewriting (and syncing) the file.
+void TSettingsStore::WriteText(const QString& Section, const QString& Name, const QString& Text) {
     const QString key = Section + u'/' + Name;
-    const QString text = QString::number(Value);
     const QVariant stored = FSettings->value(key);
-    if (stored.isValid() && stored.toString() == text) return;
-    FSettings->setValue(key, text);
-    FPending.insert(key, text);
+    if (Text.isEmpty() ? !stored.isValid() : stored.isValid() && stored.toString() == Text) return;
+    if (Text.isEmpty())
+        FSettings->remove(key);
+    else
+        FSettings->setValue(key, Text);
+    FPending.insert(key, Text);
     FUnflushed = true;
 }
 
-bool TScoreStore::Flush() {
+bool TSettingsStore::Flush() {
     FUnflushed = false;
 #ifndef Q_OS_WIN
-    QDir().mkpath(QFileInfo(Location()).absolutePath());
+    QDir().mkpath(QFileInfo(FLocation).absolutePath());
 #endif
     FSettings->sync();
 #ifdef Q_OS_WIN
@@ -90,29 +110,29 @@ bool TScoreStore::Flush() {
     // Said once for a run of failures: a retry at exit repeats nothing.
     if (!FFailureTold)
         std::fprintf(stderr, "Dramlet: could not save the scores to %s\n",
-                     qUtf8Printable(QDir::toNativeSeparators(Location())));
+                     qUtf8Printable(QDir::toNativeSeparators(FLocation)));
     FFailureTold = true;
     return false;
 }
 
-bool TScoreStore::PendingOnDisk() const {
+bool TSettingsStore::PendingOnDisk() const {
     if (FPending.isEmpty()) return true;
     // Read from a private copy: the settings layer shares one in-memory view
     // of a file between all its readers, unsaved changes included.
     const QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("Checkers.ini"));
-    if (!scratch.isValid() || !QFile::copy(Location(), copy)) return false;
+    if (!scratch.isValid() || !QFile::copy(FLocation, copy)) return false;
     const QSettings onDisk(copy, QSettings::IniFormat);
     for (auto it = FPending.cbegin(); it != FPending.cend(); ++it)
         if (onDisk.value(it.key()).toString() != it.value()) return false;
     return true;
 }
 
-bool TScoreStore::Writable() const {
+bool TSettingsStore::Writable() const {
 #ifdef Q_OS_WIN
     return FSettings->isWritable();
 #else
-    const QFileInfo store(Location());
+    const QFileInfo store(FLocation);
     const QString folder = store.absolutePath();
     if (!QDir().mkpath(folder)) return false;
     if (store.exists() && (!store.isFile() || !store.isWritable())) return false;

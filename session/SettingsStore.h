@@ -6,20 +6,30 @@
 
 #include <memory>
 
-// The per-user store of the win and loss counts: "Checkers.ini" in the user's
+// The per-user store of the program's settings and of the win and loss
+// counts, and the one place that opens it: "Checkers.ini" in the user's
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config) on Linux, the key
-// "Checkers.ini" under the current user's registry root on Windows. Counts are
-// kept as decimal text; a write replaces the file as a whole, so a kill in the
-// middle leaves the old counts or the new ones, never a torn file.
-class TScoreStore {
+// "Checkers.ini" under the current user's registry root on Windows. Values are
+// kept as text; a write replaces the file as a whole, so a kill in the middle
+// leaves the old values or the new ones, never a torn file. What is written
+// is saved by Flush, or at the latest when the store goes.
+class TSettingsStore {
 public:
-    TScoreStore();
-    ~TScoreStore();
+    // The store at Location() (tests and tools may name another file).
+    TSettingsStore();
+    explicit TSettingsStore(const QString& StoreLocation);
+    ~TSettingsStore();
 
     // The stored count, or Default when it is missing, not a number or out of
     // range.
     int ReadInteger(const QString& Section, const QString& Name, int Default) const;
     void WriteInteger(const QString& Section, const QString& Name, int Value);
+    // A switch: on unless the store says "false" (in any case, blanks around).
+    bool ReadSwitch(const QString& Section, const QString& Name) const;
+    void WriteSwitch(const QString& Section, const QString& Name, bool On);
+    // A text value, empty when missing; writing an empty text removes it.
+    QString ReadText(const QString& Section, const QString& Name) const;
+    void WriteText(const QString& Section, const QString& Name, const QString& Text);
     // Writes what was changed to disk; false (with the reason on stderr) only
     // when the store on disk does not hold the counts afterwards. (What the
     // settings layer reports cannot tell: it keeps the status a damaged file
@@ -43,6 +53,7 @@ private:
     // Whether the file on disk, read on its own, holds every value in FPending.
     bool PendingOnDisk() const;
 
+    QString FLocation;
     std::unique_ptr<QSettings> FSettings;
     QMap<QString, QString> FPending; // values changed since the last save that held
     bool FUnflushed = false;         // a value changed after the last Flush

@@ -10,16 +10,16 @@
 namespace {
 
 void WriteStoreFile(const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(TScoreStore::Location()).absolutePath());
-    QFile file(TScoreStore::Location());
+    QDir().mkpath(QFileInfo(TSettingsStore::Location()).absolutePath());
+    QFile file(TSettingsStore::Location());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
 
 // The store's path made a folder: nothing can write the store there, not even root.
 void MakeStoreUnwritable() {
-    QFile::remove(TScoreStore::Location());
-    ASSERT_TRUE(QDir().mkpath(TScoreStore::Location()));
+    QFile::remove(TSettingsStore::Location());
+    ASSERT_TRUE(QDir().mkpath(TSettingsStore::Location()));
 }
 
 } // namespace
@@ -28,7 +28,7 @@ class ScoreStoreTest : public WindowTest {
 protected:
     void TearDown() override {
         WindowTest::TearDown();
-        QDir(TScoreStore::Location()).removeRecursively();
+        QDir(TSettingsStore::Location()).removeRecursively();
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(ScoreStoreTest, SaveOverADamagedFileIsReportedAsSaved) {
     for (const QByteArray& bytes : damaged) {
         SCOPED_TRACE(bytes.toStdString());
         WriteStoreFile(bytes);
-        TScoreStore store;
+        TSettingsStore store;
         EXPECT_TRUE(store.Writable());
         store.WriteInteger("Scores", "Wins", 5);
         store.WriteInteger("Scores", "Losses", 2);
@@ -55,7 +55,7 @@ TEST_F(ScoreStoreTest, SaveOverADamagedFileIsReportedAsSaved) {
 
 TEST_F(ScoreStoreTest, SaveThatCannotBeWrittenIsReportedAsFailed) {
     MakeStoreUnwritable();
-    TScoreStore store;
+    TSettingsStore store;
     EXPECT_FALSE(store.Writable());
     EXPECT_TRUE(store.Flush()); // nothing to save yet
     store.WriteInteger("Scores", "Wins", 1);
@@ -65,7 +65,7 @@ TEST_F(ScoreStoreTest, SaveThatCannotBeWrittenIsReportedAsFailed) {
 TEST_F(ScoreStoreTest, WindowTellsThePlayerWhenTheCountsCannotBeSaved) {
     const QString notice =
         QStringLiteral("Your wins and losses cannot be saved:\n%1 cannot be written.")
-            .arg(TScoreStore::Location());
+            .arg(TSettingsStore::Location());
     {
         TDramlet& w = Open();
         EXPECT_TRUE(w.Memo1->document()->isEmpty());
