@@ -466,16 +466,18 @@ bool TMatch::TryMove(int FromRow, int FromCol, int ToRow, int ToCol) {
     FView.PlayMoveSound();
     Send(MakeMoveMessage(FromRow, FromCol, ToRow, ToCol, step.Captured, further));
     LapseRequests(false);
-    if (further) {
-        // The turn stays for the next jump: only the game has changed.
+    StepPlayed(further);
+    return true;
+}
+
+void TMatch::StepPlayed(bool MoreJumps) {
+    // The mover keeps the turn for the next jump: only the game has changed.
+    if (MoreJumps)
         FView.ShowGame(FGame);
-        return true;
-    }
-    if (FGame.Decided())
+    else if (FGame.Decided())
         ResultReached();
     else
         ShowState();
-    return true;
 }
 
 // --- What the peer sends ----------------------------------------------------------
@@ -556,16 +558,8 @@ bool TMatch::ApplyMove(const TPeerMessage& Move) {
     FView.PlayMoveSound();
     LapseRequests(false);
     FView.DrawAttention();
-    if (Move.MoreJumps) {
-        // The sender keeps the turn for a further jump: only the piece that
-        // landed may move next, and only by jumps.
-        FView.ShowGame(FGame);
-        return true;
-    }
-    if (FGame.Decided())
-        ResultReached();
-    else
-        ShowState();
+    // On "more jumps" only the piece that landed may move next, and only by jumps.
+    StepPlayed(Move.MoreJumps);
     return true;
 }
 

@@ -110,12 +110,6 @@ public:
     // needs it, and shows it.
     void ArrangeForTest(const std::function<void(TGame&)>& Arrange);
 
-    // The socket's events (the component calls them; tests may too).
-    void SessionAvailable();
-    void SessionConnected();
-    void SessionClosed(int Socket);
-    void DataAvailable();
-    void ErrorOccurred(int Socket, int Error, const QString& Msg);
 
     // The game in progress ends in a win (a loss) for this player, counted
     // and saved; nothing happens once it is decided.
@@ -183,6 +177,13 @@ public:
     TTurnShown Turn() const;
 
 private:
+    // The socket's events: the component calls them, and tests reach them
+    // through it.
+    void SessionAvailable();
+    void SessionConnected();
+    void SessionClosed(int Socket);
+    void DataAvailable();
+    void ErrorOccurred(int Socket, int Error, const QString& Msg);
 
     void ActivateWithAddress(const QString& Address);
     void ShowConnected();
@@ -205,6 +206,9 @@ private:
     void ResultReached();
     // Ends the game in progress with Winner's win, and counts it.
     void DecideFor(uint8_t Winner);
+    // A step has been played by either side: the turn goes on for a further
+    // jump, or it is over and the game may be decided.
+    void StepPlayed(bool MoreJumps);
     void ShowChatLine(const QString& Line);
     void AddToChatLine(const QString& More);
     void ShowState();

@@ -631,6 +631,14 @@ TEST_F(MatchTest, DecidedGameTakesNothingFromThePeerUntilANewGame) {
 // stays as the peer sent it. A classic peer and a Dramlet alike.
 TEST_F(MatchTest, OpponentsCountsFollowTheResult) {
     Make();
+    // Black, this player, takes red's last piece.
+    const auto winByTheRules = [&] {
+        match->ArrangeForTest([](TGame& g) {
+            for (int n = 1; n <= 12; ++n) g.Remove(0, n);
+            g.Place(0, 1, 4, 1);
+        });
+        match->TryMove(5, 0, 3, 2);
+    };
     const struct {
         const char* what;
         bool dramlet;
@@ -638,14 +646,7 @@ TEST_F(MatchTest, OpponentsCountsFollowTheResult) {
         std::function<void()> end;
         QString counts;
     } cases[] = {
-        {"a classic peer loses by the rules", false, MakeScoreMessage("3", "12"),
-         [&] {
-             match->ArrangeForTest([](TGame& g) {
-                 for (int n = 1; n <= 12; ++n) g.Remove(0, n);
-                 g.Place(0, 1, 4, 1);
-             });
-             match->TryMove(5, 0, 3, 2);
-         },
+        {"a classic peer loses by the rules", false, MakeScoreMessage("3", "12"), winByTheRules,
          "3/13"},
         {"a classic peer wins by the rules", false, MakeScoreMessage("3", "12"),
          [&] {
@@ -667,14 +668,7 @@ TEST_F(MatchTest, OpponentsCountsFollowTheResult) {
              match->AcceptRequest();
          },
          "5/0"},
-        {"counts that are no numbers stay", false, MakeScoreMessage("x", "-"),
-         [&] {
-             match->ArrangeForTest([](TGame& g) {
-                 for (int n = 1; n <= 12; ++n) g.Remove(0, n);
-                 g.Place(0, 1, 4, 1);
-             });
-             match->TryMove(5, 0, 3, 2);
-         },
+        {"counts that are no numbers stay", false, MakeScoreMessage("x", "-"), winByTheRules,
          "x/-"},
     };
     for (const auto& c : cases) {

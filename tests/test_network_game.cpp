@@ -208,7 +208,7 @@ TEST_F(NetworkGameTest, ChatLeaveAndErrorsAreShown) {
     ASSERT_TRUE(WaitFor([&] { return LastChatLine(w) == " <Opp> hi there"; }));
     peer.Send("C100");
     ASSERT_TRUE(WaitFor([&] { return w.StatusText() == "Opponent has left the game."; }));
-    w.Match().ErrorOccurred(3, 10061, "Connection refused");
+    PeerSocket()->OnErrorOccurred(PeerSocket(), 3, 10061, "Connection refused");
     EXPECT_EQ(w.StatusText(), "Error:10061 Connection refused");
     EXPECT_TRUE(Connected());
 }
