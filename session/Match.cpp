@@ -38,11 +38,9 @@ bool BreaksConnection(int error) {
 
 } // namespace
 
-TMatch::TMatch(TMatchView& View, QObject* Parent) : QObject(Parent), FView(View) {
-    FStore = std::make_unique<TSettingsStore>();
-    FWins = FStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), 0);
-    FLosses = FStore->ReadInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), 0);
-    FView.ShowOwnCounts(FWins, FLosses);
+TMatch::TMatch(TMatchView& View, QObject* Parent)
+    : QObject(Parent), FView(View), FStore(std::make_unique<TSettingsStore>()), FScores(*FStore) {
+    FView.ShowOwnCounts(FScores.Wins(), FScores.Losses());
     FPlayerName = PlainName(FStore->ReadText(QStringLiteral("Player"), QStringLiteral("Name")));
     ShowState();
     if (!FStore->Writable()) ShowScoresUnsaved();
@@ -102,6 +100,7 @@ void TMatch::Close() {
     if (FSocket) FSocket->SetText(LeaveMessage);
     UpdateAnnouncement(); // withdrawn: this copy is going
     SaveScores();
+    FScores.Forget();
     FStore.reset();
     if (FSocket) {
         FSocket->OnDataAvailable = nullptr;
@@ -246,24 +245,6 @@ void TMatch::Pass() {
 
 // --- Counts ------------------------------------------------------------------
 
-namespace {
-
-// A count one higher, staying at the largest value.
-void CountUp(int32_t& Count) {
-    if (Count < std::numeric_limits<int32_t>::max()) ++Count;
-}
-
-// The opponent's count as shown, one higher as its own copy counts it; a
-// text that is no count stays as it is.
-QString CountedUp(const QString& Shown) {
-    bool number = false;
-    const qint64 count = Shown.trimmed().toLongLong(&number);
-    if (!number || count < 0 || count >= std::numeric_limits<int32_t>::max()) return Shown;
-    return QString::number(count + 1);
-}
-
-} // namespace
-
 void TMatch::CountWin() {
     DecideFor(LocalSide());
 }
@@ -284,25 +265,16 @@ void TMatch::ResultReached() {
     const TGameResult result = FGame.Result();
     if (result == TGameResult::Undecided || IsClosed()) return;
     if (result != TGameResult::Drawn) {
-        const bool won = (result == TGameResult::BlackWon) == IsHost();
-        CountUp(won ? FWins : FLosses);
-        FView.ShowOwnCounts(FWins, FLosses);
-        // The opponent's copy counts the same game the other way round.
-        if (won)
-            FOpponentLosses = CountedUp(FOpponentLosses);
-        else
-            FOpponentWins = CountedUp(FOpponentWins);
-        FView.ShowOpponentCounts(FOpponentWins, FOpponentLosses);
+        FScores.Count((result == TGameResult::BlackWon) == IsHost());
+        FView.ShowOwnCounts(FScores.Wins(), FScores.Losses());
+        FView.ShowOpponentCounts(FScores.OpponentWins(), FScores.OpponentLosses());
         if (!SaveScores()) ShowScoresUnsaved();
     }
     ShowState();
 }
 
 bool TMatch::SaveScores() {
-    if (!FStore) return false;
-    FStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), FWins);
-    FStore->WriteInteger(QStringLiteral("Scores"), QStringLiteral("Losses"), FLosses);
-    return FStore->Flush();
+    return FScores.Save();
 }
 
 void TMatch::ShowScoresUnsaved() {
@@ -430,7 +402,8 @@ void TMatch::ArrangeForTest(const std::function<void(TGame&)>& Arrange) {
 void TMatch::SendScores() {
     // The hello rides in the score message's write, so that a classic copy
     // reads it as the rest of that message and ignores it.
-    Send(MakeScoreMessage(QString::number(FWins), QString::number(FLosses)) + HelloMessage);
+    Send(MakeScoreMessage(QString::number(FScores.Wins()), QString::number(FScores.Losses())) +
+         HelloMessage);
 }
 
 void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
@@ -506,9 +479,8 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             if (!IsHost()) ApplyRestart();
             break;
         case TMessageKind::Score:
-            FOpponentWins = OneLine(message.Wins);
-            FOpponentLosses = OneLine(message.Losses);
-            FView.ShowOpponentCounts(FOpponentWins, FOpponentLosses);
+            FScores.OpponentSaid(OneLine(message.Wins), OneLine(message.Losses));
+            FView.ShowOpponentCounts(FScores.OpponentWins(), FScores.OpponentLosses());
             FSession.ScoresArrived();
             break;
         case TMessageKind::Leave:

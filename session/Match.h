@@ -6,6 +6,7 @@
 #include "session/MatchView.h"
 #include "session/PeerChannel.h"
 #include "session/PeerSession.h"
+#include "session/Scores.h"
 #include "session/SettingsStore.h"
 
 #include <QObject>
@@ -159,15 +160,14 @@ public:
     // moves, Pass does nothing, nothing from the peer changes it and no
     // further result is counted.
     bool GameDecided() const { return FGame.Decided(); }
-    int32_t Wins() const { return FWins; }
-    // Sets both counts as shown, without saving them: a count the store does
-    // not hold yet (tests of what saves it).
+    int32_t Wins() const { return FScores.Wins(); }
+    int32_t Losses() const { return FScores.Losses(); }
+    // Test seam: sets both counts as shown, without saving them (a count the
+    // store does not hold yet).
     void SetCounts(int32_t Wins, int32_t Losses) {
-        FWins = Wins;
-        FLosses = Losses;
-        FView.ShowOwnCounts(FWins, FLosses);
+        FScores.Set(Wins, Losses);
+        FView.ShowOwnCounts(Wins, Losses);
     }
-    int32_t Losses() const { return FLosses; }
     // This machine's address as found at activation; never the one typed to join.
     QString LocalAddress() const { return FLocalAddress; }
     TPortMapper* PortMapper() const { return FPortMapper; }
@@ -243,6 +243,8 @@ private:
     TPortMapper* FPortMapper = nullptr;
     TDiscovery* FLanGames = nullptr;
     std::unique_ptr<TSettingsStore> FStore;
+    TScores FScores; // reads the store above
+
 
     TConnectionState FState = TConnectionState::Inactive;
     TPeerSession FSession;
@@ -259,11 +261,7 @@ private:
     TGame FGame;
     TPeerChannel FChannel;
     QString FPlayerName; // from the settings or the menu; empty: the account's name
-    int32_t FWins = 0;
-    int32_t FLosses = 0;
-    // The opponent's counts as its score message gave them, and as they
-    // change with each result counted here; empty while unknown.
-    QString FOpponentWins, FOpponentLosses;
+
     // Where an offline match's messages go (PlayOffline).
     std::function<void(const QByteArray&)> FOutgoing;
 };
