@@ -39,7 +39,8 @@ bool BreaksConnection(int error) {
 } // namespace
 
 TMatch::TMatch(TMatchView& View, QObject* Parent)
-    : QObject(Parent), FView(View), FStore(std::make_unique<TSettingsStore>()), FScores(*FStore) {
+    : QObject(Parent), FView(View), FPresence(new TPresence(View, this)),
+      FStore(std::make_unique<TSettingsStore>()), FScores(*FStore) {
     FView.ShowOwnCounts(FScores.Wins(), FScores.Losses());
     FPlayerName = PlainName(FStore->ReadText(QStringLiteral("Player"), QStringLiteral("Name")));
     ShowState();
@@ -56,20 +57,18 @@ void TMatch::Activate() {
     if (FState != TConnectionState::Inactive) return;
     FState = TConnectionState::Activating;
     FView.ShowStatus(tr("Activating internet connection......wait 1:30 if stuck"));
-    FAddressLookup = new TLocalAddressLookup(AddressSources, this);
-    connect(FAddressLookup, &TLocalAddressLookup::Found, this, &TMatch::ActivateWithAddress);
-    FAddressLookup->Start(AddressLookupBoundMs);
+    connect(FPresence, &TPresence::Found, this, &TMatch::ActivateWithAddress);
+    FPresence->Look(AddressSources, AddressLookupBoundMs);
 }
 
 void TMatch::FinishActivationNow() {
-    if (FAddressLookup && !FSocket) FAddressLookup->FinishNow();
+    if (FState == TConnectionState::Activating) FPresence->FinishNow();
 }
 
 void TMatch::ActivateWithAddress(const QString& Address) {
     if (FState != TConnectionState::Activating) return;
     FState = TConnectionState::Idle;
     FSocket = new TSockets(this);
-    FLocalAddress = Address;
     // The join target starts as this machine's own address, as the component does.
     FSocket->IPAddr = Address;
     // Loopback alone is no network: another machine cannot reach it.
@@ -90,8 +89,6 @@ void TMatch::ActivateWithAddress(const QString& Address) {
     FSocket->OnSessionAvailable = [this](TSockets*, int) { SessionAvailable(); };
     FSocket->OnSessionConnected = [this](TSockets*, int) { SessionConnected(); };
     FSocket->OnSessionClosed = [this](TSockets*, int n) { SessionClosed(n); };
-    if (FAddressLookup) FAddressLookup->deleteLater();
-    FAddressLookup = nullptr;
 }
 
 void TMatch::Close() {
@@ -118,8 +115,7 @@ void TMatch::Close() {
             delete FSocket;
         FSocket = nullptr;
     }
-    delete FPortMapper; // removes the router's mapping
-    FPortMapper = nullptr;
+    FPresence->Unmap();
 }
 
 // --- The player's controls -------------------------------------------------
@@ -179,13 +175,7 @@ void TMatch::Start() {
         if (!FSocket->StoppedBy().isEmpty()) FView.ShowStatus(FSocket->StoppedBy());
         return;
     }
-    if (CurrentNetworkSettings().PortMapping) {
-        if (!FPortMapper) {
-            FPortMapper = new TPortMapper(this);
-            connect(FPortMapper, &TPortMapper::MappingChanged, this, &TMatch::ShowOwnAddress);
-        }
-        FPortMapper->Start(quint16(FSocket->ListeningPort()));
-    }
+    FPresence->Map(quint16(FSocket->ListeningPort()));
     FState = TConnectionState::Listening;
     ShowOwnAddress();
     UpdateAnnouncement();
@@ -288,28 +278,12 @@ void TMatch::ShowScoresUnsaved() {
 // --- Own address, router and local network ----------------------------------
 
 void TMatch::ShowOwnAddress() {
-    if (!FSocket) return;
-    const bool listening = FSocket->ListenSocket() >= 0;
-    FView.ShowOwnAddress(DescribeOwnAddress(
-        FLocalAddress, FPortMapper ? FPortMapper->Mapping() : TPortMapping(),
-        GlobalIPv6Addresses(), CurrentNetworkSettings().PortMapping, listening));
-}
-
-TDiscovery& TMatch::LanGames() {
-    if (!FLanGames) FLanGames = new TDiscovery(this);
-    return *FLanGames;
+    if (FSocket) FPresence->Show(FSocket->ListenSocket() >= 0);
 }
 
 void TMatch::UpdateAnnouncement() {
-    const bool waiting = IsHost() && FSocket && FSocket->ListenSocket() >= 0 && !OpponentOnLine() &&
-                         !IsClosed();
-    if (!waiting || !CurrentNetworkSettings().Announce) {
-        if (FLanGames) FLanGames->Withdraw();
-        return;
-    }
-    LanGames().Announce(PlayerName(), quint16(FSocket->ListeningPort()),
-                        {QStringLiteral("version=") + QCoreApplication::applicationVersion(),
-                         QStringLiteral("proto=1")});
+    const bool waiting = FState == TConnectionState::Listening && FSocket->ListenSocket() >= 0;
+    FPresence->Announce(waiting, PlayerName(), waiting ? quint16(FSocket->ListeningPort()) : 0);
 }
 
 // --- The connection ----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "session/MatchView.h"
 #include "session/PeerChannel.h"
 #include "session/PeerSession.h"
+#include "session/Presence.h"
 #include "session/Scores.h"
 #include "session/SettingsStore.h"
 
@@ -129,7 +130,7 @@ public:
     void UpdateAnnouncement();
     // Games on the local network: this copy's announcement and the Join
     // dialog's list. Made on first use.
-    TDiscovery& LanGames();
+    TDiscovery& LanGames() { return FPresence->LanGames(); }
 
     bool Activated() const { return FSocket != nullptr; }
     // The connection's life, as one state: every question below is asked of it.
@@ -169,8 +170,8 @@ public:
         FView.ShowOwnCounts(Wins, Losses);
     }
     // This machine's address as found at activation; never the one typed to join.
-    QString LocalAddress() const { return FLocalAddress; }
-    TPortMapper* PortMapper() const { return FPortMapper; }
+    QString LocalAddress() const { return FPresence->LocalAddress(); }
+    TPortMapper* PortMapper() const { return FPresence->PortMapper(); }
     // The game: position, turn, record and result.
     const TGame& Game() const { return FGame; }
     TControlsState Controls() const;
@@ -239,9 +240,7 @@ private:
 
     TMatchView& FView;
     TSockets* FSocket = nullptr;
-    TLocalAddressLookup* FAddressLookup = nullptr;
-    TPortMapper* FPortMapper = nullptr;
-    TDiscovery* FLanGames = nullptr;
+    TPresence* FPresence; // this machine on the network, a child of the match
     std::unique_ptr<TSettingsStore> FStore;
     TScores FScores; // reads the store above
 
@@ -252,7 +251,6 @@ private:
     // once it returns.
     bool FInsideConnect = false;
     bool FConnectFailed = false;
-    QString FLocalAddress;
 
     TMessageSplitter FSplitter;
     // The transcript's last line is the peer's, so the rest of it may join it.
