@@ -526,7 +526,13 @@ void TMatch::SendChatLine(const QString& Line) {
     } else {
         bytes = MakeChatMessage(line);
     }
-    const bool sent = FSocket && FSocket->SetTextIfRoom(bytes);
+    bool sent = false;
+    if (FOutgoing) {
+        FOutgoing(bytes);
+        sent = true;
+    } else {
+        sent = FSocket && FSocket->SetTextIfRoom(bytes);
+    }
     FView.ShowOwnLine(tr("<You>") + u' ' + line +
                       (sent ? QString() : u' ' + tr("(not sent)")));
     FPeerLineLast = false;

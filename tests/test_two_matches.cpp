@@ -90,6 +90,12 @@ TEST_F(TwoMatchesTest, AWholeGameWithATakebackEndsTheSameOnBothSides) {
     EXPECT_FALSE(joinerView.Controls.PeerClassic);
     EXPECT_EQ(hostView.Turn, TTurnShown::Own);
     EXPECT_EQ(joinerView.Turn, TTurnShown::Opponent);
+    // A chat line each way, every character as typed.
+    host->SendChatLine(QStringLiteral("góod luck ☃"));
+    joiner->SendChatLine(QStringLiteral("and to you"));
+    ASSERT_TRUE(link.Settle());
+    EXPECT_EQ(joinerView.Transcript.last(), QStringLiteral(" <%1> góod luck ☃").arg(host->PlayerName()));
+    EXPECT_EQ(hostView.Transcript.last(), QStringLiteral(" <%1> and to you").arg(joiner->PlayerName()));
     const int moves = int(std::size(PlayedGame));
     for (int i = 0; i < moves; ++i) {
         const QString move = QLatin1String(PlayedGame[i]);
