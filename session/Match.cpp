@@ -16,31 +16,19 @@ namespace {
 // The longest line a player sends: the rest of what was typed is dropped.
 constexpr int MaxChatLine = 4096;
 
-// The errors by which a peer's connection breaks; after one of them on the
-// data socket the peer is gone.
-bool BreaksConnection(int error) {
-    switch (error) {
-    case 10050: // network down
-    case 10051: // network unreachable
-    case 10052: // dropped on reset
-    case 10053: // aborted
-    case 10054: // reset by peer
-    case 10057: // not connected
-    case 10058: // shut down
-    case 10060: // timed out
-    case 10064: // host down
-    case 10065: // no route to host
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TMatch::TMatch(TMatchView& View, QObject* Parent)
-    : QObject(Parent), FView(View), FPresence(new TPresence(View, this)),
-      FStore(std::make_unique<TSettingsStore>()), FScores(*FStore) {
+    : QObject(Parent), FView(View), FConnection(new TConnection(View, this)),
+      FPresence(new TPresence(View, this)), FStore(std::make_unique<TSettingsStore>()),
+      FScores(*FStore) {
+    FConnection->OnOpened = [this] {
+        ShowConnected();
+        SendScores();
+    };
+    FConnection->OnReceived = [this](const QByteArray& Text) { ReceiveText(Text); };
+    FConnection->OnEnded = [this] { ConnectionEnded(); };
+    FConnection->OnChanged = [this] { ShowState(); };
     FView.ShowOwnCounts(FScores.Wins(), FScores.Losses());
     FPlayerName = PlainName(FStore->ReadText(QStringLiteral("Player"), QStringLiteral("Name")));
     ShowState();
@@ -54,67 +42,34 @@ TMatch::~TMatch() {
 // --- Activation and shut-down ---------------------------------------------
 
 void TMatch::Activate() {
-    if (FState != TConnectionState::Inactive) return;
-    FState = TConnectionState::Activating;
+    if (!FConnection->BeginActivation()) return;
     FView.ShowStatus(tr("Activating internet connection......wait 1:30 if stuck"));
     connect(FPresence, &TPresence::Found, this, &TMatch::ActivateWithAddress);
     FPresence->Look(AddressSources, AddressLookupBoundMs);
 }
 
 void TMatch::FinishActivationNow() {
-    if (FState == TConnectionState::Activating) FPresence->FinishNow();
+    if (State() == TConnection::TState::Activating) FPresence->FinishNow();
 }
 
 void TMatch::ActivateWithAddress(const QString& Address) {
-    if (FState != TConnectionState::Activating) return;
-    FState = TConnectionState::Idle;
-    FSocket = new TSockets(this);
-    // The join target starts as this machine's own address, as the component does.
-    FSocket->IPAddr = Address;
+    if (State() != TConnection::TState::Activating) return;
+    FConnection->Activate(Address);
     // Loopback alone is no network: another machine cannot reach it.
     const bool reachable =
         Address != QLatin1String("0.0.0.0") && !Address.startsWith(QLatin1String("127."));
     FView.ShowStatus(reachable ? tr("Internet connection active.")
                                : tr("Internet connection not available."));
     ShowOwnAddress();
-    FSocket->setObjectName(QStringLiteral("Socket1"));
-    FSocket->MaximumReceiveLength = 8192;
-    FSocket->SetNonBlocking(true);
-    FSocket->Port = QString::number(GamePort);
-    FSocket->Timeout = 30;
-    FSocket->OnDataAvailable = [this](TSockets*, int) { DataAvailable(); };
-    FSocket->OnErrorOccurred = [this](TSockets*, int n, int e, const QString& m) {
-        ErrorOccurred(n, e, m);
-    };
-    FSocket->OnSessionAvailable = [this](TSockets*, int) { SessionAvailable(); };
-    FSocket->OnSessionConnected = [this](TSockets*, int) { SessionConnected(); };
-    FSocket->OnSessionClosed = [this](TSockets*, int n) { SessionClosed(n); };
 }
 
 void TMatch::Close() {
     if (IsClosed()) return;
-    FState = TConnectionState::Closed;
-    if (FSocket) FSocket->SetText(LeaveMessage);
+    FConnection->Close();
     UpdateAnnouncement(); // withdrawn: this copy is going
     SaveScores();
     FScores.Forget();
     FStore.reset();
-    if (FSocket) {
-        FSocket->OnDataAvailable = nullptr;
-        FSocket->OnSessionAvailable = nullptr;
-        FSocket->OnSessionConnected = nullptr;
-        FSocket->OnSessionClosed = nullptr;
-        // Whatever is still reported goes nowhere, and no box is shown.
-        FSocket->OnErrorOccurred = [](TSockets*, int, int, const QString&) {};
-        FSocket->Disconnect();
-        // Closed while Join's name lookup runs the event loop inside the
-        // component: it goes once that call has returned.
-        if (FInsideConnect)
-            FSocket->deleteLater();
-        else
-            delete FSocket;
-        FSocket = nullptr;
-    }
     FPresence->Unmap();
 }
 
@@ -122,21 +77,22 @@ void TMatch::Close() {
 
 TControlsState TMatch::Controls() const {
     TControlsState state;
-    switch (FState) {
-    case TConnectionState::Closed:
+    using TState = TConnection::TState;
+    switch (State()) {
+    case TState::Closed:
         return {false, false, false};
-    case TConnectionState::Listening:
-    case TConnectionState::HostConnected:
+    case TState::Listening:
+    case TState::HostConnected:
         state = {OpponentOnLine() && FGame.Decided(), false, OpponentOnLine()};
         state.Restarts = true;
         break;
-    case TConnectionState::Joining:
-    case TConnectionState::JoinerConnected:
+    case TState::Joining:
+    case TState::JoinerConnected:
         state = {false, false, OpponentOnLine()};
         break;
-    case TConnectionState::Inactive:
-    case TConnectionState::Activating:
-    case TConnectionState::Idle:
+    case TState::Inactive:
+    case TState::Activating:
+    case TState::Idle:
         return state;
     }
     if (!OpponentOnLine()) return state;
@@ -166,17 +122,8 @@ void TMatch::Start() {
         if (Controls().Start) Restart();
         return;
     }
-    if (FState != TConnectionState::Idle) return;
-    FView.ShowStatus(tr("Waiting for other player."));
-    FSocket->StartListen();
-    if (FSocket->ListenSocket() < 0) {
-        // The error stays shown; Start and Join stay usable, so the player can
-        // remove the cause and try again.
-        if (!FSocket->StoppedBy().isEmpty()) FView.ShowStatus(FSocket->StoppedBy());
-        return;
-    }
-    FPresence->Map(quint16(FSocket->ListeningPort()));
-    FState = TConnectionState::Listening;
+    if (!FConnection->Listen()) return;
+    FPresence->Map(quint16(Socket()->ListeningPort()));
     ShowOwnAddress();
     UpdateAnnouncement();
     ShowState();
@@ -195,34 +142,12 @@ void TMatch::ApplyRestart() {
 }
 
 void TMatch::Join() {
-    if (!FSocket || IsClosed()) return;
+    if (!Socket() || IsClosed()) return;
     FView.ShowStatus(tr("Looking for game."));
     QString address;
-    if (FView.AskJoinAddress(address) && !address.isEmpty()) {
-        FSocket->IPAddr = address;
-        FSocket->Port = QString::number(GamePort);
-    }
+    if (!FView.AskJoinAddress(address)) address.clear();
     if (IsClosed()) return; // the window went while the dialog was open
-    FState = TConnectionState::Joining;
-    FConnectFailed = false;
-    // A name is looked up with the event loop running: the buttons are
-    // greyed meanwhile, and the window may close before SConnect returns.
-    ShowState();
-    TSockets* socket = FSocket;
-    FInsideConnect = true;
-    socket->SConnect();
-    FInsideConnect = false;
-    if (IsClosed()) return;
-    // A name with several addresses is still being raced: its outcome comes
-    // as an event.
-    if (FConnectFailed || (socket->DataSocket() < 0 && !socket->IsRacing())) JoinFailed();
-}
-
-void TMatch::JoinFailed() {
-    // A box that stopped the attempt ("Cannot convert host address") stays
-    // said in the status bar; a socket error already is.
-    if (!FSocket->StoppedBy().isEmpty()) FView.ShowStatus(FSocket->StoppedBy());
-    ConnectionEnded(false);
+    FConnection->Join(address);
 }
 
 void TMatch::Pass() {
@@ -278,62 +203,27 @@ void TMatch::ShowScoresUnsaved() {
 // --- Own address, router and local network ----------------------------------
 
 void TMatch::ShowOwnAddress() {
-    if (FSocket) FPresence->Show(FSocket->ListenSocket() >= 0);
+    if (Socket()) FPresence->Show(Socket()->ListenSocket() >= 0);
 }
 
 void TMatch::UpdateAnnouncement() {
-    const bool waiting = FState == TConnectionState::Listening && FSocket->ListenSocket() >= 0;
-    FPresence->Announce(waiting, PlayerName(), waiting ? quint16(FSocket->ListeningPort()) : 0);
+    const bool waiting =
+        State() == TConnection::TState::Listening && Socket()->ListenSocket() >= 0;
+    FPresence->Announce(waiting, PlayerName(), waiting ? quint16(Socket()->ListeningPort()) : 0);
 }
 
 // --- The connection ----------------------------------------------------------
 
-void TMatch::SessionAvailable() {
-    if (IsClosed()) return;
-    // One opponent at a time: while the first peer's connection is open, a
-    // further connector is turned away and the game stays with the first.
-    if (OpponentOnLine()) {
-        FSocket->RefuseSession();
-        return;
-    }
-    FSocket->AcceptSession();
-    if (FSocket->DataSocket() < 0) return;
-    ShowConnected();
-    SendScores();
-}
-
-void TMatch::SessionConnected() {
-    if (IsClosed()) return;
-    ShowConnected();
-    SendScores();
-}
-
-void TMatch::SessionClosed(int Socket) {
-    if (IsClosed()) return;
-    if (Socket != FSocket->DataSocket()) return;
-    // A peer whose stream has ended no longer plays, even if it still reads:
-    // its connection is closed before anyone else may connect.
-    ConnectionEnded(true);
-}
-
-void TMatch::ConnectionEnded(bool Orderly) {
-    const TPeerSession::TEnd end =
-        FSession.Ended(OpponentOnLine(), FState == TConnectionState::JoinerConnected, Orderly);
-    // The starting copy waits for the next opponent; a joining one may start or join again.
-    FState = IsHost() ? TConnectionState::Listening : TConnectionState::Idle;
+void TMatch::ConnectionEnded() {
     // Requests die with the connection, and the name with the opponent.
     FChannel.Reset();
     FView.ShowOpponentName(QString());
     ShowRequestState();
-    if (FSocket->DataSocket() >= 0) FSocket->Disconnect();
-    if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FView.ShowStatus(told);
     ShowState();
     UpdateAnnouncement();
 }
 
 void TMatch::ShowConnected() {
-    FState = IsHost() ? TConnectionState::HostConnected : TConnectionState::JoinerConnected;
-    FSession = TPeerSession();
     FChannel.Reset();
     FView.ShowOpponentName(QString());
     UpdateAnnouncement();
@@ -341,31 +231,27 @@ void TMatch::ShowConnected() {
     // Every opponent begins at the opening position, as the joining copy
     // does: a game left unfinished by an earlier opponent counts for nobody.
     ApplyRestart();
-    FView.ShowOpponentAddress(FSocket->IPAddr);
+    if (Socket()) FView.ShowOpponentAddress(Socket()->IPAddr);
     FView.ShowStatus(tr("Connected to opponent."));
     FView.ShowSides(IsHost());
     ShowState();
 }
 
 void TMatch::Send(const QByteArray& Bytes) {
-    if (FOutgoing)
-        FOutgoing(Bytes);
-    else if (FSocket)
-        FSocket->SetText(Bytes);
+    FConnection->Send(Bytes);
 }
 
 void TMatch::PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgoing) {
     if (IsClosed()) return;
-    FOutgoing = std::move(Outgoing);
-    FState = Host ? TConnectionState::HostConnected : TConnectionState::JoinerConnected;
-    FSession = TPeerSession();
+    const bool linked = bool(Outgoing);
+    FConnection->OpenOffline(Host, std::move(Outgoing));
     FChannel.Reset();
     FView.ShowOpponentName(QString());
     FSplitter.Reset();
     ApplyRestart();
     FView.ShowSides(IsHost());
     ShowState();
-    if (FOutgoing) SendScores();
+    if (linked) SendScores();
 }
 
 void TMatch::ArrangeForTest(const std::function<void(TGame&)>& Arrange) {
@@ -378,22 +264,6 @@ void TMatch::SendScores() {
     // reads it as the rest of that message and ignores it.
     Send(MakeScoreMessage(QString::number(FScores.Wins()), QString::number(FScores.Losses())) +
          HelloMessage);
-}
-
-void TMatch::ErrorOccurred(int Socket, int Error, const QString& Msg) {
-    if (IsClosed()) return;
-    FView.ShowStatus(tr("Error:%1 %2").arg(QString::number(Error), Msg));
-    if (FState == TConnectionState::Joining) {
-        // The join did not come up; SConnect's own reports are wound up once
-        // it has returned, never under its feet.
-        if (FInsideConnect)
-            FConnectFailed = true;
-        else if (Socket == FSocket->DataSocket())
-            JoinFailed();
-        return;
-    }
-    if (OpponentOnLine() && BreaksConnection(Error) && Socket == FSocket->DataSocket())
-        ConnectionEnded(false);
 }
 
 // --- Local play ----------------------------------------------------------------
@@ -429,11 +299,6 @@ void TMatch::StepPlayed(bool MoreJumps) {
 
 // --- What the peer sends ----------------------------------------------------------
 
-void TMatch::DataAvailable() {
-    if (IsClosed()) return;
-    ReceiveText(FSocket->GetText());
-}
-
 void TMatch::ReceiveText(const QByteArray& Text) {
     if (IsClosed()) return;
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {
@@ -455,11 +320,11 @@ void TMatch::ReceiveText(const QByteArray& Text) {
         case TMessageKind::Score:
             FScores.OpponentSaid(OneLine(message.Wins), OneLine(message.Losses));
             FView.ShowOpponentCounts(FScores.OpponentWins(), FScores.OpponentLosses());
-            FSession.ScoresArrived();
+            FConnection->ScoresArrived();
             break;
         case TMessageKind::Leave:
             FView.ShowStatus(tr("Opponent has left the game."));
-            FSession.LeaveArrived();
+            FConnection->LeaveArrived();
             break;
         case TMessageKind::Control:
             break;
@@ -526,13 +391,7 @@ void TMatch::SendChatLine(const QString& Line) {
     } else {
         bytes = MakeChatMessage(line);
     }
-    bool sent = false;
-    if (FOutgoing) {
-        FOutgoing(bytes);
-        sent = true;
-    } else {
-        sent = FSocket && FSocket->SetTextIfRoom(bytes);
-    }
+    const bool sent = FConnection->SendIfRoom(bytes);
     FView.ShowOwnLine(tr("<You>") + u' ' + line +
                       (sent ? QString() : u' ' + tr("(not sent)")));
     FPeerLineLast = false;

@@ -5,7 +5,7 @@
 #include "protocol/Messages.h"
 #include "session/MatchView.h"
 #include "session/PeerChannel.h"
-#include "session/PeerSession.h"
+#include "session/Connection.h"
 #include "session/Presence.h"
 #include "session/Scores.h"
 #include "session/SettingsStore.h"
@@ -132,31 +132,16 @@ public:
     // dialog's list. Made on first use.
     TDiscovery& LanGames() { return FPresence->LanGames(); }
 
-    bool Activated() const { return FSocket != nullptr; }
-    // The connection's life, as one state: every question below is asked of it.
-    enum class TConnectionState {
-        Inactive,        // before the first activation
-        Activating,      // this machine's address is being looked for
-        Idle,            // neither listening nor joining: Start and Join work
-        Listening,       // Start was pressed: waits for an opponent (again after one left)
-        Joining,         // Join was pressed: the connection is being made
-        HostConnected,   // an opponent joined this copy, which plays black
-        JoinerConnected, // this copy joined an opponent and plays red
-        Closed,          // the match is over for good
-    };
-    TConnectionState State() const { return FState; }
-    bool IsClosed() const { return FState == TConnectionState::Closed; }
+    bool Activated() const { return Socket() != nullptr; }
+    // The connection's life, one state; the questions below are asked of it.
+    TConnection::TState State() const { return FConnection->State(); }
+    bool IsClosed() const { return FConnection->IsClosed(); }
     // The one connection to the peer, made at activation; null before.
-    TSockets* Socket() const { return FSocket; }
+    TSockets* Socket() const { return FConnection->Socket(); }
     // This copy pressed Start: it listens, plays black, moves first.
-    bool IsHost() const {
-        return FState == TConnectionState::Listening || FState == TConnectionState::HostConnected;
-    }
+    bool IsHost() const { return FConnection->IsHost(); }
     // An opponent's connection is open: moves, passes and chat reach it.
-    bool OpponentOnLine() const {
-        return FState == TConnectionState::HostConnected ||
-               FState == TConnectionState::JoinerConnected;
-    }
+    bool OpponentOnLine() const { return FConnection->Open(); }
     // The game has been won, lost or drawn and not begun again: no piece
     // moves, Pass does nothing, nothing from the peer changes it and no
     // further result is counted.
@@ -178,23 +163,14 @@ public:
     TTurnShown Turn() const;
 
 private:
-    // The socket's events: the component calls them, and tests reach them
-    // through it.
-    void SessionAvailable();
-    void SessionConnected();
-    void SessionClosed(int Socket);
-    void DataAvailable();
-    void ErrorOccurred(int Socket, int Error, const QString& Msg);
-
     void ActivateWithAddress(const QString& Address);
     void ShowConnected();
     void SendScores();
     // Sends on the connection, when there is one.
     void Send(const QByteArray& Bytes);
-    // The connection (or the attempt to join) is over: it is closed for good,
-    // the player is told why, and a joining copy gets Join and Start back.
-    void ConnectionEnded(bool Orderly);
-    void JoinFailed();
+    // The connection (or the attempt to join) is over, and said: what was
+    // agreed with the opponent goes, and the controls follow.
+    void ConnectionEnded();
     // Applies the opponent's move on its turn; false, with nothing changed,
     // when the rules do not allow it. A move out of turn, or once the game is
     // decided, is read over.
@@ -239,18 +215,12 @@ private:
     bool LocalToMove() const { return FGame.SideToMove() == LocalSide(); }
 
     TMatchView& FView;
-    TSockets* FSocket = nullptr;
+    TConnection* FConnection; // a child of the match
     TPresence* FPresence; // this machine on the network, a child of the match
     std::unique_ptr<TSettingsStore> FStore;
     TScores FScores; // reads the store above
 
 
-    TConnectionState FState = TConnectionState::Inactive;
-    TPeerSession FSession;
-    // Join's SConnect is running: an attempt that fails inside it is wound up
-    // once it returns.
-    bool FInsideConnect = false;
-    bool FConnectFailed = false;
 
     TMessageSplitter FSplitter;
     // The transcript's last line is the peer's, so the rest of it may join it.
@@ -259,7 +229,4 @@ private:
     TGame FGame;
     TPeerChannel FChannel;
     QString FPlayerName; // from the settings or the menu; empty: the account's name
-
-    // Where an offline match's messages go (PlayOffline).
-    std::function<void(const QByteArray&)> FOutgoing;
 };
