@@ -252,6 +252,12 @@ bool TGame::CanUndo() const {
     return LastTurn() != nullptr;
 }
 
+bool TGame::MayTakeBack(uint8_t Side) const {
+    const TTurnRecord* last = LastTurn();
+    return last && !Decided() && last->Side == Side && last->Complete && !last->Steps.empty() &&
+           FSideToMove != Side && !InJumpSequence();
+}
+
 void TGame::DropLastTurn() {
     --FTurnCount;
     if (!FTail.empty())

@@ -95,6 +95,9 @@ public:
     void Pass();
     // Whether the last turn is still known, so that Undo can take it back.
     bool CanUndo() const;
+    // Side may take its own last turn back now: it was a whole turn with a
+    // move in it, and the other side has not answered it, in a game that goes on.
+    bool MayTakeBack(uint8_t Side) const;
     // Takes the last turn back: the piece goes home, what it took comes back
     // as it was, a man crowned by it is a man again, its side is to move.
     // False, with nothing changed, when no turn is known.

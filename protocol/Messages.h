@@ -167,9 +167,10 @@ inline constexpr int ExtensionDataLimit = 9999;
 // ExtensionDataLimit bytes is cut there.
 QByteArray MakeExtensionMessage(TExtension Kind, const QByteArray& Data = QByteArray());
 
-// The longest chat line a receiver shows: " <Opp> " and the 4,096 characters a
-// sender takes at most from its input line.
-inline constexpr int ChatLineLimit = 7 + 4096;
+// The most characters a sender takes from its input line, and the longest
+// chat line a receiver shows: " <Opp> " and those characters.
+inline constexpr int ChatTypedLimit = 4096;
+inline constexpr int ChatLineLimit = 7 + ChatTypedLimit;
 
 enum class TMessageKind {
     Move,

@@ -13,15 +13,13 @@
 
 namespace {
 
-// The longest line a player sends: the rest of what was typed is dropped.
-constexpr int MaxChatLine = 4096;
 
 } // namespace
 
 TMatch::TMatch(TMatchView& View, QObject* Parent)
     : QObject(Parent), FView(View), FConnection(new TConnection(View, this)),
       FPresence(new TPresence(View, this)), FStore(std::make_unique<TSettingsStore>()),
-      FScores(*FStore) {
+      FScores(*FStore), FChat(View) {
     FConnection->OnOpened = [this] {
         ShowConnected();
         SendScores();
@@ -76,31 +74,21 @@ void TMatch::Close() {
 // --- The player's controls -------------------------------------------------
 
 TControlsState TMatch::Controls() const {
+    if (IsClosed()) return {false, false, false};
+    // Start and Join while neither listening nor joining; the starting copy's
+    // Start restarts a decided game.
     TControlsState state;
-    using TState = TConnection::TState;
-    switch (State()) {
-    case TState::Closed:
-        return {false, false, false};
-    case TState::Listening:
-    case TState::HostConnected:
-        state = {OpponentOnLine() && FGame.Decided(), false, OpponentOnLine()};
-        state.Restarts = true;
-        break;
-    case TState::Joining:
-    case TState::JoinerConnected:
+    if (IsHost())
+        state = {.Start = OpponentOnLine() && FGame.Decided(), .Join = false,
+                 .Pass = OpponentOnLine(), .Restarts = true};
+    else if (State() == TConnection::TState::Joining || OpponentOnLine())
         state = {false, false, OpponentOnLine()};
-        break;
-    case TState::Inactive:
-    case TState::Activating:
-    case TState::Idle:
-        return state;
-    }
     if (!OpponentOnLine()) return state;
     state.PeerClassic = !FChannel.Speaks();
     state.Resign = FChannel.Offers(QStringLiteral("resign")) && !FGame.Decided();
     state.Draw = FChannel.MayAsk(TRequest::Draw) && !FGame.Decided();
     state.Rematch = FChannel.MayAsk(TRequest::Rematch);
-    state.Takeback = FChannel.MayAsk(TRequest::Takeback) && TakebackAllowed(LocalSide());
+    state.Takeback = FChannel.MayAsk(TRequest::Takeback) && FGame.MayTakeBack(LocalSide());
     return state;
 }
 
@@ -194,10 +182,8 @@ bool TMatch::SaveScores() {
 
 void TMatch::ShowScoresUnsaved() {
     // Two short lines, so the transcript shows the notice from its start.
-    FView.ShowNotice({tr("Your wins and losses cannot be saved:"),
-                      tr("%1 cannot be written.")
-                          .arg(QDir::toNativeSeparators(TSettingsStore::Location()))});
-    FPeerLineLast = false;
+    FChat.Notice({tr("Your wins and losses cannot be saved:"),
+                  tr("%1 cannot be written.").arg(QDir::toNativeSeparators(TSettingsStore::Location()))});
 }
 
 // --- Own address, router and local network ----------------------------------
@@ -329,11 +315,11 @@ void TMatch::ReceiveText(const QByteArray& Text) {
         case TMessageKind::Control:
             break;
         case TMessageKind::Chat:
-            ShowChatLine(message.Chat);
+            FChat.OpponentLine(message.Chat);
             FView.DrawAttention();
             break;
         case TMessageKind::ChatMore:
-            AddToChatLine(message.Chat);
+            FChat.MoreOfTheLine(message.Chat, OpponentPrefix());
             break;
         case TMessageKind::Hello:
             HelloArrived();
@@ -377,39 +363,14 @@ bool TMatch::ApplyMove(const TPeerMessage& Move) {
 // --- Chat ------------------------------------------------------------------------
 
 void TMatch::SendChatLine(const QString& Line) {
-    const QString line = Line.left(MaxChatLine);
-    if (line.isEmpty() || IsClosed()) return;
-    // Chat may be refused while much waits for a peer that reads slowly
-    // (game messages never are): the player sees which line did not go.
-    // A peer that reads UTF-8 gets the line as it was typed.
-    QByteArray bytes;
-    if (OpponentOnLine() && FChannel.Offers(QStringLiteral("chat"))) {
-        QString cut = line;
-        while (cut.toUtf8().size() > ExtensionDataLimit)
-            cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
-        bytes = MakeExtensionMessage(TExtension::Chat, cut.toUtf8());
-    } else {
-        bytes = MakeChatMessage(line);
-    }
-    const bool sent = FConnection->SendIfRoom(bytes);
-    FView.ShowOwnLine(tr("<You>") + u' ' + line +
-                      (sent ? QString() : u' ' + tr("(not sent)")));
-    FPeerLineLast = false;
-}
-
-void TMatch::ShowChatLine(const QString& Line) {
-    FView.ShowChatLine(OneLine(Line));
-    FPeerLineLast = true;
-}
-
-void TMatch::AddToChatLine(const QString& More) {
-    // Something came between: the rest is shown as the peer's own line, so a
-    // peer's text never extends the player's own line.
-    if (!FPeerLineLast) {
-        ShowChatLine(OpponentPrefix() + More);
-        return;
-    }
-    FView.ExtendChatLine(OneLine(More));
+    if (IsClosed()) return;
+    // A peer that reads UTF-8 gets the line as it was typed. Chat may be
+    // refused while much waits for a peer that reads slowly (game messages
+    // never are): the player sees which line did not go.
+    const QByteArray bytes =
+        TChat::Message(Line, OpponentOnLine() && FChannel.Offers(QStringLiteral("chat")));
+    if (bytes.isEmpty()) return;
+    FChat.OwnLine(Line, FConnection->SendIfRoom(bytes));
 }
 
 QString TMatch::OpponentPrefix() const {
@@ -457,17 +418,8 @@ void TMatch::ShowRequestState() {
     FView.ShowRequest(text, answerable);
 }
 
-bool TMatch::TakebackAllowed(uint8_t Asker) const {
-    if (!OpponentOnLine() || FGame.Decided() || !FGame.CanUndo()) return false;
-    // The player who just moved (a whole turn with a move in it), before the
-    // other has answered it.
-    const TTurnRecord* last = FGame.LastTurn();
-    return last->Side == Asker && last->Complete && !last->Steps.empty() &&
-           FGame.SideToMove() != Asker && !FGame.InJumpSequence();
-}
-
 TGameFacts TMatch::Facts() const {
-    return {FGame.Decided(), FGame.TurnCount(), TakebackAllowed(uint8_t(1 - LocalSide()))};
+    return {FGame.Decided(), FGame.TurnCount(), FGame.MayTakeBack(uint8_t(1 - LocalSide()))};
 }
 
 void TMatch::Resign() {
@@ -537,8 +489,7 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
         FView.ShowOpponentName(Outcome.Text);
         break;
     case TWhat::Chat:
-        ShowChatLine(OpponentPrefix() + Outcome.Text.left(MaxChatLine));
-        FPeerLineLast = false; // a whole line: nothing continues it
+        FChat.OpponentText(Outcome.Text, OpponentPrefix());
         FView.DrawAttention();
         break;
     case TWhat::Resigned:

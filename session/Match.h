@@ -5,6 +5,7 @@
 #include "protocol/Messages.h"
 #include "session/MatchView.h"
 #include "session/PeerChannel.h"
+#include "session/Chat.h"
 #include "session/Connection.h"
 #include "session/Presence.h"
 #include "session/Scores.h"
@@ -186,8 +187,6 @@ private:
     // A step has been played by either side: the turn goes on for a further
     // jump, or it is over and the game may be decided.
     void StepPlayed(bool MoreJumps);
-    void ShowChatLine(const QString& Line);
-    void AddToChatLine(const QString& More);
     void ShowState();
 
     void ApplyExtension(const TPeerMessage& Message);
@@ -203,8 +202,6 @@ private:
     void ShowRequestState();
     // Takes the last turn back on the board: pieces, captures, crowning, turn.
     void UndoLastTurn();
-    // Asker (a side) may ask to take back its own last turn now.
-    bool TakebackAllowed(uint8_t Asker) const;
     // What the channel judges the peer's messages by.
     TGameFacts Facts() const;
     void DecideDraw();
@@ -223,8 +220,7 @@ private:
 
 
     TMessageSplitter FSplitter;
-    // The transcript's last line is the peer's, so the rest of it may join it.
-    bool FPeerLineLast = false;
+    TChat FChat;
 
     TGame FGame;
     TPeerChannel FChannel;
