@@ -148,14 +148,6 @@ void TMatch::Pass() {
 
 // --- Counts ------------------------------------------------------------------
 
-void TMatch::CountWin() {
-    DecideFor(LocalSide());
-}
-
-void TMatch::CountLoss() {
-    DecideFor(uint8_t(1 - LocalSide()));
-}
-
 void TMatch::DecideFor(uint8_t Winner) {
     if (FGame.Decided() || IsClosed()) return;
     FGame.Resign(uint8_t(1 - Winner));
@@ -174,10 +166,6 @@ void TMatch::ResultReached() {
         if (!SaveScores()) ShowScoresUnsaved();
     }
     ShowState();
-}
-
-bool TMatch::SaveScores() {
-    return FScores.Save();
 }
 
 void TMatch::ShowScoresUnsaved() {
@@ -414,8 +402,7 @@ void TMatch::LapseRequests(bool NewGame) {
 
 void TMatch::ShowRequestState() {
     bool answerable = false;
-    const QString text = FChannel.RequestText(answerable);
-    FView.ShowRequest(text, answerable);
+    FView.ShowRequest(FChannel.RequestText(answerable), answerable);
 }
 
 TGameFacts TMatch::Facts() const {
@@ -430,21 +417,12 @@ void TMatch::Resign() {
 }
 
 void TMatch::MakeRequest(TRequest Kind) {
+    const TControlsState c = Controls();
+    if (!(Kind == TRequest::Draw ? c.Draw : Kind == TRequest::Rematch ? c.Rematch : c.Takeback))
+        return;
     Send(FChannel.Ask(Kind, FGame.TurnCount()));
     ShowRequestState();
     ShowState();
-}
-
-void TMatch::OfferDraw() {
-    if (Controls().Draw) MakeRequest(TRequest::Draw);
-}
-
-void TMatch::AskRematch() {
-    if (Controls().Rematch) MakeRequest(TRequest::Rematch);
-}
-
-void TMatch::AskTakeback() {
-    if (Controls().Takeback) MakeRequest(TRequest::Takeback);
 }
 
 void TMatch::AnswerRequest(bool Accept) {

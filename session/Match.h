@@ -70,13 +70,16 @@ public:
     // Decline answer whatever the opponent has asked):
     // gives up the game in progress: a loss here, a win there.
     void Resign();
-    void OfferDraw();
+    void OfferDraw() { MakeRequest(TRequest::Draw); }
     // Asks for a new game; the starting copy begins it once both agree.
-    void AskRematch();
+    void AskRematch() { MakeRequest(TRequest::Rematch); }
     // Asks to take back the player's own last move, while the opponent has
     // not answered it with a move of its own.
-    void AskTakeback();
+    void AskTakeback() { MakeRequest(TRequest::Takeback); }
     // Answers the opponent's request under way (the latest one asked).
+    // Asks the peer when the controls allow it; a takeback names the game's
+    // turn count.
+    void MakeRequest(TRequest Kind);
     void AcceptRequest() { AnswerRequest(true); }
     void DeclineRequest() { AnswerRequest(false); }
 
@@ -116,10 +119,10 @@ public:
 
     // The game in progress ends in a win (a loss) for this player, counted
     // and saved; nothing happens once it is decided.
-    void CountWin();
-    void CountLoss();
+    void CountWin() { DecideFor(LocalSide()); }
+    void CountLoss() { DecideFor(uint8_t(1 - LocalSide())); }
     // Writes both counts to the store now; false when they could not be saved.
-    bool SaveScores();
+    bool SaveScores() { return FScores.Save(); }
     // Tells the player, in the transcript, that the counts cannot be saved.
     void ShowScoresUnsaved();
 
@@ -194,8 +197,7 @@ private:
     void Apply(const TChannelOutcome& Outcome);
     void HelloArrived();
     void SendExtension(TExtension Kind, const QByteArray& Data = QByteArray());
-    // Asks the peer; a takeback names the game's turn count.
-    void MakeRequest(TRequest Kind);
+
     void AnswerRequest(bool Accept);
     // The position changed or a new game began: requests under way lapse.
     void LapseRequests(bool NewGame);
