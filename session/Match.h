@@ -102,7 +102,8 @@ public:
 
     // Applies what one read from the peer brought, message by message; a
     // message that is refused changes nothing and the rest of the read is
-    // still applied.
+    // still applied. The connection feeds it; so may a test, a fuzz target
+    // or a benchmark, in place of a peer.
     void ReceiveText(const QByteArray& Text);
 
     // Puts the match into a game against an opponent who is on the line but
@@ -115,23 +116,14 @@ public:
     // Test seam: sets the position up (pieces placed or taken off) as a test
     // needs it, and shows it.
     void ArrangeForTest(const std::function<void(TGame&)>& Arrange);
+    // Test seam: the game in progress ends in a win (Won) or a loss for this
+    // player, counted and saved as a result the rules reached.
+    void DecideForTest(bool Won) { Won ? CountWin() : CountLoss(); }
+    // Test seam: a notice of the program's own comes into the transcript.
+    void NoticeForTest() { ShowScoresUnsaved(); }
 
-
-    // The game in progress ends in a win (a loss) for this player, counted
-    // and saved; nothing happens once it is decided.
-    void CountWin() { DecideFor(LocalSide()); }
-    void CountLoss() { DecideFor(uint8_t(1 - LocalSide())); }
     // Writes both counts to the store now; false when they could not be saved.
     bool SaveScores() { return FScores.Save(); }
-    // Tells the player, in the transcript, that the counts cannot be saved.
-    void ShowScoresUnsaved();
-
-    // Shows the address the opponent should type, every address with its use,
-    // and whether the router forwards the game port.
-    void ShowOwnAddress();
-    // Announces this copy's game while it listens with no opponent (and the
-    // settings allow it), and withdraws it otherwise.
-    void UpdateAnnouncement();
     // Games on the local network: this copy's announcement and the Join
     // dialog's list. Made on first use.
     TDiscovery& LanGames() { return FPresence->LanGames(); }
@@ -168,6 +160,18 @@ public:
 
 private:
     void ActivateWithAddress(const QString& Address);
+    // The game in progress ends in a win (a loss) for this player, counted
+    // and saved; nothing happens once it is decided.
+    void CountWin() { DecideFor(LocalSide()); }
+    void CountLoss() { DecideFor(uint8_t(1 - LocalSide())); }
+    // Tells the player, in the transcript, that the counts cannot be saved.
+    void ShowScoresUnsaved();
+    // Shows the address the opponent should type, every address with its use,
+    // and whether the router forwards the game port.
+    void ShowOwnAddress();
+    // Announces this copy's game while it listens with no opponent (and the
+    // settings allow it), and withdraws it otherwise.
+    void UpdateAnnouncement();
     void ShowConnected();
     void SendScores();
     // Sends on the connection, when there is one.

@@ -116,7 +116,7 @@ TEST_F(GameRecordTest, LastMoveIsMarkedAfterEachMoveAndClearedByANewGame) {
         w.grab().save(QDir(QLatin1String(dir)).filePath(QStringLiteral("last-move-jump.png")));
 
     // A new game: the winner's restart is what the starting copy sends.
-    window->Match().CountWin();
+    window->Match().DecideForTest(true);
     w.RestartGame();
     ASSERT_TRUE(peer.Expect(RestartMessage));
     EXPECT_TRUE(MarkedSquares(w).empty());

@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, StartsWithStoredCountsAndNothingElseGoing) {
 TEST_F(MainWindowTest, ClosingSavesTheCountsAsDecimalText) {
     StoreScores("3", "0");
     TDramlet& w = Open();
-    w.Match().CountWin();
+    w.Match().DecideForTest(true);
     EXPECT_EQ(w.Label7->text(), "4");
     window.reset();
     EXPECT_EQ(Stored("Wins"), "4");
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, SavingKeepsTheRestOfTheStoreAndReplacesTheFileWhole) {
         QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
         store.setValue("Other/Kept", "yes");
     }
-    Open().Match().CountLoss();
+    Open().Match().DecideForTest(false);
     window.reset();
     QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
     EXPECT_EQ(store.value("Other/Kept").toString(), "yes");

@@ -293,7 +293,7 @@ TEST_F(MatchTest, OwnAddressStaysThisMachinesAfterJoinLeaveAndStart) {
 TEST_F(MatchTest, StartAfterTheOpponentLeftIsGreyedAndDoesNothing) {
     Make();
     HostPeer();
-    match->CountWin();
+    match->DecideForTest(true);
     EXPECT_TRUE(view.Controls.Start); // Restart, with the opponent still there
     peer.socket->disconnectFromHost();
     ASSERT_TRUE(WaitFor([&] { return !match->OpponentOnLine(); }));

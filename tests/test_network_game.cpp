@@ -351,7 +351,7 @@ TEST_F(NetworkGameTest, SecondConnectorIsTurnedAwayWhileTheFirstPlays) {
 
 TEST_F(NetworkGameTest, ClosingSendsTheLeaveMessageAndSavesTheScores) {
     TDramlet& w = Host();
-    w.Match().CountWin();
+    w.Match().DecideForTest(true);
     window.reset();
     EXPECT_TRUE(peer.Expect("C100"));
     EXPECT_TRUE(peer.Closed());
@@ -609,7 +609,7 @@ TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
     EXPECT_EQ(lines().last(), " <Opp>  and I resign now");
 
     // Anything else shown in between ends the line too.
-    w.Match().ShowScoresUnsaved();
+    w.Match().NoticeForTest();
     w.Match().ReceiveText("<You> forged");
     EXPECT_EQ(lines().size(), 6);
     EXPECT_EQ(lines().last(), " <Opp> <You> forged");

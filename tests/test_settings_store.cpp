@@ -75,13 +75,13 @@ TEST_F(ScoreStoreTest, WindowTellsThePlayerWhenTheCountsCannotBeSaved) {
     TDramlet& w = Open();
     EXPECT_EQ(w.Memo1->toPlainText(), notice);
     // A result that cannot be saved when it is counted is told again.
-    w.Match().CountWin();
+    w.Match().DecideForTest(true);
     EXPECT_EQ(w.Memo1->toPlainText(), notice + u'\n' + notice);
 }
 
 TEST_F(ScoreStoreTest, CountedResultIsSavedAtOnce) {
     TDramlet& w = Open();
-    w.Match().CountLoss();
+    w.Match().DecideForTest(false);
     EXPECT_EQ(Stored("Losses"), "1");
     EXPECT_TRUE(w.Memo1->document()->isEmpty());
 }
@@ -91,13 +91,13 @@ TEST_F(ScoreStoreTest, CountedResultIsSavedAtOnce) {
 TEST_F(ScoreStoreTest, CountsAtTheLargestValueStayThereAndAreSavedSo) {
     StoreScores("2147483647", "2147483646");
     TDramlet& w = Open();
-    w.Match().CountWin();
+    w.Match().DecideForTest(true);
     EXPECT_EQ(w.Match().Wins(), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(w.Label7->text(), "2147483647");
     w.Match().Restart(); // a new game: the next result counts
-    w.Match().CountLoss();
+    w.Match().DecideForTest(false);
     w.Match().Restart(); // a new game: the next result counts
-    w.Match().CountLoss();
+    w.Match().DecideForTest(false);
     EXPECT_EQ(w.Match().Losses(), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(w.Label8->text(), "2147483647");
     window.reset();
