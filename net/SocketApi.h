@@ -24,6 +24,7 @@
 #endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <mstcpip.h>
 #include "net/WinSockNames.h"
 using in_addr_t = quint32;
 #else
@@ -236,6 +237,36 @@ inline void SetAbortiveClose(int Socket) {
     abort.l_linger = 0;
     setsockopt(Native(Socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
                sizeof abort);
+}
+
+// Lets the system find a connection dead that carries nothing: after Idle
+// seconds without traffic it probes the peer every Interval seconds and gives
+// up after Probes unanswered probes, and data the peer does not acknowledge
+// within the same time ends the connection too. The peer's system answers
+// the probes however long its program is silent, and nothing of this is seen
+// by the peer's program. The connection's next call then fails as timed out.
+inline void SetKeepAlive(int Socket, int Idle, int Interval, int Probes) {
+    const int giveUpMs = (Idle + Interval * Probes) * 1000;
+#ifdef _WIN32
+    tcp_keepalive values{};
+    values.onoff = 1;
+    values.keepalivetime = ULONG(Idle) * 1000;
+    values.keepaliveinterval = ULONG(Interval) * 1000;
+    DWORD returned = 0;
+    WSAIoctl(Native(Socket), SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned,
+             nullptr, nullptr);
+    // Windows 10 counts the probes as told, and ends a connection whose data
+    // is not acknowledged within TCP_MAXRT seconds.
+    constexpr int KeepCount = 16, MaxRetransmitSeconds = 5;
+    SetOption(Socket, IPPROTO_TCP, KeepCount, Probes);
+    SetOption(Socket, IPPROTO_TCP, MaxRetransmitSeconds, giveUpMs / 1000);
+#else
+    SetOption(Socket, SOL_SOCKET, SO_KEEPALIVE, 1);
+    SetOption(Socket, IPPROTO_TCP, TCP_KEEPIDLE, Idle);
+    SetOption(Socket, IPPROTO_TCP, TCP_KEEPINTVL, Interval);
+    SetOption(Socket, IPPROTO_TCP, TCP_KEEPCNT, Probes);
+    SetOption(Socket, IPPROTO_TCP, TCP_USER_TIMEOUT, giveUpMs);
+#endif
 }
 
 // Lets a new listener take the game port while connections of an earlier game

@@ -62,9 +62,14 @@ QString EventName(int Event) {
     }
 }
 
-// Small game messages must not wait for an acknowledgement before leaving.
-void SetNoDelay(int Socket) {
-    if (Socket >= 0) SocketApi::SetOption(Socket, IPPROTO_TCP, TCP_NODELAY, 1);
+// Small game messages must not wait for an acknowledgement before leaving,
+// and a connection that carries nothing is probed as Owner says.
+void PrepareData(const TSockets& Owner, int Socket) {
+    if (Socket < 0) return;
+    SocketApi::SetOption(Socket, IPPROTO_TCP, TCP_NODELAY, 1);
+    if (Owner.KeepAliveIdle > 0)
+        SocketApi::SetKeepAlive(Socket, Owner.KeepAliveIdle, Owner.KeepAliveInterval,
+                                Owner.KeepAliveProbes);
 }
 
 constexpr int ListenMask = FD_READ | FD_WRITE | FD_ACCEPT | FD_CLOSE;
@@ -320,7 +325,7 @@ int TSockets::AcceptSession() {
     FDataSocket = socket;
     if (socket >= 0) {
         OwnSockets.insert(socket);
-        SetNoDelay(socket);
+        PrepareData(*this, socket);
     }
     if (!NonBlocking()) StopTimeout();
     // The accepted socket carries the listening socket's registration.
@@ -383,7 +388,7 @@ void TSockets::SConnect() {
     Release(FDataSocket, true);
     FDataSocket = CreateSocket(SocketAddress().ss_family);
     if (FDataSocket < 0) ReportError(-1, QStringLiteral("SConnect (socket)"), LastError);
-    SetNoDelay(FDataSocket);
+    PrepareData(*this, FDataSocket);
     if (NonBlocking()) {
         const int error = Select.Select(FDataSocket, ConnectMask);
         if (error != 0) {
@@ -520,7 +525,7 @@ void TSockets::RaceFinished(int Socket, int Error) {
     Race = nullptr;
     if (Socket < 0) Socket = CreateSocket(AF_INET); // carries the failure's report
     FDataSocket = Socket;
-    SetNoDelay(Socket);
+    PrepareData(*this, Socket);
     if (!NonBlocking()) {
         LastError = Error;
         if (RaceSettled) *RaceSettled = true;

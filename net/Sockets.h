@@ -44,6 +44,13 @@ public:
     void SetNonBlocking(bool Value) { NonBlockingWord = Value ? 1 : 0; }
     int Timeout = 30;
     int MaximumReceiveLength = 8192;
+    // How a data connection that carries nothing is found dead (see
+    // SocketApi::SetKeepAlive): probed after KeepAliveIdle seconds without
+    // traffic, every KeepAliveInterval seconds, given up after KeepAliveProbes
+    // unanswered probes. 0 idle seconds: never probed.
+    int KeepAliveIdle = 0;
+    int KeepAliveInterval = 5;
+    int KeepAliveProbes = 3;
 
     TSocketEvent OnDataAvailable, OnDataNeeded, OnSessionClosed, OnSessionAvailable,
         OnSessionConnected;

@@ -53,6 +53,11 @@ void TConnection::Activate(const QString& Address) {
     FSocket->SetNonBlocking(true);
     FSocket->Port = QString::number(GamePort);
     FSocket->Timeout = 30;
+    // A dead link is found within about 25 s of silence; an opponent who only
+    // thinks is never taken for gone, its system answering the probes.
+    FSocket->KeepAliveIdle = 10;
+    FSocket->KeepAliveInterval = 5;
+    FSocket->KeepAliveProbes = 3;
     FSocket->OnDataAvailable = [this](TSockets*, int) {
         if (!IsClosed() && OnReceived) OnReceived(FSocket->GetText());
     };
