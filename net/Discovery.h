@@ -22,12 +22,6 @@ struct TFoundGame {
     QString Label() const;
 };
 
-// Text from the network made fit to show on one line: C0 controls become
-// their Unicode pictures, other controls and unassigned code points U+FFFD,
-// bidirectional formatting characters are dropped, and more than MaxChars
-// characters are cut with an ellipsis.
-QString PlainLine(const QString& Text, int MaxChars = 63);
-
 // Announces this copy's waiting game and lists the games of others on the
 // local network (DNS-SD service type "_dramlet._tcp"), through the desktop's
 // avahi-daemon. The daemon is spoken to from a thread of its own (its client

@@ -3,39 +3,10 @@
 #include "net/DiscoveryNames.h"
 
 #include "net/Discovery.h"
-#include "net/HostAddresses.h"
+#include "base/PeerText.h"
 
 QString FitLabel(const QString& name) {
-    QString fitted = name.trimmed();
-    while (fitted.toUtf8().size() > MaxNameBytes)
-        fitted.chop(fitted.size() >= 2 && fitted.at(fitted.size() - 1).isLowSurrogate() ? 2 : 1);
-    return fitted;
-}
-
-QString PlainLine(const QString& Text, int MaxChars) {
-    QString plain;
-    int count = 0;
-    bool cut = false;
-    for (const char32_t c : Text.toUcs4()) {
-        if (IsBidiControl(c)) continue;
-        char32_t shown = c;
-        if (c < 0x20)
-            shown = 0x2400 + c; // the control's picture: U+240A for a line feed
-        else if (c == 0x7F)
-            shown = 0x2421;
-        else if ((c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
-                 QChar::category(c) == QChar::Other_NotAssigned ||
-                 QChar::category(c) == QChar::Other_Surrogate)
-            shown = 0xFFFD;
-        if (count == MaxChars) {
-            cut = true;
-            break;
-        }
-        plain += QString::fromUcs4(&shown, 1);
-        ++count;
-    }
-    if (cut) plain += QChar(0x2026);
-    return plain;
+    return CutToUtf8Bytes(name.trimmed(), MaxNameBytes);
 }
 
 QString TFoundGame::Label() const {
