@@ -1,5 +1,6 @@
 #include "session/Match.h"
 
+#include "net/AccountName.h"
 #include "net/Discovery.h"
 #include "net/HostAddresses.h"
 #include "net/PortMapper.h"
@@ -336,7 +337,7 @@ void TMatch::UpdateAnnouncement() {
         if (FLanGames) FLanGames->Withdraw();
         return;
     }
-    LanGames().Announce(TDiscovery::PlayerName(), quint16(FSocket->ListeningPort()),
+    LanGames().Announce(AccountName(), quint16(FSocket->ListeningPort()),
                         {QStringLiteral("version=") + QCoreApplication::applicationVersion(),
                          QStringLiteral("proto=1")});
 }
@@ -618,7 +619,7 @@ QString TMatch::OpponentPrefix() const {
 // --- The extension channel ----------------------------------------------------------
 
 QString TMatch::PlayerName() const {
-    return FPlayerName.isEmpty() ? TDiscovery::PlayerName() : FPlayerName;
+    return FPlayerName.isEmpty() ? AccountName() : FPlayerName;
 }
 
 void TMatch::SetPlayerName(const QString& Name) {

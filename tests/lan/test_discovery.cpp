@@ -1,5 +1,6 @@
 // TDiscovery against real avahi-daemons and an independent DNS-SD stack
 // (python3-zeroconf) on a bed of network namespaces; run by run_with_bed.sh.
+#include "net/AccountName.h"
 #include "net/Discovery.h"
 
 #include "lan/lan_bed.h"
@@ -119,8 +120,8 @@ TEST(DiscoveryName, IsTheFullNameElseTheLoginNameInOneLabel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gecos.toStdString());
-        EXPECT_EQ(TDiscovery::NameFor(c.gecos, c.login), c.expected);
-        EXPECT_LE(TDiscovery::NameFor(c.gecos, c.login).toUtf8().size(), 63);
+        EXPECT_EQ(AccountNameFrom(c.gecos, c.login), c.expected);
+        EXPECT_LE(AccountNameFrom(c.gecos, c.login).toUtf8().size(), 63);
     }
 }
 
