@@ -27,6 +27,9 @@ QString TFoundGame::Label() const {
 
 TDiscovery::TDiscovery(QObject* Parent) : QObject(Parent) {}
 
+TDiscovery::TDiscovery(std::unique_ptr<TDiscoveryBackEnd> BackEnd, QObject* Parent)
+    : QObject(Parent), FBackEnd(std::move(BackEnd)) {}
+
 TDiscovery::~TDiscovery() {
     FBackEnd.reset();
 }

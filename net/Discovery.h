@@ -44,6 +44,8 @@ public:
     static constexpr int MaxListed = 200;
 
     explicit TDiscovery(QObject* Parent = nullptr);
+    // For tests: a discovery that speaks to BackEnd instead of the system's DNS-SD.
+    explicit TDiscovery(std::unique_ptr<TDiscoveryBackEnd> BackEnd, QObject* Parent = nullptr);
     // Withdraws the announcement and leaves the daemon; with Avahi on the
     // daemon's thread, which is not waited for.
     ~TDiscovery() override;
