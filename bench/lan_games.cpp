@@ -92,7 +92,7 @@ void StartToAnnounced(benchmark::State& state) {
 
 void AppearingToListed(benchmark::State& state) {
     Zeroconf publisher({QStringLiteral("serve"), QStringLiteral("_dramlet._tcp.local."),
-                        QStringLiteral("5002"), QStringLiteral("192.168.77.13")});
+                        QString::number(GamePort), QStringLiteral("192.168.77.13")});
     TDiscovery games;
     TJoinDialog dialog(nullptr, &games);
     dialog.show();
