@@ -21,7 +21,6 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <deque>
-#include <ifaddrs.h>
 #include <mutex>
 #include <set>
 #include <sys/eventfd.h>
@@ -29,7 +28,6 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
