@@ -192,8 +192,8 @@ public:
     static VOID WINAPI Resolved(DWORD Status, PVOID Context, PDNS_SERVICE_INSTANCE Instance) {
         TFoundGame game;
         bool ok = Status == ERROR_SUCCESS && Instance;
-        // Whether the game's address is one to list, asked here: looking up
-        // this machine's addresses is too slow for the owner's thread.
+        // The address is judged here, on the system's thread, so that the
+        // owner's thread never looks up this machine's addresses.
         if (ok) {
             game.Name = InstanceName(Instance->pszInstanceName);
             game.Host =
