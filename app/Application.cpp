@@ -2,12 +2,24 @@
 
 #include "app/Errors.h"
 #include "app/Translations.h"
+#include "net/Sockets.h"
+
+#include <QMessageBox>
 
 TDramletApplication::TDramletApplication(int& argc, char** argv) : QApplication(argc, argv) {
     TDisplayGuard::Release();
     setApplicationName(QStringLiteral("Dramlet"));
     setApplicationVersion(QStringLiteral("1.20"));
     InstallTranslations(*this);
+    InstallSocketMessageBox();
+}
+
+void InstallSocketMessageBox() {
+    SocketMessageBoxHook = [](const QString& Caption, const QString& Text) {
+        QMessageBox box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok | QMessageBox::Cancel);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
 }
 
 bool TDramletApplication::notify(QObject* receiver, QEvent* event) {

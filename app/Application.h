@@ -16,6 +16,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Shows the sockets' messages ("WINSOCK ERROR" and the like) in a modal box
+// with OK and Cancel, as the program does from its start.
+void InstallSocketMessageBox();
+
 // Runs Handler; an error escaping it is shown in the error box and gives
 // false.
 bool RunGuarded(const std::function<bool()>& Handler);

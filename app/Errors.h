@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/Conversions.h"
+#include "base/Conversions.h"
 
 #include <QString>
 

@@ -914,7 +914,7 @@ void TDramlet::DrawLastMove() {
 
 bool TDramlet::AskJoinAddress(QString& Address) {
     if (AskAddress) return AskAddress(Address);
-    TJoinDialog dialog(this, &FMatch->LanGames());
+    TJoinDialog dialog(this, &FMatch->LanGames(), GamePort);
     if (dialog.exec() != QDialog::Accepted) return false;
     Address = dialog.Address();
     return true;

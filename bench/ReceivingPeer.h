@@ -32,7 +32,7 @@ inline int ConnectToGamePort(int Attempts) {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in to{};
         to.sin_family = AF_INET;
-        to.sin_port = htons(5002);
+        to.sin_port = htons(GamePort);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return fd;
         close(fd);

@@ -2,6 +2,7 @@
 // namespaces): the time from Start to the router's mapping being in place with
 // each method, and what Start itself costs the UI thread with port mapping on
 // and off. Needs root for the namespaces; skips otherwise.
+#include "base/GamePort.h"
 #include "net/PortMapper.h"
 #include "net/Sockets.h"
 #include "support/test_support.h"
@@ -72,7 +73,7 @@ void StartToMapping(benchmark::State& State, const std::string& Variant, bool Na
     settings.UseUpnp = !NatPmp;
     TPortMapper mapper(settings);
     for (auto _ : State) {
-        mapper.Start(5002);
+        mapper.Start(GamePort);
         if (!WaitFor([&] { return mapper.Mapping().State != TPortMapping::Asking; }, 8000) ||
             !mapper.Mapping().InPlace())
             return State.SkipWithError("no mapping");
@@ -91,13 +92,13 @@ void StartToListening(benchmark::State& State, bool Mapping) {
     for (auto _ : State) {
         State.PauseTiming();
         auto sockets = std::make_unique<TSockets>();
-        sockets->Port = QStringLiteral("5002");
+        sockets->Port = QString::number(GamePort);
         sockets->OnErrorOccurred = [&](TSockets*, int, int, const QString& Msg) {
             State.SkipWithError(Msg.toStdString().c_str());
         };
         State.ResumeTiming();
         sockets->StartListen();
-        if (mapper) mapper->Start(5002);
+        if (mapper) mapper->Start(GamePort);
         benchmark::DoNotOptimize(sockets->ListenSocket());
         State.PauseTiming();
         // Both cases let the event loop run alike between rounds (an attempt

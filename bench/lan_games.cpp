@@ -6,6 +6,7 @@
 //    namespace until it shows in an open Join dialog.
 #include "app/boardclass.h"
 #include "dialogs/JoinDialog.h"
+#include "net/AccountName.h"
 #include "net/Discovery.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ public:
 void StartToAnnounced(benchmark::State& state) {
     Zeroconf browser(
         {QStringLiteral("browse"), QStringLiteral("_dramlet._tcp.local."), QStringLiteral("600")});
-    const QString name = TDiscovery::PlayerName() + QStringLiteral("._dramlet._tcp.local.");
+    const QString name = AccountName() + QStringLiteral("._dramlet._tcp.local.");
     int round = 0;
     for (auto _ : state) {
         ++round;
@@ -91,7 +92,7 @@ void StartToAnnounced(benchmark::State& state) {
 
 void AppearingToListed(benchmark::State& state) {
     Zeroconf publisher({QStringLiteral("serve"), QStringLiteral("_dramlet._tcp.local."),
-                        QStringLiteral("5002"), QStringLiteral("192.168.77.13")});
+                        QString::number(GamePort), QStringLiteral("192.168.77.13")});
     TDiscovery games;
     TJoinDialog dialog(nullptr, &games);
     dialog.show();

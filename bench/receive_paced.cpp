@@ -75,11 +75,11 @@ double RawReceiver(int Moves, int& Reads) {
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in at{};
     at.sin_family = AF_INET;
-    at.sin_port = htons(5002);
+    at.sin_port = htons(GamePort);
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
         listen(listener, 1) != 0) {
-        std::perror("raw receiver: listen on 5002");
+        std::perror("raw receiver: listen on the game port");
         return -1;
     }
     const int fd = accept(listener, nullptr, nullptr);

@@ -16,8 +16,8 @@ constexpr int NameRole = Qt::UserRole + 1;
 
 } // namespace
 
-TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 GamePort)
-    : QDialog(Parent), FGames(Games), FGamePort(GamePort) {
+TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 Port)
+    : QDialog(Parent), FGames(Games), FGamePort(Port) {
     setWindowTitle(tr("Computer to connect to"));
     auto* column = new QVBoxLayout(this);
     Prompt = new QLabel(tr("Address (either IP or Name):"), this);

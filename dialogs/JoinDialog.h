@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/GamePort.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,8 +18,8 @@ struct TFoundGame;
 class TJoinDialog : public QDialog {
     Q_OBJECT
 public:
-    // Games may be null. Only games on GamePort are listed: Join connects there.
-    explicit TJoinDialog(QWidget* Parent, TDiscovery* Games = nullptr, quint16 GamePort = 5002);
+    // Games may be null. Only games on Port are listed: Join connects there.
+    explicit TJoinDialog(QWidget* Parent, TDiscovery* Games = nullptr, quint16 Port = GamePort);
     ~TJoinDialog() override;
 
     // What to connect to: the address of the game chosen, else the text typed.
@@ -35,5 +37,5 @@ private:
     template <class Change> void KeepingTyped(Change&& Apply);
 
     TDiscovery* FGames = nullptr;
-    quint16 FGamePort = 5002;
+    quint16 FGamePort = 0;
 };

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "base/GamePort.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
 #include <map>
 #include <memory>
+
+class TDiscoveryBackEnd;
 
 // A game that another copy announces on the local network.
 struct TFoundGame {
@@ -22,23 +25,18 @@ struct TFoundGame {
     QString Label() const;
 };
 
-// Text from the network made fit to show on one line: C0 controls become
-// their Unicode pictures, other controls and unassigned code points U+FFFD,
-// bidirectional formatting characters are dropped, and more than MaxChars
-// characters are cut with an ellipsis.
-QString PlainLine(const QString& Text, int MaxChars = 63);
-
 // Announces this copy's waiting game and lists the games of others on the
-// local network (DNS-SD service type "_dramlet._tcp"), through the desktop's
-// avahi-daemon. The daemon is spoken to from a thread of its own (its client
-// library's calls wait for answers, without end when the daemon hangs), and
-// what it finds comes back through the event loop; no call here waits.
-// Without a daemon nothing is listed or announced and nothing is said, and
-// the daemon is picked up whenever it appears. The copy's own service is
-// never listed, nor is a game on another port than ListedPort, nor one whose
-// address is loopback, unspecified, multicast or broadcast, nor one from the
-// network that claims an address of this machine; at most MaxListed games
-// are listed.
+// local network (DNS-SD service type "_dramlet._tcp"), through the system's
+// DNS-SD: the desktop's avahi-daemon, or Windows' own (dnsapi). Avahi's client
+// library is spoken to from a thread of its own (its calls wait for answers,
+// without end when the daemon hangs); dnsapi takes requests without waiting
+// and calls back on threads of the system's. Either way what is found comes
+// back through the event loop, and no call here waits. Without a daemon
+// nothing is listed or announced and nothing is said, and the daemon is
+// picked up whenever it appears. The copy's own service is never listed, nor
+// is a game on another port than ListedPort, nor one whose address is
+// loopback, unspecified, multicast or broadcast, nor one from the network
+// that claims an address of this machine; at most MaxListed games are listed.
 class TDiscovery : public QObject {
     Q_OBJECT
 public:
@@ -46,13 +44,16 @@ public:
     static constexpr int MaxListed = 200;
 
     explicit TDiscovery(QObject* Parent = nullptr);
-    // Withdraws the announcement and leaves the daemon, on the daemon's
-    // thread, which is not waited for.
+    // For tests: a discovery that speaks to BackEnd instead of the system's DNS-SD.
+    explicit TDiscovery(std::unique_ptr<TDiscoveryBackEnd> BackEnd, QObject* Parent = nullptr);
+    // Withdraws the announcement and leaves the daemon; with Avahi on the
+    // daemon's thread, which is not waited for.
     ~TDiscovery() override;
 
-    // Only games on this port are listed (0: any); 5002 unless set.
+    // Only games on this port are listed (0: any); GamePort unless set.
     void SetListedPort(quint16 Port);
-    // Daemon threads of every discovery that have not ended yet.
+    // Avahi's daemon threads of every discovery that have not ended yet (none
+    // on Windows, where the system calls back on threads of its own).
     static int LiveThreads();
     // Whether this system has the DNS-SD interface discovery works through
     // (Avahi's client library here; on Windows dnsapi's DnsService functions,
@@ -75,13 +76,6 @@ public:
     void StopBrowsing();
     QList<TFoundGame> Games() const;
 
-    // The account's full name, else its login name: what a player's game is
-    // called on the network (at most 63 bytes as UTF-8).
-    static QString PlayerName();
-    // The same from an account's GECOS field and login name: the full name is
-    // the field's first comma-separated part.
-    static QString NameFor(const QString& Gecos, const QString& Login);
-
 signals:
     void GameFound(const TFoundGame& Game);
     void GameLost(const QString& Name);
@@ -89,10 +83,15 @@ signals:
     void AnnouncementChanged();
 
 private:
-    struct TCore;
-    void Post(std::function<void(TCore&)> Request);
+    friend class TDiscoveryBackEnd;
+    // This system's back end, made on first use; null without DNS-SD.
+    TDiscoveryBackEnd* BackEnd();
+    void OnPublished(const QString& Name, unsigned Generation);
+    void OnFound(const TFoundGame& Game, unsigned Generation);
+    void OnLost(const QString& Name, unsigned Generation);
+    // Empties the list, telling of each game.
+    void LoseAll();
 
-    std::shared_ptr<TCore> FCore;
     bool FAnnounce = false;
     QString FBaseName;
     quint16 FPort = 0;
@@ -103,6 +102,7 @@ private:
     int FBrowsers = 0;
     // Raised whenever browsing stops: reports from before are dropped.
     unsigned FBrowsing = 0;
-    quint16 FListedPort = 5002;
+    quint16 FListedPort = GamePort;
     std::map<QString, TFoundGame> FGames;
+    std::unique_ptr<TDiscoveryBackEnd> FBackEnd;
 };

@@ -4,8 +4,8 @@
 // absent: nothing is announced or listed and nothing is said.
 #include "net/Discovery.h"
 
+#include "net/DiscoveryBackEnd.h"
 #include "net/DiscoveryNames.h"
-#include "net/HostAddresses.h"
 #include "net/SocketApi.h"
 
 #include <QMetaObject>
@@ -47,7 +47,8 @@ template <class T> void Find(HMODULE Library, const char* Name, T& Function) {
 const TDnsSdApi* DnsSd() {
     static const TDnsSdApi api = [] {
         TDnsSdApi found;
-        const HMODULE library = LoadLibraryExW(L"dnsapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const HMODULE library =
+            LoadLibraryExW(L"dnsapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (!library) return found;
         Find(library, "DnsServiceBrowse", found.Browse);
         Find(library, "DnsServiceBrowseCancel", found.BrowseCancel);
@@ -89,12 +90,12 @@ QString InstanceName(const wchar_t* Full) {
 constexpr std::size_t MaxResolving = 8;
 constexpr std::size_t MaxWaiting = 4096;
 
-} // namespace
-
-// The system's side: its requests and cancel handles. The system calls back on
-// threads of its own with the address of a context; a context names its core
-// by number, so that a call that comes after the core has gone finds nothing.
-struct TDiscovery::TCore {
+// The system's side: its requests and cancel handles, touched on the owner's
+// thread only. The system calls back on threads of its own with the address
+// of a context; a context names its core by number, so that a call that comes
+// after the core has gone finds nothing.
+class TDnsSdBackEnd final : public TDiscoveryBackEnd {
+public:
     struct TResolving {
         std::wstring Query;
         DNS_SERVICE_RESOLVE_REQUEST Request{};
@@ -103,13 +104,14 @@ struct TDiscovery::TCore {
     };
 
     const TDnsSdApi* Api = nullptr;
-    TDiscovery* Owner = nullptr; // the owner's thread only
-    quint16 ListedPort = 5002;
+    TDiscovery* Owner = nullptr;
+    quint16 ListedPort = 0;
 
     std::wstring BrowseQuery;
     DNS_SERVICE_BROWSE_REQUEST BrowseRequest{};
     DNS_SERVICE_CANCEL BrowseCancel{};
     bool Browsing = false;
+    unsigned Browse = 0;
     std::map<QString, std::unique_ptr<TResolving>> Resolving;
     std::vector<QString> Waiting;
 
@@ -125,12 +127,12 @@ struct TDiscovery::TCore {
         return lock;
     }
     // Live cores by number, under Lock().
-    static std::map<std::uintptr_t, TCore*>& Live() {
-        static std::map<std::uintptr_t, TCore*> live;
+    static std::map<std::uintptr_t, TDnsSdBackEnd*>& Live() {
+        static std::map<std::uintptr_t, TDnsSdBackEnd*> live;
         return live;
     }
     // Runs Work on the owner's thread if the core Context names is still there.
-    static void OnOwner(void* Context, std::function<void(TCore&)> Work) {
+    static void OnOwner(void* Context, std::function<void(TDnsSdBackEnd&)> Work) {
         const auto id = reinterpret_cast<std::uintptr_t>(Context);
         std::lock_guard guard(Lock());
         const auto it = Live().find(id);
@@ -139,7 +141,7 @@ struct TDiscovery::TCore {
         QMetaObject::invokeMethod(
             owner,
             [id, Work = std::move(Work)] {
-                TCore* core = nullptr;
+                TDnsSdBackEnd* core = nullptr;
                 {
                     std::lock_guard guard(Lock());
                     const auto it = Live().find(id);
@@ -150,18 +152,20 @@ struct TDiscovery::TCore {
             Qt::QueuedConnection);
     }
 
-    explicit TCore(const TDnsSdApi* A) : Api(A) {
+    TDnsSdBackEnd(const TDnsSdApi* A, TDiscovery& O, quint16 Port)
+        : Api(A), Owner(&O), ListedPort(Port) {
         static std::uintptr_t next = 0;
         std::lock_guard guard(Lock());
         Id = ++next;
         Live()[Id] = this;
     }
-    ~TCore() {
+    ~TDnsSdBackEnd() override {
+        Owner = nullptr;
         {
             std::lock_guard guard(Lock());
             Live().erase(Id);
         }
-        SetBrowsing(false);
+        SetBrowsing(false, 0);
         SetAnnouncement(false, {}, 0, {}, 0);
         for (PDNS_SERVICE_INSTANCE instance : Withdrawn)
             Api->FreeInstance(instance);
@@ -179,7 +183,7 @@ struct TDiscovery::TCore {
             if (const TDnsSdApi* api = DnsSd()) api->Free(Records, DnsFreeRecordList);
         }
         if (seen.empty()) return;
-        OnOwner(Context, [seen](TCore& core) {
+        OnOwner(Context, [seen](TDnsSdBackEnd& core) {
             for (const auto& [name, present] : seen)
                 present ? core.Found(name) : core.Lost(name);
         });
@@ -188,9 +192,12 @@ struct TDiscovery::TCore {
     static VOID WINAPI Resolved(DWORD Status, PVOID Context, PDNS_SERVICE_INSTANCE Instance) {
         TFoundGame game;
         bool ok = Status == ERROR_SUCCESS && Instance;
+        // The address is judged here, on the system's thread, so that the
+        // owner's thread never looks up this machine's addresses.
         if (ok) {
             game.Name = InstanceName(Instance->pszInstanceName);
-            game.Host = QString::fromWCharArray(Instance->pszHostName ? Instance->pszHostName : L"");
+            game.Host =
+                QString::fromWCharArray(Instance->pszHostName ? Instance->pszHostName : L"");
             game.Port = Instance->wPort;
             if (Instance->ip4Address) {
                 in_addr a{};
@@ -198,9 +205,7 @@ struct TDiscovery::TCore {
                 char text[INET_ADDRSTRLEN] = {};
                 inet_ntop(AF_INET, &a, text, sizeof text);
                 game.Address = QString::fromLatin1(text);
-                ok = JoinableAddress(a.s_addr);
-                const std::vector<quint32> own = OwnIPv4Addresses();
-                if (std::find(own.begin(), own.end(), a.s_addr) != own.end()) ok = false;
+                ok = ListableAddress(a.s_addr, false);
             } else {
                 ok = false;
             }
@@ -213,7 +218,7 @@ struct TDiscovery::TCore {
         if (Instance) {
             if (const TDnsSdApi* api = DnsSd()) api->FreeInstance(Instance);
         }
-        OnOwner(Context, [game, ok](TCore& core) { core.Settled(game, ok); });
+        OnOwner(Context, [game, ok](TDnsSdBackEnd& core) { core.Settled(game, ok); });
     }
 
     static VOID WINAPI RegisterDone(DWORD Status, PVOID Context, PDNS_SERVICE_INSTANCE Instance) {
@@ -222,15 +227,15 @@ struct TDiscovery::TCore {
         if (Instance) {
             if (const TDnsSdApi* api = DnsSd()) api->FreeInstance(Instance);
         }
-        OnOwner(Context, [name](TCore& core) {
-            TDiscovery* owner = core.Owner;
-            if (!owner->FAnnounce || name.isEmpty() || owner->FPublished == name) return;
-            owner->FPublished = name;
-            emit owner->AnnouncementChanged();
-        });
+        if (name.isEmpty()) return;
+        OnOwner(Context,
+                [name](TDnsSdBackEnd& core) { Published(*core.Owner, name, core.Announcement); });
     }
 
-    void SetBrowsing(bool On) {
+    void SetListedPort(quint16 Port) override { ListedPort = Port; }
+
+    void SetBrowsing(bool On, unsigned Generation) override {
+        if (On) Browse = Generation;
         if (On == Browsing) return;
         Browsing = On;
         if (On) {
@@ -277,12 +282,9 @@ struct TDiscovery::TCore {
     void Settled(const TFoundGame& Game, bool Joinable) {
         Resolving.erase(Game.Name);
         ResolveNext();
-        TDiscovery* owner = Owner;
-        if (!Joinable || Game.Name.isEmpty() || Game.Name == owner->FPublished) return;
+        if (!Joinable || Game.Name.isEmpty()) return;
         if (ListedPort != 0 && Game.Port != ListedPort) return;
-        if (!owner->FGames.count(Game.Name) && int(owner->FGames.size()) >= MaxListed) return;
-        owner->FGames[Game.Name] = Game;
-        emit owner->GameFound(Game);
+        TDiscoveryBackEnd::Found(*Owner, Game, Browse);
     }
 
     void Lost(const QString& Name) {
@@ -291,12 +293,11 @@ struct TDiscovery::TCore {
             Api->ResolveCancel(&it->second->Cancel);
             Resolving.erase(it);
         }
-        TDiscovery* owner = Owner;
-        if (owner && owner->FGames.erase(Name)) emit owner->GameLost(Name);
+        TDiscoveryBackEnd::Lost(*Owner, Name, Browse);
     }
 
     void SetAnnouncement(bool On, const QString& Name, quint16 Port, const QStringList& Txt,
-                         unsigned Generation) {
+                         unsigned Generation) override {
         if (Registered) {
             Api->DeRegister(&RegisterRequest, nullptr);
             // The system may still read the instance while it withdraws it.
@@ -317,9 +318,9 @@ struct TDiscovery::TCore {
         }
         const std::wstring service = Wide(Name) + ServiceSuffix;
         const std::wstring host = Wide(QString::fromStdString(SocketApi::HostName())) + L".local";
-        Registered = Api->ConstructInstance(service.c_str(), host.c_str(), nullptr, nullptr, Port,
-                                            0, 0, DWORD(keys.size()), keyPointers.data(),
-                                            valuePointers.data());
+        Registered =
+            Api->ConstructInstance(service.c_str(), host.c_str(), nullptr, nullptr, Port, 0, 0,
+                                   DWORD(keys.size()), keyPointers.data(), valuePointers.data());
         if (!Registered) return;
         RegisterRequest = {};
         RegisterRequest.Version = DNS_QUERY_REQUEST_VERSION1;
@@ -333,91 +334,18 @@ struct TDiscovery::TCore {
     }
 };
 
-TDiscovery::TDiscovery(QObject* Parent) : QObject(Parent) {}
+} // namespace
 
-TDiscovery::~TDiscovery() {
-    if (FCore) FCore->Owner = nullptr;
+std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint16 ListedPort) {
+    const TDnsSdApi* api = DnsSd();
+    if (!api) return nullptr;
+    return std::make_unique<TDnsSdBackEnd>(api, Owner, ListedPort);
 }
 
-int TDiscovery::LiveThreads() {
-    return 0; // the system calls back on threads of its own
-}
-
-// Runs Request on the system's side, made on first use; without the system's
-// DNS-SD there is none, and nothing happens.
-void TDiscovery::Post(std::function<void(TCore&)> Request) {
-    if (!FCore) {
-        const TDnsSdApi* api = DnsSd();
-        if (!api) return;
-        FCore = std::make_shared<TCore>(api);
-        FCore->Owner = this;
-        FCore->ListedPort = FListedPort;
-    }
-    Request(*FCore);
-}
-
-void TDiscovery::SetListedPort(quint16 Port) {
-    FListedPort = Port;
-    if (FCore) FCore->ListedPort = Port;
-}
-
-QString TDiscovery::PlayerName() {
-    wchar_t name[257] = {};
-    DWORD size = 257;
-    QString login;
-    if (GetUserNameW(name, &size)) login = QString::fromWCharArray(name);
-    if (login.isEmpty()) login = qEnvironmentVariable("USERNAME");
-    return NameFor(QString(), login);
-}
-
-void TDiscovery::Announce(const QString& Name, quint16 Port, const QStringList& Txt) {
-    const QString base = FitLabel(Name);
-    if (FAnnounce && base == FBaseName && Port == FPort && Txt == FTxt) return;
-    if (FAnnounce) Withdraw();
-    FAnnounce = true;
-    FBaseName = base;
-    FPort = Port;
-    FTxt = Txt;
-    const unsigned generation = ++FAnnouncement;
-    Post([base, Port, Txt, generation](TCore& core) {
-        core.SetAnnouncement(true, base, Port, Txt, generation);
-    });
-}
-
-void TDiscovery::Withdraw() {
-    FAnnounce = false;
-    const unsigned generation = ++FAnnouncement;
-    if (FCore) FCore->SetAnnouncement(false, {}, 0, {}, generation);
-    if (!FPublished.isEmpty()) {
-        FPublished.clear();
-        emit AnnouncementChanged();
-    }
-}
-
-void TDiscovery::StartBrowsing() {
-    if (++FBrowsers > 1) return;
-    Post([](TCore& core) { core.SetBrowsing(true); });
-}
-
-void TDiscovery::StopBrowsing() {
-    if (FBrowsers == 0) return;
-    if (--FBrowsers > 0) return;
-    ++FBrowsing;
-    if (FCore) FCore->SetBrowsing(false);
-    while (!FGames.empty()) {
-        const QString name = FGames.begin()->first;
-        FGames.erase(FGames.begin());
-        emit GameLost(name);
-    }
-}
-
-QList<TFoundGame> TDiscovery::Games() const {
-    QList<TFoundGame> games;
-    for (const auto& [name, game] : FGames)
-        games.append(game);
-    return games;
-}
-
-bool TDiscovery::SystemHasDnsSd() {
+bool DiscoveryBackEndAvailable() {
     return DnsSd() != nullptr;
+}
+
+int DiscoveryBackEndThreads() {
+    return 0; // the system calls back on threads of its own
 }

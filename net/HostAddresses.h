@@ -14,14 +14,6 @@ bool IsGlobalIPv6(const unsigned char (&Address)[16]);
 // network order held in one number.
 std::vector<quint32> OwnIPv4Addresses();
 
-// The characters that change the direction of the text around them (embeddings,
-// overrides, isolates and the marks): a peer's text never carries them onto
-// the screen.
-inline bool IsBidiControl(char32_t c) {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
 // The global IPv6 addresses of this machine's interfaces that are up, in
 // interface order, without duplicates; empty when there are none.
 QStringList GlobalIPv6Addresses();

@@ -6,7 +6,6 @@
 #include "net/SocketApi.h"
 
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QTimerEvent>
@@ -28,13 +27,7 @@ std::function<void(int ExitCode)> SocketExitHook;
 namespace {
 
 void ShowSocketBox(const QString& Caption, const QString& Text) {
-    if (SocketMessageBoxHook) {
-        SocketMessageBoxHook(Caption, Text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok | QMessageBox::Cancel);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    if (SocketMessageBoxHook) SocketMessageBoxHook(Caption, Text);
 }
 
 void EndProgram(int ExitCode) {

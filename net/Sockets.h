@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/Conversions.h"
+#include "base/Conversions.h"
 #include "net/AsyncSelect.h"
 
 #include <QBasicTimer>
@@ -177,7 +177,9 @@ private:
 };
 
 // Where the component's message boxes ("WINSOCK ERROR", "WINSOCK CALL CANCELED")
-// and ReportError's end of the program go; tests replace them so that no modal
-// box blocks and no test ends the process. Unset: a modal box, std::exit.
+// and ReportError's end of the program go. The application installs the modal
+// box when it starts (InstallSocketMessageBox); tests put their own in, so that
+// no modal box blocks and no test ends the process. Unset: no box is shown,
+// and the end is std::exit.
 extern std::function<void(const QString& Caption, const QString& Text)> SocketMessageBoxHook;
 extern std::function<void(int ExitCode)> SocketExitHook;

@@ -1,7 +1,6 @@
 #include "protocol/Messages.h"
 
-#include "net/Conversions.h"
-#include "net/HostAddresses.h"
+#include "base/Conversions.h"
 
 #include <QList>
 
@@ -264,39 +263,4 @@ void TMessageSplitter::Reset() {
     FExtensions = false;
     AfterChat = false;
     ChatLength = 0;
-}
-
-QString PlainName(const QString& Name) {
-    QString plain;
-    for (const char32_t c : Name.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        if (category == QChar::Other_Control || category == QChar::Other_Format ||
-            category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
-            category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned ||
-            IsBidiControl(c))
-            continue;
-        plain += QString::fromUcs4(&c, 1);
-    }
-    plain = plain.simplified();
-    if (plain.size() > NameLimit) {
-        plain.truncate(NameLimit);
-        if (plain.back().isHighSurrogate()) plain.chop(1);
-    }
-    return plain;
-}
-
-QString PlainChatLine(const QByteArray& Utf8) {
-    QString line;
-    for (const char32_t c : QString::fromUtf8(Utf8).toUcs4()) {
-        if (IsBidiControl(c)) continue;
-        line += QChar::category(c) == QChar::Other_Control ? QStringLiteral(" ")
-                                                           : QString::fromUcs4(&c, 1);
-    }
-    return line;
-}
-
-QString OneLine(QString Text) {
-    for (QChar& c : Text)
-        if (c.category() == QChar::Other_Control) c = u' ';
-    return Text;
 }

@@ -1,7 +1,7 @@
 /*
  * The peer protocol: the texts the two copies exchange.
  *
- * One TCP connection joins the starting copy (it listens on port 5002, plays
+ * One TCP connection joins the starting copy (it listens on the game port, GamePort, plays
  * black and moves first) and the joining copy (it connects, plays red). Both
  * copies speak the same messages; only the starting copy sends "Restart".
  * There is no greeting, length field, terminator, separator, acknowledgement
@@ -95,6 +95,9 @@
  */
 #pragma once
 
+#include "base/GamePort.h"
+#include "base/PeerText.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -123,24 +126,6 @@ QString ChatLineFromWire(const QByteArray& Bytes);
 
 // Text to Windows-1252 bytes, "?" for every code point the code page lacks.
 QByteArray ChatLineToWire(const QString& Line);
-
-// A name the peer sent, as plain one-line text: control, format (bidi
-// included) and separator characters removed, blanks at the ends trimmed,
-// at most NameLimit characters.
-QString PlainName(const QString& Name);
-inline constexpr int NameLimit = 40;
-
-// A chat line the peer sent in UTF-8 as one line of plain text: control
-// characters become spaces and bidi controls are removed, so that nothing a
-// peer sends reorders or splits the transcript.
-QString PlainChatLine(const QByteArray& Utf8);
-
-// Peer text as one line: line breaks and other control characters become
-// spaces, so a peer cannot forge transcript lines ("<You> ...") or status rows.
-QString OneLine(QString Text);
-
-// The TCP port the starting copy listens on and the joining copy connects to.
-inline constexpr quint16 GamePort = 5002;
 
 inline constexpr char PassMessage[] = "CPass", RestartMessage[] = "Restart",
                       LeaveMessage[] = "C100", HelloMessage[] = "C901";

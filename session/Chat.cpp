@@ -9,10 +9,7 @@ QByteArray TChat::Message(const QString& Typed, bool Utf8) {
     const QString line = Typed.left(ChatTypedLimit);
     if (line.isEmpty()) return QByteArray();
     if (!Utf8) return MakeChatMessage(line);
-    QString cut = line;
-    while (cut.toUtf8().size() > ExtensionDataLimit)
-        cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
-    return MakeExtensionMessage(TExtension::Chat, cut.toUtf8());
+    return MakeExtensionMessage(TExtension::Chat, CutToUtf8Bytes(line, ExtensionDataLimit).toUtf8());
 }
 
 void TChat::OwnLine(const QString& Typed, bool Sent) {

@@ -1,5 +1,6 @@
 #include "session/Match.h"
 
+#include "net/AccountName.h"
 #include "net/Discovery.h"
 #include "net/HostAddresses.h"
 #include "net/PortMapper.h"
@@ -369,7 +370,7 @@ QString TMatch::OpponentPrefix() const {
 // --- The extension channel ----------------------------------------------------------
 
 QString TMatch::PlayerName() const {
-    return FPlayerName.isEmpty() ? TDiscovery::PlayerName() : FPlayerName;
+    return FPlayerName.isEmpty() ? AccountName() : FPlayerName;
 }
 
 void TMatch::SetPlayerName(const QString& Name) {

@@ -1,6 +1,6 @@
 #include "session/SettingsStore.h"
 
-#include "net/Conversions.h"
+#include "base/Conversions.h"
 
 #include <QDir>
 #include <QFile>

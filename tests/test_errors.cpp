@@ -1,4 +1,10 @@
+#include "app/Application.h"
 #include "app/Errors.h"
+#include "net/Sockets.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,4 +30,30 @@ TEST(ErrorBox, ShowsTheMessageWithAFullStop) {
     ShowErrorBox(ERangeError().Message);
     ErrorBoxHook = nullptr;
     EXPECT_EQ(shown, "Range check error.");
+}
+
+// The sockets know no window: the application gives them its modal box.
+TEST(SocketBox, TheApplicationShowsTheSocketsMessageAsPlainTextWithOkAndCancel) {
+    InstallSocketMessageBox();
+    QString caption, text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::StandardButtons buttons;
+    QTimer closer; // closes the box once it is up, from inside its own loop
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        caption = box->windowTitle();
+        text = box->text();
+        format = box->textFormat();
+        buttons = box->standardButtons();
+        box->reject();
+    });
+    closer.start(10);
+    TSockets sockets; // no port: the sockets say so in a box
+    sockets.StartListen();
+    SocketMessageBoxHook = nullptr;
+    EXPECT_EQ(caption, "WINSOCK ERROR");
+    EXPECT_EQ(text, "No Port Specified");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(buttons, QMessageBox::Ok | QMessageBox::Cancel);
 }

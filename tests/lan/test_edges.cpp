@@ -2,6 +2,7 @@
 // blindly, and a daemon that hangs must never hold the window: hostile
 // names and addresses, a flood of services, and a stopped avahi-daemon, on
 // the bed of network namespaces (run by run_with_bed.sh).
+#include "base/PeerText.h"
 #include "dialogs/JoinDialog.h"
 #include "net/Discovery.h"
 

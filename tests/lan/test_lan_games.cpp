@@ -5,6 +5,7 @@
 #include "session/NetworkSettings.h"
 #include "session/SettingsStore.h"
 #include "dialogs/JoinDialog.h"
+#include "net/AccountName.h"
 #include "net/Discovery.h"
 
 #include "lan/lan_bed.h"
@@ -29,11 +30,11 @@ protected:
         CurrentNetworkSettings() = TNetworkSettings();
     }
     static QString Announced() {
-        return BrowserLine(QStringLiteral("add"), TDiscovery::PlayerName()) +
+        return BrowserLine(QStringLiteral("add"), AccountName()) +
                QStringLiteral("\\|192\\.168\\.77\\.11\\|5002\\|proto=1,version=1\\.20$");
     }
     static QString Withdrawn() {
-        return BrowserLine(QStringLiteral("remove"), TDiscovery::PlayerName());
+        return BrowserLine(QStringLiteral("remove"), AccountName());
     }
 };
 

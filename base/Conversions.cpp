@@ -1,4 +1,4 @@
-#include "net/Conversions.h"
+#include "base/Conversions.h"
 
 #include <cstdint>
 
