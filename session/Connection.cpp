@@ -170,7 +170,9 @@ void TConnection::SessionAvailable() {
 
 void TConnection::SessionConnected() {
     if (IsClosed()) return;
-    Opened(TState::JoinerConnected);
+    // A join came up; the component reports nothing else as connected, and
+    // a copy that listens keeps the starting copy's side whatever it is told.
+    Opened(IsHost() ? TState::HostConnected : TState::JoinerConnected);
 }
 
 void TConnection::Opened(TState State) {

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include "net/Sockets.h"
+
 #include <QScreen>
 #include <QWindow>
 
@@ -25,7 +27,9 @@ bool Activated(TDramlet& window) {
     return window.Match().Activated();
 }
 void PeerConnected(TDramlet& window) {
-    window.Match().SessionConnected();
+    // As the socket reports a join that came up.
+    TSockets* socket = window.Match().Socket();
+    socket->OnSessionConnected(socket, -1);
 }
 void Receive(TDramlet& window, const QByteArray& bytes) {
     window.Match().ReceiveText(bytes);
