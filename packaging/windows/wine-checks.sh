@@ -28,6 +28,10 @@ finish() {
   timeout 30 wineserver -k 2>/dev/null
   timeout 30 wineserver -w 2>/dev/null
   [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  # Debian's wine keeps the server's folder in /tmp under a name the prefix's
+  # file "wineserver" holds; with the server gone it is of no more use.
+  local dir
+  dir=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) && [[ $dir == wine-?????? ]] && rm -rf "/tmp/$dir"
   [ "${DRAMLET_KEEP_WINEPREFIX:-0}" = 1 ] || rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
