@@ -1,7 +1,7 @@
-# Sourced by scripts/run, scripts/test and scripts/check-install: makes sure
-# the Debian packages they need are installed. As root it installs what is
-# missing with apt-get; otherwise it names the missing packages and the one
-# command that installs them, and fails.
+# Sourced by scripts/run, scripts/test, scripts/check-install and
+# scripts/windows: makes sure the Debian packages they need are installed. As
+# root it installs what is missing with apt-get; otherwise it names the
+# missing packages and the one command that installs them, and fails.
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
   libbenchmark-dev python3 pkg-config libavahi-client-dev
   libnatpmp-dev libminiupnpc-dev
@@ -27,9 +27,11 @@ dramlet_packages_windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   fonts-dejavu-core fonts-wine python3 iproute2 util-linux)
 
 ensure_packages() {
-  local missing=()
+  local missing=() seen=" "
   local p
   for p in "$@"; do
+    [[ $seen == *" $p "* ]] && continue
+    seen+="$p "
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -319,7 +319,8 @@ TEST_F(FaultTest, MoveTrickledOneByteAReadIsAppliedOnceAsIfWhole) {
 TEST_F(FaultTest, FailedAcceptShowsNoConnectionAndSendsNoScores) {
 #ifdef DRAMLET_SANITIZED
     GTEST_SKIP() << "the sanitizer runtime opens descriptors of its own while it checks, and "
-                    "there are none left here; the plain build runs this test";
+                    "there are none left here: it runs in the build without sanitizers (build/, "
+                    "scripts/test's unit tests)";
 #endif
     // The LAN announcement's thread opens and closes descriptors of its own
     // (its bus connection) whenever it gets to run, which would free one for

@@ -299,13 +299,15 @@ TEST_F(SocketsTest, PortIsAServiceNameOrANumberUpTo65535) {
     const char* name = "binkp";
     const servent* service = getservbyname(name, "tcp");
     if (!service) service = getservbyname(name = "ms-sql-s", "tcp");
-    if (!service) GTEST_SKIP() << "neither binkp nor ms-sql-s in the services list";
+    if (!service) GTEST_SKIP() << "neither binkp nor ms-sql-s in the services list: install the "
+                                 "Debian package netbase (/etc/services)";
     const quint16 servicePort = ntohs(quint16(service->s_port));
     TSockets named;
     Hear(named);
     named.Port = name;
     named.StartListen();
-    if (!Reports.empty() && Reports.front().Error == 10048) GTEST_SKIP() << "port of " << name << " in use";
+    if (!Reports.empty() && Reports.front().Error == 10048)
+        GTEST_SKIP() << "port of " << name << " in use: end the program that holds it";
     EXPECT_TRUE(Reports.empty());
     EXPECT_EQ(named.ListeningPort(), servicePort);
 }
@@ -478,7 +480,9 @@ TEST_F(SocketsTest, OrderlyCloseRaisesSessionClosedOnceAndDisarmsTheSocket) {
 }
 
 TEST_F(SocketsTest, ResetIsReportedAsFdCloseAndLaterSendsFailWithoutKilling) {
-    if (!AbortiveCloseResets()) GTEST_SKIP() << "an abortive close makes no reset on this system";
+    if (!AbortiveCloseResets())
+        GTEST_SKIP() << "an abortive close makes no reset on this system (Wine closes in order): "
+                        "it runs on Linux and on a real Windows";
     for (const bool heard : {false, true}) {
         Boxes.clear();
         Exits.clear();

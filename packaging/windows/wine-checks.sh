@@ -28,6 +28,10 @@ finish() {
   timeout 30 wineserver -k 2>/dev/null
   timeout 30 wineserver -w 2>/dev/null
   [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  # Debian's wine keeps the server's folder in /tmp under a name the prefix's
+  # file "wineserver" holds; with the server gone it is of no more use.
+  local dir
+  dir=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) && [[ $dir == wine-?????? ]] && rm -rf "/tmp/$dir"
   [ "${DRAMLET_KEEP_WINEPREFIX:-0}" = 1 ] || rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
@@ -47,14 +51,40 @@ start_xvfb() {
 # program, keeps the display it found then, and with none there every later
 # window fails ("no driver could be loaded").
 start_xvfb
-rm -rf "$WINEPREFIX"
-timeout 300 "$wine" wineboot --init >/dev/null 2>&1
-timeout 60 wineserver -w
-# One wineserver for the whole run, and wine's own background programs started
-# now with no pipe of ours: started by the first test instead, they would keep
-# its output pipe open, and ctest would wait for it until the time-out.
-wineserver -p
-timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+# The prefix, made before any test program is listed or run: first one
+# wineserver for the whole run (persistent, so that it never ends between two
+# programs and a program never meets one that is ending), then the prefix
+# itself, then wine's own background programs, started now with no pipe of
+# ours: started by the first test instead, they would keep its output pipe
+# open, and ctest would wait for it until the time-out. Each step is bounded
+# and checked, and a failure shows what Wine printed. cmake/windows/wine-run
+# runs nothing until the prefix is marked ready.
+make_prefix() {
+  local log=$build/wine-prefix.log
+  : >"$log"
+  step() {  # step SECONDS WHAT COMMAND...
+    local bound=$1 what=$2 rc=0
+    shift 2
+    echo "== $what" >>"$log"
+    WINEDEBUG=err+all,fixme-all timeout "$bound" "$@" </dev/null >>"$log" 2>&1 || rc=$?
+    [ $rc -eq 0 ] && return 0
+    echo "wine prefix: $what failed (exit $rc$([ $rc -eq 124 ] && echo ", after $bound s")); Wine printed:"
+    tail -40 "$log"
+    return 1
+  }
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  step 60 "wineserver -p" wineserver -p &&
+    step 900 "wineboot --init" "$wine" wineboot --init &&
+    step 300 "wine cmd /c exit" "$wine" cmd /c exit &&
+    touch "$WINEPREFIX/.dramlet-ready" &&
+    echo "wine prefix made in $((SECONDS - prefix_start)) s"
+}
+prefix_start=$SECONDS
+if ! make_prefix; then
+  echo "wine checks failed: the wine prefix could not be made, so none of $* ran"
+  exit 1
+fi
 
 check_tests() {
   DRAMLET_WINE_RUN_FILES=1 ctest --test-dir "$build" --output-on-failure -j"${DRAMLET_JOBS:-6}" -LE e2e --timeout 300 \

@@ -298,7 +298,8 @@ def main():
     program = os.path.abspath(sys.argv[1])
     missing = missing_tools()
     if missing:
-        print(f"SKIP: {', '.join(missing)} not installed", flush=True)
+        print(f"SKIP: {', '.join(missing)} not installed: install them (scripts/test does;"
+              " scripts/deps.sh names their Debian packages)", flush=True)
         return SKIP
     isolate_network()
     private_session_bus()

@@ -108,7 +108,8 @@ def main():
     program = os.path.abspath(sys.argv[1])
     missing = a11y.missing_tools()
     if missing:
-        print(f"SKIP: {', '.join(missing)} not installed", flush=True)
+        print(f"SKIP: {', '.join(missing)} not installed: install them (scripts/test does;"
+              " scripts/deps.sh names their Debian packages)", flush=True)
         return a11y.SKIP
     a11y.isolate_network(__file__)
     a11y.private_session_bus(__file__)

@@ -168,7 +168,8 @@ def main():
     program = os.path.abspath(sys.argv[1])
     missing = [tool for tool in e2e.TOOLS if shutil.which(tool) is None]
     if missing:
-        print(f"SKIP: {', '.join(missing)} not installed", flush=True)
+        print(f"SKIP: {', '.join(missing)} not installed: install them (scripts/test does;"
+              " scripts/deps.sh names their Debian packages)", flush=True)
         return e2e.SKIP
     if "LANBED_DIR" not in os.environ:
         print("FAIL: run me through tests/lan/run_with_bed.sh", flush=True)

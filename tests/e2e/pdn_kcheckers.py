@@ -125,7 +125,8 @@ def main():
         print(__doc__)
         return 1
     if not KCHECKERS or not all(shutil.which(t) for t in ("Xvfb", "xdotool", "import", "convert")):
-        print("kcheckers, Xvfb, xdotool or ImageMagick missing: skipped")
+        print("SKIP: kcheckers, Xvfb, xdotool or ImageMagick missing: install the Debian packages"
+              " kcheckers, xvfb, xdotool and imagemagick (scripts/test does)", flush=True)
         return SKIP
     work = tempfile.mkdtemp(prefix="dramlet-pdn-")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", DRAMLET_PDN_OUT=work)

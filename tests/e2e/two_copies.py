@@ -596,7 +596,8 @@ def main():
     program = os.path.abspath(sys.argv[1])
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
-        print(f"SKIP: {', '.join(missing)} not installed", flush=True)
+        print(f"SKIP: {', '.join(missing)} not installed: install them (scripts/test does;"
+              " scripts/deps.sh names their Debian packages)", flush=True)
         return SKIP
     if not os.access(program, os.X_OK):
         print(f"FAIL: {program} is not an executable", flush=True)

@@ -10,6 +10,8 @@
 # usage: in_namespaces.sh PROGRAM [ARGUMENTS...]
 #        in_namespaces.sh why   prints why this process cannot make network
 #                               namespaces and exits 1; exits 0 when it can
+#        in_namespaces.sh private-why   the same for one private network
+#                               namespace made with unshare (-rn unless root)
 set -uo pipefail
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 # ip, nft and the daemons live there, off the PATH of users other than root.
@@ -89,9 +91,30 @@ inside() {
   fi
 }
 
+# Whether this process can make a private network namespace with unshare, as
+# root alone, otherwise as root of a user namespace too; says why not.
+private_why() {
+  command -v unshare >/dev/null ||
+    { echo "unshare is not installed (Debian package util-linux): install it"; return 1; }
+  local out
+  if [ "$(id -u)" -eq 0 ]; then
+    out=$(unshare -n true 2>&1) && return 0
+    echo "the kernel refuses network namespaces here (unshare -n: ${out//$'\n'/ }):" \
+      "run this in a machine or container that allows them"
+  else
+    out=$(unshare -rn true 2>&1) && return 0
+    userns_refused "${out//$'\n'/ }"
+  fi
+  return 1
+}
+
 case "${1:-}" in
 why)
   why
+  exit
+  ;;
+private-why)
+  private_why
   exit
   ;;
 --inside)
