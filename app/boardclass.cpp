@@ -443,7 +443,6 @@ void TDramlet::FormCreate() {
     SpeedButton4->setEnabled(false);
     Memo2->clear();
     Memo1->clear();
-    FirstChatLine = true;
     // The match reads the counts, makes the game state and places the pieces,
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
@@ -543,13 +542,11 @@ void TDramlet::showEvent(QShowEvent* event) {
 bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo2 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Enter sends the line whatever modifier is held and on the keypad
-        // too, and always leaves the plain line break a bare Enter leaves:
-        // with Shift the box would break the line inside it, with Ctrl not
-        // at all, and the next line typed would be lost.
+        // Enter sends what was typed whatever modifier is held and on the
+        // keypad too, and leaves the input empty: it never breaks the line
+        // inside the box, where the next line typed would go astray.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Memo1KeyPress(u'\r');
-            Memo2->textCursor().insertBlock();
             return true;
         }
     }
@@ -596,11 +593,12 @@ void TDramlet::RestartGame() {
 
 void TDramlet::Memo1KeyPress(char16_t Key) {
     if (Key != u'\r') return;
-    const int index = FirstChatLine ? 0 : 1;
-    FirstChatLine = false;
-    const QTextBlock block = Memo2->document()->findBlockByNumber(index);
-    FMatch->SendChatLine(block.isValid() ? block.text() : QString());
+    // Every line the input holds goes, wherever the caret was: nothing the
+    // player typed (or pasted) is thrown away.
+    const QStringList lines = Memo2->toPlainText().split(u'\n');
     Memo2->clear();
+    for (const QString& line : lines)
+        if (!line.isEmpty()) FMatch->SendChatLine(line);
 }
 
 // --- What the match shows ------------------------------------------------------

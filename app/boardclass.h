@@ -227,9 +227,6 @@ private:
     bool FShownHolding = false;
     int FShownFrom[2] = {-1, -1}, FShownAt[2] = {-1, -1};
     bool FPiecesMade = false;
-    // Enter has not been pressed in the chat input yet: the line typed is
-    // the input's first line, later ones its second.
-    bool FirstChatLine = true;
     bool FDestroyed = false;
 };
 

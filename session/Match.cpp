@@ -132,11 +132,12 @@ void TMatch::ApplyRestart() {
 
 void TMatch::Join() {
     if (!Socket() || IsClosed()) return;
-    FView.ShowStatus(tr("Looking for game."));
     QString address;
-    if (!FView.AskJoinAddress(address)) address.clear();
-    if (IsClosed()) return; // the window went while the dialog was open
-    FConnection->Join(address);
+    // Cancel, or no address, leaves everything as it was; the window may
+    // also have gone while the dialog was open.
+    if (!FView.AskJoinAddress(address) || address.trimmed().isEmpty() || IsClosed()) return;
+    FView.ShowStatus(tr("Looking for game."));
+    FConnection->Join(address.trimmed());
 }
 
 void TMatch::Pass() {

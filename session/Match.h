@@ -57,7 +57,8 @@ public:
     // The player's controls.
     // Start: listens for an opponent; once a game is decided it begins a new one.
     void Start();
-    // Join: asks the view for an address and connects to it.
+    // Join: asks the view for an address and connects to it; Cancel or an
+    // empty address changes nothing.
     void Join();
     void Pass();
     // Begins a new game on both copies (the starting copy) or on this one.

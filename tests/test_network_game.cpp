@@ -50,16 +50,44 @@ TEST_F(NetworkGameTest, StartListensAndTheConnectionSendsScoresFirst) {
     EXPECT_EQ(w.Label11->text(), "2");
 }
 
-TEST_F(NetworkGameTest, JoinCancelledStillConnectsToTheShownAddress) {
+// Cancel in the Join dialog, or OK with no address, closes it and does
+// nothing else: no connection is made (the first one the listening peer sees
+// is a later join's), the status and both buttons stay as they were.
+TEST_F(NetworkGameTest, JoinCancelledOrWithoutAnAddressDoesNothing) {
     TDramlet& w = Open();
     w.FormActivate();
     ASSERT_TRUE(peer.Listen());
-    w.AskAddress = [](QString&) { return false; };
+    const QString status = w.StatusText();
+    const struct {
+        const char* what;
+        bool ok;
+        QString address;
+    } cases[] = {{"Cancel", false, QStringLiteral("127.0.0.1")},
+                 {"OK with no address", true, QString()},
+                 {"OK with blanks only", true, QStringLiteral("   ")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.AskAddress = [&c](QString& address) {
+            address = c.address;
+            return c.ok;
+        };
+        w.Button2Click();
+        EXPECT_EQ(w.StatusText(), status);
+        EXPECT_TRUE(w.SpeedButton1->isEnabled());
+        EXPECT_TRUE(w.SpeedButton2->isEnabled());
+        EXPECT_FALSE(Connected());
+    }
+    // The join the player meant: it is the peer's first connection.
+    w.AskAddress = [](QString& address) {
+        address = QStringLiteral("127.0.0.1");
+        return true;
+    };
     w.Button2Click();
     EXPECT_EQ(w.StatusText(), "Looking for game.");
     EXPECT_FALSE(w.SpeedButton1->isEnabled());
     EXPECT_FALSE(w.SpeedButton2->isEnabled());
     ASSERT_TRUE(peer.Accept());
+    EXPECT_FALSE(peer.server->hasPendingConnections()) << "a cancelled join connected";
     ASSERT_TRUE(WaitFor([] { return Connected(); }));
     EXPECT_TRUE(peer.Expect(ScoreMessage(w)));
     EXPECT_EQ(w.Edit4->text(), w.Edit3->text());
@@ -67,6 +95,51 @@ TEST_F(NetworkGameTest, JoinCancelledStillConnectsToTheShownAddress) {
     EXPECT_TRUE(OpponentMarker());
     EXPECT_EQ(w.Shape1->Brush(), QColor(Qt::red));
     EXPECT_EQ(w.Shape2->Brush(), QColor(Qt::black));
+}
+
+// Enter sends exactly what the player typed, wherever the caret was, and the
+// input is empty afterwards: the second line after a first one, text typed
+// with the caret moved, a click into the box before typing, several lines pasted.
+TEST_F(NetworkGameTest, EnterSendsWhatWasTypedWhereverTheCaretIs) {
+    TDramlet& w = Host();
+    const auto enter = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(w.Memo2, &press);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> type;
+        QList<QByteArray> sent;
+    } cases[] = {
+        {"a line", [&] { w.Memo2->textCursor().insertText("first"); }, {MakeChatMessage("first")}},
+        {"the next line", [&] { w.Memo2->textCursor().insertText("second"); },
+         {MakeChatMessage("second")}},
+        {"typed after the caret went to the start",
+         [&] {
+             w.Memo2->textCursor().insertText("world");
+             QTextCursor start(w.Memo2->document());
+             w.Memo2->setTextCursor(start);
+             w.Memo2->textCursor().insertText("hello ");
+         },
+         {MakeChatMessage("hello world")}},
+        {"a click into the box, then typing",
+         [&] {
+             SendMouse(w.Memo2->viewport(), QEvent::MouseButtonPress, QPoint(3, 3));
+             SendMouse(w.Memo2->viewport(), QEvent::MouseButtonRelease, QPoint(3, 3));
+             w.Memo2->textCursor().insertText("clicked");
+         },
+         {MakeChatMessage("clicked")}},
+        {"two lines pasted", [&] { w.Memo2->insertPlainText("one\ntwo"); },
+         {MakeChatMessage("one"), MakeChatMessage("two")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.type();
+        enter();
+        for (const QByteArray& line : c.sent) EXPECT_TRUE(peer.Expect(line));
+        EXPECT_TRUE(w.Memo2->document()->isEmpty());
+        EXPECT_EQ(w.Memo2->document()->blockCount(), 1);
+    }
 }
 
 TEST_F(NetworkGameTest, LegalStepIsSentWithOneSoundAndHandsTheTurnOver) {
@@ -368,16 +441,17 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
     type("hello");
     EXPECT_TRUE(peer.Expect("M<Opp> hello"));
     EXPECT_EQ(LastChatLine(w), "<You> hello");
-    EXPECT_EQ(w.Memo2->document()->blockCount(), 2);
-    EXPECT_EQ(w.Memo2->textCursor().blockNumber(), 1);
+    EXPECT_EQ(w.Memo2->document()->blockCount(), 1);
+    EXPECT_EQ(w.Memo2->textCursor().blockNumber(), 0);
     type("how are you");
     EXPECT_TRUE(peer.Expect("M<Opp> how are you"));
     type(""); // an empty line sends nothing
-    // Text on the first line is not read once the first Enter has passed.
-    w.Memo2->moveCursor(QTextCursor::Start);
-    type("lost");
-    EXPECT_EQ(LastChatLine(w), "<You> how are you");
     EXPECT_TRUE(NothingSent());
+    // Text typed with the caret moved to the start goes as well.
+    w.Memo2->moveCursor(QTextCursor::Start);
+    type("kept");
+    EXPECT_EQ(LastChatLine(w), "<You> kept");
+    EXPECT_TRUE(peer.Expect("M<Opp> kept"));
     type("caf\u00e9 \u20ac5");
     EXPECT_TRUE(peer.Expect("M<Opp> caf\xe9 \x80"
                             "5"));
@@ -582,8 +656,8 @@ TEST_F(NetworkGameTest, EnterWithAModifierOrOnTheKeypadSendsTheLine) {
         type(QStringLiteral("with %1").arg(enter.name), enter.key, enter.modifiers);
         EXPECT_TRUE(peer.Expect("M<Opp> with " + QByteArray(enter.name)));
         EXPECT_EQ(LastChatLine(w), QStringLiteral("<You> with %1").arg(enter.name));
-        EXPECT_EQ(w.Memo2->toPlainText(), "\n");
-        EXPECT_EQ(w.Memo2->textCursor().blockNumber(), 1);
+        EXPECT_EQ(w.Memo2->toPlainText(), "");
+        EXPECT_EQ(w.Memo2->textCursor().blockNumber(), 0);
         type("and then", Qt::Key_Return, Qt::NoModifier);
         EXPECT_TRUE(peer.Expect("M<Opp> and then"));
     }

@@ -113,7 +113,7 @@ protected:
         SendMouse(shape, QEvent::MouseMove, target - shape->pos());
         SendMouse(shape, QEvent::MouseButtonRelease, target - shape->pos());
     }
-    static void SendMouse(TShape* shape, QEvent::Type type, QPoint local) {
+    static void SendMouse(QWidget* shape, QEvent::Type type, QPoint local) {
         const Qt::MouseButtons held =
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, local, shape->mapToGlobal(local), Qt::LeftButton, held,
