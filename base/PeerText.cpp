@@ -22,20 +22,33 @@ QString PlainName(const QString& Name) {
     return plain;
 }
 
+namespace {
+
+// A character that would break a line on screen: a control, or the line or
+// paragraph separator.
+bool BreaksALine(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+
+} // namespace
+
 QString PlainChatLine(const QByteArray& Utf8) {
-    QString line;
-    for (const char32_t c : QString::fromUtf8(Utf8).toUcs4()) {
-        if (IsBidiControl(c)) continue;
-        line += QChar::category(c) == QChar::Other_Control ? QStringLiteral(" ")
-                                                           : QString::fromUcs4(&c, 1);
-    }
-    return line;
+    return OneLine(QString::fromUtf8(Utf8));
 }
 
 QString OneLine(QString Text) {
-    for (QChar& c : Text)
-        if (c.category() == QChar::Other_Control) c = u' ';
-    return Text;
+    QString line;
+    line.reserve(Text.size());
+    for (const char32_t c : Text.toUcs4()) {
+        if (IsBidiControl(c)) continue;
+        if (BreaksALine(c))
+            line += u' ';
+        else
+            line += QString::fromUcs4(&c, 1);
+    }
+    return line;
 }
 
 QString PlainLine(const QString& Text, int MaxChars) {

@@ -20,13 +20,13 @@ inline bool IsBidiControl(char32_t c) {
 QString PlainName(const QString& Name);
 inline constexpr int NameLimit = 40;
 
-// A chat line the peer sent in UTF-8 as one line of plain text: control
-// characters become spaces and bidi controls are removed, so that nothing a
-// peer sends reorders or splits the transcript.
+// A chat line the peer sent in UTF-8, as OneLine makes it.
 QString PlainChatLine(const QByteArray& Utf8);
 
-// Peer text as one line: line breaks and other control characters become
-// spaces, so a peer cannot forge transcript lines ("<You> ...") or status rows.
+// Peer text as one line: line breaks, the line and paragraph separators and
+// other control characters become spaces and bidi controls are removed, so a
+// peer can neither forge transcript lines ("<You> ...") or status rows nor
+// reorder what is shown around its text.
 QString OneLine(QString Text);
 
 // Text from the network made fit to show on one line: C0 controls become

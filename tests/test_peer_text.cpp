@@ -20,3 +20,29 @@ TEST(CutToUtf8Bytes, KeepsTheLongestStartThatFitsAndNeverCutsACharacter) {
         EXPECT_EQ(CutToUtf8Bytes(c.Text, c.MaxBytes), c.Expected);
     }
 }
+
+// Whatever a peer sends shows as one line in the order it was typed: breaks
+// of every kind become spaces, bidi controls go, everything else stays.
+TEST(OneLine, PeerTextCannotBreakTheLineOrReorderIt) {
+    const struct {
+        const char* what;
+        QString text, shown;
+    } cases[] = {
+        {"a line break", QStringLiteral("x\n<You> I resign"), QStringLiteral("x <You> I resign")},
+        {"a carriage return", QStringLiteral("x\r<You> y"), QStringLiteral("x <You> y")},
+        {"the line separator", QStringLiteral("x\u2028<You> I resign"),
+         QStringLiteral("x <You> I resign")},
+        {"the paragraph separator", QStringLiteral("x\u2029<You> I resign"),
+         QStringLiteral("x <You> I resign")},
+        {"next line (C1)", QStringLiteral("x\u0085y"), QStringLiteral("x y")},
+        {"a right-to-left override and its end", QStringLiteral("a\u202Ecba\u202C!"),
+         QStringLiteral("acba!")},
+        {"isolates", QStringLiteral("\u2066a\u2069"), QStringLiteral("a")},
+        {"letters, marks and emoji stay", QStringLiteral("Zoë ☃ 👩\u200D💻"),
+         QStringLiteral("Zoë ☃ 👩\u200D💻")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OneLine(c.text), c.shown) << c.what;
+        EXPECT_EQ(PlainChatLine(c.text.toUtf8()), c.shown) << c.what;
+    }
+}
