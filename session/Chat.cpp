@@ -6,7 +6,8 @@
 #include <QCoreApplication>
 
 QByteArray TChat::Message(const QString& Typed, bool Utf8) {
-    const QString line = Typed.left(ChatTypedLimit);
+    // A zero byte would end the peer's read there: a pasted one goes.
+    const QString line = QString(Typed.left(ChatTypedLimit)).remove(QChar(0));
     if (line.isEmpty()) return QByteArray();
     if (!Utf8) return MakeChatMessage(line);
     return MakeExtensionMessage(TExtension::Chat, CutToUtf8Bytes(line, ExtensionDataLimit).toUtf8());

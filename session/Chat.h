@@ -16,7 +16,8 @@ public:
     explicit TChat(TMatchView& View) : FView(View) {}
 
     // The message that carries what the player typed (at most ChatTypedLimit
-    // characters of it) to the peer; Utf8: the peer reads UTF-8 chat.
+    // characters of it, and no zero character) to the peer; Utf8: the peer
+    // reads UTF-8 chat.
     static QByteArray Message(const QString& Typed, bool Utf8);
     // The player's line, as sent or marked as not sent.
     void OwnLine(const QString& Typed, bool Sent);

@@ -1,5 +1,6 @@
 // The channel between two Dramlets alone, with no match and no socket: what
 // each message of the peer's and each answer of the player's comes to.
+#include "session/Chat.h"
 #include "session/PeerChannel.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,15 @@ TEST(PeerChannel, RequestsHeardAFewTimesAGameAndAfreshWithEachGame) {
     EXPECT_EQ(heard(), 0);
     channel.Lapse(true);
     EXPECT_EQ(heard(), TPeerChannel::RequestsHeard);
+}
+
+// What the player typed goes as it was typed, but never with a zero byte,
+// which would end the peer's read there and break the framing after it.
+TEST(ChatMessage, CarriesTheTypedLineWithoutZeroBytes) {
+    const QString typed = QStringLiteral("a") + QChar(0) + QStringLiteral("b ☃");
+    const QByteArray utf8 = TChat::Message(typed, true);
+    EXPECT_EQ(utf8, MakeExtensionMessage(TExtension::Chat, QStringLiteral("ab ☃").toUtf8()));
+    EXPECT_FALSE(TChat::Message(typed, false).contains('\0'));
+    EXPECT_TRUE(TChat::Message(QString(QChar(0)), true).isEmpty());
+    EXPECT_EQ(TChat::Message(QString(5000, u'x'), false), MakeChatMessage(QString(4096, u'x')));
 }
