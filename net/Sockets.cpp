@@ -487,7 +487,8 @@ void TSockets::RaceTo(const std::vector<sockaddr_storage>& Addresses) {
     Race = new TConnectRace(
         Addresses, 250, timeoutMs, [this](int Family) { return CreateSocket(Family); },
         [this](int Socket) { Release(Socket, false); },
-        [this](int Socket, int Errno) { RaceFinished(Socket, Errno); }, this);
+        [this](int Socket, int Errno) { RaceFinished(Socket, Errno); }, this,
+        RaceTimers ? *RaceTimers : TTimerSource::Real());
     if (NonBlocking()) {
         Race->Begin();
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct sockaddr_storage; // the system's socket address, as net/SocketApi.h gives it
+class TTimerSource;
 
 // An integer product that does not fit in 32 bits (the timeout in milliseconds).
 class EIntOverflow : public EDramletError {
@@ -44,6 +45,9 @@ public:
     void SetNonBlocking(bool Value) { NonBlockingWord = Value ? 1 : 0; }
     int Timeout = 30;
     int MaximumReceiveLength = 8192;
+    // Test seam: the timers of the race between a name's addresses (the
+    // event loop's when null).
+    TTimerSource* RaceTimers = nullptr;
 
     TSocketEvent OnDataAvailable, OnDataNeeded, OnSessionClosed, OnSessionAvailable,
         OnSessionConnected;

@@ -29,6 +29,16 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000
     return true;
 }
 
+// Runs the event loop until a marker posted now has been delivered: what was
+// posted before it, and what the sockets had ready, has been handled by then.
+inline void DeliverPosted() {
+    bool delivered = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
+    while (!delivered)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // Threads of this process. Qt's worker threads start on their first use and
 // stay, so work handed to them leaves more threads behind.
 inline int ThreadCount() {
