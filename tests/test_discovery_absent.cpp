@@ -15,7 +15,7 @@ TEST(DiscoveryAbsent, NothingIsAnnouncedOrListedAndNothingIsSaid) {
     QObject::connect(&discovery, &TDiscovery::AnnouncementChanged, [&] { ++reports; });
     discovery.StartBrowsing();
     discovery.Announce(QStringLiteral("Alice"), 5002, {QStringLiteral("v=1")});
-    WaitFor([] { return false; }, 500);
+    DeliverPosted();
     EXPECT_EQ(reports, 0);
     EXPECT_TRUE(discovery.PublishedName().isEmpty());
     EXPECT_TRUE(discovery.Games().isEmpty());

@@ -152,7 +152,7 @@ TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
     EXPECT_TRUE(RedToMove());
     EXPECT_FALSE(w.Match().OpponentOnLine());
     EXPECT_EQ(PeerSocket()->DataSocket(), -1);
-    WaitFor([] { return false; }, 100);
+    DeliverPosted();
     const QString before = BoardState(w);
     const QString transcript = w.Memo1->toPlainText();
 
@@ -200,7 +200,7 @@ TEST_F(FaultTest, JoinToANameThatDoesNotResolveShowsTheBoxAndMakesNoSocket) {
     EXPECT_EQ(boxes, QStringList{"WINSOCK ERROR|Cannot convert host address"});
     EXPECT_EQ(PeerSocket()->DataSocket(), -1);
     EXPECT_EQ(OpenDescriptors(), descriptors);
-    WaitFor([] { return false; }, 100);
+    DeliverPosted();
     // The box's words stay in the status bar once the box is gone.
     EXPECT_EQ(w.StatusText(), "Cannot convert host address");
     EXPECT_FALSE(Connected());
@@ -222,7 +222,7 @@ TEST_F(FaultTest, StartWhileAnotherProgramHoldsThePortSaysAddressInUse) {
         shown(s, n, e, m);
     };
     w.Button1Click();
-    WaitFor([] { return false; }, 100);
+    DeliverPosted();
     EXPECT_EQ(errors, std::vector<int>{10048});
     EXPECT_EQ(w.StatusText(), "Error:10048 Address already in use");
     EXPECT_FALSE(Connected());
@@ -291,7 +291,7 @@ TEST_F(FaultTest, MoveTrickledOneByteAReadIsAppliedOnceAsIfWhole) {
             for (qsizetype i = 0; i < move.size(); ++i) {
                 peer.Send(move.mid(i, 1));
                 ASSERT_TRUE(WaitFor([&] { return reads == i + 1; }));
-                WaitFor([] { return false; }, 5);
+                DeliverPosted();
                 EXPECT_EQ(Black(1).Row, i + 1 < move.size() ? 5 : 4);
             }
         } else {

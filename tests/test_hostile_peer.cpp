@@ -12,8 +12,20 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+// Bytes that wait in a socket to be read (none on a closed one).
+int Unread(int Socket) {
+    int n = 0;
+    if (Socket < 0 || ioctl(Socket, FIONREAD, &n) != 0) return 0;
+    return n;
+}
+
+} // namespace
 
 namespace {
 
@@ -134,7 +146,8 @@ protected:
         peer.Send(bytes);
         for (int attempt = 0; attempt < 20; ++attempt) {
             const QByteArray mark = "settled " + QByteArray::number(++serial);
-            WaitFor([] { return false; }, 20);
+            // The copy has read what came before, so the mark comes in a read of its own.
+            WaitFor([] { return Unread(PeerSocket()->DataSocket()) == 0; });
             peer.Send("M<Opp> " + mark);
             if (WaitFor([&] { return LastChatLine().endsWith(QLatin1String(mark)); }, 500))
                 return true;

@@ -131,7 +131,8 @@ TEST(LocalAddressLookup, AnswersWithTheNameWhenItComesWithinTheBound) {
     ASSERT_TRUE(WaitFor([&] { return lookup.Finished(); }));
     EXPECT_EQ(answers.found, QStringList{"192.0.2.7"});
     ASSERT_TRUE(WaitFor([&] { return resolver.Finished(); }));
-    WaitFor([] { return false; }, 20);
+    // What the resolver posted before it ended has been delivered after this.
+    DeliverPosted();
     EXPECT_EQ(answers.found, QStringList{"192.0.2.7"});
 }
 
