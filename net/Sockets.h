@@ -45,9 +45,9 @@ public:
     void SetNonBlocking(bool Value) { NonBlockingWord = Value ? 1 : 0; }
     int Timeout = 30;
     int MaximumReceiveLength = 8192;
-    // Test seam: the timers of the race between a name's addresses (the
-    // event loop's when null).
-    TTimerSource* RaceTimers = nullptr;
+    // Test seam: the timers of a name's lookup bound and of the race between
+    // its addresses (the event loop's when null).
+    TTimerSource* Timers = nullptr;
 
     TSocketEvent OnDataAvailable, OnDataNeeded, OnSessionClosed, OnSessionAvailable,
         OnSessionConnected;

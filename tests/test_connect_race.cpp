@@ -268,7 +268,7 @@ void JoinsByDocumentationAddressesWithoutWaiting::TestBody() {
         Got.clear();
         TSockets server, client;
         client.Timeout = 30;
-        client.RaceTimers = &frozen;
+        client.Timers = &frozen;
         ListenInPeer(server);
         const int before = OpenDescriptors();
         ASSERT_TRUE(Join(client, server, c.Address, 5000));
@@ -288,7 +288,7 @@ void NameWithASilentFirstAddressTriesTheNextAfterTheStagger::TestBody() {
     TManualTimers timers;
     TSockets server, client;
     client.Timeout = 30;
-    client.RaceTimers = &timers;
+    client.Timers = &timers;
     ListenInPeer(server);
     const int before = OpenDescriptors();
     bool connected = false;
@@ -325,7 +325,7 @@ void NameWhoseAddressesAllStaySilentTimesOutWithinTimeout::TestBody() {
     TSockets server, client;
     ListenInPeer(server);
     client.Timeout = 1;
-    client.RaceTimers = &timers;
+    client.Timers = &timers;
     const int before = OpenDescriptors();
     client.Port = QString::number(server.ListeningPort());
     client.IPAddr = QStringLiteral("silent.test");
@@ -363,7 +363,7 @@ void NameWhoseAddressesAllStaySilentTimesOutWithinTimeout::TestBody() {
     DeliverPosted();
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_TRUE(Reports.empty()) << Reports.front().Msg.toStdString();
-    client.RaceTimers = nullptr;
+    client.Timers = nullptr;
     EXPECT_TRUE(Join(client, server, "dual.test"));
     EXPECT_TRUE(Reports.empty()) << Reports.front().Msg.toStdString();
 }
