@@ -23,8 +23,10 @@
 
 namespace {
 
+// The copy's own descriptors: its stream sockets (a name lookup's thread
+// opens and closes its own while it runs).
 int OpenDescriptors() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).count());
+    return OpenStreamSockets();
 }
 
 // Bytes the window has not read yet from its connection.

@@ -43,8 +43,10 @@ constexpr bool ResidentMemoryTells = true;
 constexpr bool ResidentMemoryTells = true;
 #endif
 
+// The copy's own descriptors: its stream sockets (helper threads open and close
+// their own while it runs).
 int OpenDescriptors() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+    return OpenStreamSockets();
 }
 
 // Resident memory of this process in bytes.

@@ -393,12 +393,13 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
 
 namespace {
 
-// Descriptors the process holds (on Windows its sockets).
+// The copy's own descriptors: its sockets on Windows, its stream sockets here
+// (helper threads open and close their own while it runs).
 int OpenDescriptors() {
 #ifdef _WIN32
     return OpenSockets();
 #else
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+    return OpenStreamSockets();
 #endif
 }
 
