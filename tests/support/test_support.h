@@ -30,14 +30,18 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000
     return true;
 }
 
-// Runs the event loop until a marker posted now has been delivered: what was
-// posted before it, and what the sockets had ready, has been handled by then.
+// Runs the event loop until a marker posted now has been delivered, then
+// once more until a second one has: what was posted before the first, what
+// the sockets had ready by then, and what handling those posted in turn,
+// has been handled by the end.
 inline void DeliverPosted() {
-    bool delivered = false;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
-    while (!delivered)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int round = 0; round < 2; ++round) {
+        bool delivered = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 }
 
 // Threads of this process. Qt's worker threads start on their first use and
