@@ -286,7 +286,10 @@ TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
     QElapsedTimer clock;
     clock.start();
     w.Button1Click();
-    EXPECT_LT(clock.elapsed(), 200) << "Start waited for the router";
+    // The router's answer comes through the event loop, which has not run since.
+    ASSERT_TRUE(w.Match().PortMapper());
+    EXPECT_EQ(w.Match().PortMapper()->Mapping().State, TPortMapping::Asking)
+        << "Start waited for the router";
     ASSERT_GE(PeerSocket()->ListenSocket(), 0);
     EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
     EXPECT_EQ(w.StatusPanels[1]->text(), "Asking");
@@ -363,7 +366,7 @@ TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
     EXPECT_EQ(w.Match().PortMapper(), nullptr);
     EXPECT_EQ(w.StatusPanels[1]->text(), "Off");
     EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
-    WaitFor([] { return false; }, 500);
+    DeliverPosted();
     const int s = FromInternet();
     EXPECT_LT(s, 0) << "the router was asked";
     if (s >= 0) close(s);
@@ -523,7 +526,13 @@ TEST_F(ScriptedRouterTest, FailedRenewalIsTriedAgainUntilTheRouterAnswers) {
     ASSERT_TRUE(MapWith(settings).InPlace());
     Script(NatPmp("198.51.100.7", "2", true));
     ASSERT_TRUE(WaitFor([&] { return mapper->Mapping().State == TPortMapping::Failed; }, 5000));
-    WaitFor([] { return false; }, 1500); // a retry or two go unanswered as well
+    // A retry goes unanswered as well: the router hears it after the failure.
+    const auto heard = [&] {
+        return Requests(QStringLiteral("natpmp-public")).size() +
+               Requests(QStringLiteral("natpmp-map")).size();
+    };
+    const size_t atFailure = heard();
+    ASSERT_TRUE(WaitFor([&] { return heard() > atFailure; }, 6000)) << "no retry";
     EXPECT_FALSE(mapper->Mapping().InPlace());
     Script(NatPmp("198.51.100.7", "2"));
     EXPECT_TRUE(WaitFor([&] { return mapper->Mapping().InPlace(); }, 6000))
