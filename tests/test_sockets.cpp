@@ -78,9 +78,6 @@ struct TRawSocket {
     }
 };
 
-void Settle(int Ms) {
-    WaitFor([] { return false; }, Ms);
-}
 
 // Descriptors the process holds (on Windows its sockets).
 int OpenDescriptors() {
@@ -362,8 +359,9 @@ struct TSilentListener {
             ::connect(SocketApi::Native(queued.Fd), reinterpret_cast<sockaddr*>(&address),
                       sizeof address);
         }
-        Settle(50);
-        return true;
+        // The first fills the queue once its handshake is through.
+        sockaddr_storage peer{};
+        return WaitFor([&] { return SocketApi::PeerName(Queued[0].Fd, peer); });
     }
 };
 
