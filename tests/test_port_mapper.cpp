@@ -9,6 +9,7 @@
 #include "net/Sockets.h"
 #include "support/game_fixture.h"
 #include "support/heartbeat.h"
+#include "support/manual_timers.h"
 #include "support/namespace_child.h"
 
 #include <QElapsedTimer>
@@ -392,6 +393,10 @@ protected:
                               dir.filePath("fake.json").toLocal8Bit().constData()),
                   0);
     }
+    TManualTimers Timers; // outlives the mapper, which TearDown ends
+    bool ManualTime = false;
+    // How long until the mapper's next renewal or retry falls due.
+    long long DueInMs() const { return Timers.NextDueMs() < 0 ? -1 : Timers.NextDueMs() - Timers.NowMs(); }
     void UpScripted(const QString& Json) {
         Script(Json);
         Up("scripted");
@@ -412,8 +417,10 @@ protected:
     }
     // Starts a mapper with Settings on the game port and waits for its first
     // attempt to end.
+    // (Its renewals and retries on the hand-moved timers when ManualTime is set.)
     const TPortMapping& MapWith(const TPortMapper::TSettings& Settings) {
-        mapper = std::make_unique<TPortMapper>(Settings);
+        mapper = ManualTime ? std::make_unique<TPortMapper>(Settings, nullptr, Timers)
+                            : std::make_unique<TPortMapper>(Settings);
         mapper->Start(5002);
         EXPECT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; },
                             Settings.AttemptMs + 2000));
@@ -489,12 +496,17 @@ TEST_F(ScriptedRouterTest, NatPmpLifetimeZeroIsNoMappingAndOneIsNotRenewedEveryS
 
     Script(NatPmp("198.51.100.7", "1"));
     const size_t before = Requests("natpmp-map").size();
+    ManualTime = true;
     const TPortMapping& short_ = MapWith(NatPmpOnly());
     EXPECT_EQ(short_.State, TPortMapping::Mapped);
     EXPECT_TRUE(short_.MayBeUnreachable) << "a lease that lapses before its renewal is shown Open";
     EXPECT_TRUE(short_.LeaseTooShort);
-    WaitFor([] { return false; }, 3500);
+    // The renewal falls due at the floor, and only then is the router asked again.
+    EXPECT_EQ(DueInMs(), NatPmpOnly().MinRenewMs) << "renewed faster than its floor";
     EXPECT_EQ(Requests("natpmp-map").size() - before, 1u) << "renewed faster than its floor";
+    Timers.Advance(NatPmpOnly().MinRenewMs);
+    EXPECT_TRUE(WaitFor([&] { return Requests("natpmp-map").size() - before == 2; }, 5000))
+        << "never renewed";
 }
 
 // The lease is renewed at half its lifetime: late enough not to flood the
@@ -504,13 +516,16 @@ TEST_F(ScriptedRouterTest, LeaseIsRenewedAtHalfItsLifetime) {
     if (IsSkipped()) return;
     TPortMapper::TSettings settings = NatPmpOnly();
     settings.MinRenewMs = 500;
+    ManualTime = true;
     ASSERT_TRUE(MapWith(settings).InPlace());
+    // Four seconds granted: the renewal falls due after two.
+    const long long due = DueInMs();
+    EXPECT_GE(due, 2000) << "renewed too early";
+    EXPECT_LE(due, 2000) << "renewed too late: the lease lapses around its end";
+    EXPECT_EQ(Requests("natpmp-map").size(), 1u);
+    Timers.Advance(2000);
     ASSERT_TRUE(WaitFor([&] { return Requests("natpmp-map").size() >= 2; }, 6000))
         << "never renewed";
-    const auto maps = Requests("natpmp-map");
-    const double gap = maps[1].first - maps[0].first;
-    EXPECT_GT(gap, 1.7) << "renewed too early";
-    EXPECT_LT(gap, 2.5) << "renewed too late: the lease lapses around its end";
     EXPECT_TRUE(mapper->Mapping().InPlace());
 }
 

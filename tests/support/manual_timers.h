@@ -29,6 +29,13 @@ public:
         }
         Now = until;
     }
+    // When the next running timer falls due, or -1 when none runs.
+    long long NextDueMs() const {
+        long long next = -1;
+        for (const TManualTimer* t : Live)
+            if (t->Active && (next < 0 || t->Due < next)) next = t->Due;
+        return next;
+    }
     // How many timers are running now.
     int Running() const {
         return int(std::count_if(Live.begin(), Live.end(), [](auto* t) { return t->Active; }));
