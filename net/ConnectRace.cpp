@@ -77,16 +77,14 @@ std::vector<sockaddr_storage> JoinAddresses(const QString& Host, quint16 Port) {
     return InterleaveFamilies(all);
 }
 
-TConnectRace::TConnectRace(std::vector<sockaddr_storage> Addresses_, int StaggerMs, int TimeoutMs,
-                           TOpen Open_, TClose Close_, TDone Done_, QObject* Owner)
+TConnectRace::TConnectRace(std::vector<sockaddr_storage> Addresses_, int StaggerMs_,
+                           int TimeoutMs_, TOpen Open_, TClose Close_, TDone Done_, QObject* Owner,
+                           TTimerSource& Timers)
     : QObject(Owner), Addresses(std::move(Addresses_)), Open(std::move(Open_)),
-      Close(std::move(Close_)), Done(std::move(Done_)) {
+      Close(std::move(Close_)), Done(std::move(Done_)), StaggerMs(StaggerMs_),
+      TimeoutMs(TimeoutMs_), Stagger(Timers.Make([this] { StartNext(); })),
+      Deadline(Timers.Make([this] { Finish(-1, WSAETIMEDOUT); })) {
     Attempts.reserve(Addresses.size());
-    Stagger.setInterval(StaggerMs);
-    connect(&Stagger, &QTimer::timeout, this, &TConnectRace::StartNext);
-    Deadline.setSingleShot(true);
-    if (TimeoutMs > 0) Deadline.setInterval(TimeoutMs);
-    connect(&Deadline, &QTimer::timeout, this, [this] { Finish(-1, WSAETIMEDOUT); });
 }
 
 TConnectRace::~TConnectRace() {
@@ -96,7 +94,7 @@ TConnectRace::~TConnectRace() {
 }
 
 void TConnectRace::Begin() {
-    if (Deadline.interval() > 0) Deadline.start();
+    if (TimeoutMs > 0) Deadline->Start(TimeoutMs);
     StartNext();
 }
 
@@ -133,10 +131,10 @@ void TConnectRace::StartNext() {
         connect(attempt.Notifier.get(), &QSocketNotifier::activated, this,
                 [this, index] { Settle(index); });
         Attempts.push_back(std::move(attempt));
-        Stagger.start();
+        Stagger->Start(StaggerMs);
         return;
     }
-    Stagger.stop();
+    Stagger->Stop();
     // Nothing left to start: when nothing is still trying either, all failed.
     for (const TAttempt& a : Attempts)
         if (a.Socket >= 0) return;
@@ -161,8 +159,8 @@ void TConnectRace::Settle(size_t Index) {
 void TConnectRace::Finish(int Socket, int Error) {
     if (Finished) return;
     Finished = true;
-    Stagger.stop();
-    Deadline.stop();
+    Stagger->Stop();
+    Deadline->Stop();
     for (TAttempt& a : Attempts) {
         if (a.Socket == Socket) {
             a.Notifier.reset();

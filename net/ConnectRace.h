@@ -2,9 +2,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
-
 #include "net/SocketApi.h"
+#include "net/Timers.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +30,8 @@ socklen_t AddressLength(const sockaddr_storage& Address);
 // every StaggerMs (at once when the one before fails) until one opens; the
 // others are then closed. Everything ends within TimeoutMs (<= 0: no bound).
 // Done gets the open socket and 0, or, when all fail, the last attempt's socket
-// still open (or -1) and its WinSock error (10060 when time ran out).
+// still open (or -1) and its WinSock error (10060 when time ran out). The
+// stagger and the bound are timers from Timers (the event loop's by default).
 class TConnectRace : public QObject {
 public:
     using TOpen = std::function<int(int Family)>; // a new non-blocking socket, or -1
@@ -39,7 +39,8 @@ public:
     using TDone = std::function<void(int Socket, int Error)>;
 
     TConnectRace(std::vector<sockaddr_storage> Addresses, int StaggerMs, int TimeoutMs, TOpen Open,
-                 TClose Close, TDone Done, QObject* Owner = nullptr);
+                 TClose Close, TDone Done, QObject* Owner = nullptr,
+                 TTimerSource& Timers = TTimerSource::Real());
     // Closes every socket still racing; Done is not called.
     ~TConnectRace() override;
     void Begin();
@@ -62,7 +63,9 @@ private:
     TOpen Open;
     TClose Close;
     TDone Done;
-    QTimer Stagger;
-    QTimer Deadline;
+    int StaggerMs;
+    int TimeoutMs;
+    std::unique_ptr<TTimer> Stagger;
+    std::unique_ptr<TTimer> Deadline;
     bool Finished = false;
 };

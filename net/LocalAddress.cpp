@@ -3,7 +3,6 @@
 #include "net/SocketApi.h"
 
 #include <QMetaObject>
-#include <QTimer>
 
 #include <cstring>
 #include <mutex>
@@ -97,9 +96,10 @@ struct TLocalAddressLookup::TShared {
     TLocalAddressLookup* Owner = nullptr;
 };
 
-TLocalAddressLookup::TLocalAddressLookup(TAddressSources Sources, QObject* Parent)
+TLocalAddressLookup::TLocalAddressLookup(TAddressSources Sources, QObject* Parent,
+                                         TTimerSource& Timers)
     : QObject(Parent), FSources(std::move(Sources)), FInterfaces(FSources.Interfaces),
-      FShared(std::make_shared<TShared>()) {
+      FShared(std::make_shared<TShared>()), FBound(Timers.Make([this] { FinishNow(); })) {
     FShared->Owner = this;
 }
 
@@ -118,9 +118,7 @@ void TLocalAddressLookup::Start(int BoundMs) {
     }
     // A timer of the object's own, stopped by the answer: an early answer
     // leaves nothing to wake the program once the bound is up.
-    FBound.setSingleShot(true);
-    connect(&FBound, &QTimer::timeout, this, &TLocalAddressLookup::FinishNow);
-    FBound.start(BoundMs);
+    FBound->Start(BoundMs);
     std::thread([shared = FShared, sources = std::move(FSources)] {
         const QString address = ChooseLocalAddress(sources);
         const std::lock_guard<std::mutex> guard(shared->Lock);
@@ -140,6 +138,6 @@ void TLocalAddressLookup::FinishNow() {
 void TLocalAddressLookup::Answer(const QString& Address) {
     if (FFinished) return;
     FFinished = true;
-    FBound.stop();
+    FBound->Stop();
     emit Found(Address);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "net/Timers.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -48,7 +49,9 @@ QString ChooseLocalAddress(const TAddressSources& Sources);
 class TLocalAddressLookup : public QObject {
     Q_OBJECT
 public:
-    explicit TLocalAddressLookup(TAddressSources Sources, QObject* Parent = nullptr);
+    // The bound's timer comes from Timers (the event loop's by default).
+    explicit TLocalAddressLookup(TAddressSources Sources, QObject* Parent = nullptr,
+                                 TTimerSource& Timers = TTimerSource::Real());
     ~TLocalAddressLookup() override;
 
     // Starts the lookup; the bound is in milliseconds. A bound of 0 or less
@@ -68,7 +71,7 @@ private:
     TAddressSources FSources; // handed to the lookup thread at Start
     std::function<std::vector<TInterfaceAddress>()> FInterfaces;
     std::shared_ptr<TShared> FShared;
-    QTimer FBound;
+    std::unique_ptr<TTimer> FBound;
     bool FStarted = false;
     bool FFinished = false;
 };

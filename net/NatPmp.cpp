@@ -23,34 +23,62 @@ constexpr int FirstWaitMs = 250;
 // How often a wait looks whether it was cancelled.
 constexpr int CancelCheckMs = 50;
 
-int MsUntil(TNatPmpClient::TClock::time_point When) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          When - TNatPmpClient::TClock::now())
-                          .count();
+int MsUntil(TNatPmpClient::TClock::time_point When, TNatPmpClient::TClock::time_point Now) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(When - Now).count();
     return left > 0 ? int(std::min<long long>(left, 1 << 30)) : 0;
 }
+
+// A UDP socket connected to the gateway, and the steady clock.
+class TUdpLink : public TNatPmpLink {
+public:
+    TUdpLink(quint32 Gateway, quint16 Port) {
+        if (SocketApi::Startup() != 0) return;
+        FSocket = SocketApi::Open(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        if (FSocket < 0) return;
+        // A connected socket takes datagrams from the gateway's address and port only.
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(Port);
+        to.sin_addr.s_addr = Gateway;
+        if (::connect(SocketApi::Native(FSocket), reinterpret_cast<const sockaddr*>(&to),
+                      sizeof to) != 0) {
+            SocketApi::Close(FSocket);
+            FSocket = -1;
+        }
+    }
+    ~TUdpLink() override {
+        if (FSocket >= 0) SocketApi::Close(FSocket);
+    }
+    bool IsOpen() const { return FSocket >= 0; }
+    TClock::time_point Now() override { return TClock::now(); }
+    int Send(const unsigned char* Data, int Length) override {
+        if (SocketApi::Send(FSocket, reinterpret_cast<const char*>(Data), Length) == Length)
+            return 0;
+        return SocketApi::LastError();
+    }
+    int WaitReadable(int Ms) override { return SocketApi::WaitReadable(FSocket, Ms); }
+    qint64 Receive(unsigned char* Data, int Size, int& Error) override {
+        const qint64 n = SocketApi::Receive(FSocket, reinterpret_cast<char*>(Data), Size);
+        Error = n < 0 ? SocketApi::LastError() : 0;
+        return n;
+    }
+
+private:
+    int FSocket = -1;
+};
 
 } // namespace
 
 TNatPmpClient::TNatPmpClient(quint32 Gateway, quint16 Port) {
-    if (SocketApi::Startup() != 0) return;
-    FSocket = SocketApi::Open(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (FSocket < 0) return;
-    // A connected socket takes datagrams from the gateway's address and port only.
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(Port);
-    to.sin_addr.s_addr = Gateway;
-    if (::connect(SocketApi::Native(FSocket), reinterpret_cast<const sockaddr*>(&to), sizeof to) !=
-        0) {
-        SocketApi::Close(FSocket);
-        FSocket = -1;
-    }
+    auto link = std::make_unique<TUdpLink>(Gateway, Port);
+    if (!link->IsOpen()) return;
+    FOwnLink = std::move(link);
+    FLink = FOwnLink.get();
 }
 
-TNatPmpClient::~TNatPmpClient() {
-    if (FSocket >= 0) SocketApi::Close(FSocket);
-}
+TNatPmpClient::TNatPmpClient(TNatPmpLink& Link) : FLink(&Link) {}
+
+TNatPmpClient::~TNatPmpClient() = default;
 
 int TNatPmpClient::PublicAddress(TNatPmpAnswer& Answer, TClock::time_point Deadline,
                                  const std::function<bool()>& Cancel) {
@@ -72,30 +100,30 @@ int TNatPmpClient::Exchange(const unsigned char* Request, int Length, int Answer
                             quint16 Internal, TNatPmpAnswer& Answer, TClock::time_point Deadline,
                             const std::function<bool()>& Cancel) {
     Answer = TNatPmpAnswer();
-    if (FSocket < 0) return SocketFailed;
+    if (!FLink) return SocketFailed;
     const unsigned char opcode = Request[1];
     // What an earlier exchange left unread is not this one's answer.
     unsigned char packet[64];
-    while (SocketApi::Receive(FSocket, reinterpret_cast<char*>(packet), sizeof packet) >= 0) {
+    int error = 0;
+    while (FLink->Receive(packet, sizeof packet, error) >= 0) {
     }
     int waitMs = FirstWaitMs;
     for (;;) {
-        if (SocketApi::Send(FSocket, reinterpret_cast<const char*>(Request), Length) != Length) {
-            // No route to the gateway at all.
-            if (SocketApi::LastError() != WSAEWOULDBLOCK) return SocketFailed;
-        }
-        const auto resend = TClock::now() + std::chrono::milliseconds(waitMs);
+        // No route to the gateway at all.
+        if (const int e = FLink->Send(Request, Length); e != 0 && e != WSAEWOULDBLOCK)
+            return SocketFailed;
+        const auto resend = FLink->Now() + std::chrono::milliseconds(waitMs);
         for (;;) {
             if (Cancel && Cancel()) return Cancelled;
-            const int left = std::min(MsUntil(resend), MsUntil(Deadline));
-            if (MsUntil(Deadline) == 0) return NoAnswer;
+            const auto now = FLink->Now();
+            const int left = std::min(MsUntil(resend, now), MsUntil(Deadline, now));
+            if (MsUntil(Deadline, now) == 0) return NoAnswer;
             if (left == 0) break; // time to send again
-            if (SocketApi::WaitReadable(FSocket, std::min(left, CancelCheckMs)) <= 0) continue;
-            const qint64 n =
-                SocketApi::Receive(FSocket, reinterpret_cast<char*>(packet), sizeof packet);
+            if (FLink->WaitReadable(std::min(left, CancelCheckMs)) <= 0) continue;
+            const qint64 n = FLink->Receive(packet, sizeof packet, error);
             if (n < 0) {
                 // The gateway's system answers that nothing listens on the port.
-                if (SocketApi::LastError() == WSAECONNREFUSED) return NotSpoken;
+                if (error == WSAECONNREFUSED) return NotSpoken;
                 continue;
             }
             if (n < AnswerLength || packet[0] != Version || packet[1] != 128 + opcode) continue;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // What a NAT-PMP gateway answered: its external address (the four bytes in
 // network order, held in one number) for the address request, the ports and
@@ -15,6 +16,25 @@ struct TNatPmpAnswer {
     quint16 MappedPort = 0;
     quint32 Lifetime = 0;
     quint32 Epoch = 0;
+};
+
+// What a NAT-PMP client talks through, and its time. The program's is a UDP
+// socket connected to the gateway and the steady clock; a test can put in a
+// gateway of its own whose time moves only as the client waits on it.
+class TNatPmpLink {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    virtual ~TNatPmpLink() = default;
+    virtual TClock::time_point Now() = 0;
+    // Sends one datagram: 0, or the system's error (WSAEWOULDBLOCK: no room
+    // now, the resend tries again).
+    virtual int Send(const unsigned char* Data, int Length) = 0;
+    // Waits up to Ms for a datagram to read: > 0 when one is there.
+    virtual int WaitReadable(int Ms) = 0;
+    // Reads one datagram without waiting: its length, or -1 with Error set
+    // (WSAECONNREFUSED: nothing listens on the gateway's port).
+    virtual qint64 Receive(unsigned char* Data, int Size, int& Error) = 0;
 };
 
 // A NAT-PMP client (RFC 6886) for one gateway: the external address request
@@ -34,6 +54,8 @@ public:
     // Gateway: its IPv4 address in network order; Port: where it listens
     // (5351, the protocol's port).
     explicit TNatPmpClient(quint32 Gateway, quint16 Port = 5351);
+    // Talks through Link (kept by the caller) in place of a socket of its own.
+    explicit TNatPmpClient(TNatPmpLink& Link);
     ~TNatPmpClient();
     TNatPmpClient(const TNatPmpClient&) = delete;
     TNatPmpClient& operator=(const TNatPmpClient&) = delete;
@@ -56,5 +78,6 @@ private:
                  TNatPmpAnswer& Answer, TClock::time_point Deadline,
                  const std::function<bool()>& Cancel);
 
-    int FSocket = -1;
+    std::unique_ptr<TNatPmpLink> FOwnLink;
+    TNatPmpLink* FLink = nullptr;
 };

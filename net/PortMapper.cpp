@@ -680,10 +680,10 @@ int TPortMapper::LiveThreads() {
 
 TPortMapper::TPortMapper(QObject* Owner) : TPortMapper(TSettings(), Owner) {}
 
-TPortMapper::TPortMapper(const TSettings& Settings, QObject* Owner)
-    : QObject(Owner), FSettings(Settings), Shared(std::make_shared<TShared>(FSettings)) {
-    RenewTimer.setSingleShot(true);
-    connect(&RenewTimer, &QTimer::timeout, this, [this] { Post(TJobKind::Renew, FPort); });
+TPortMapper::TPortMapper(const TSettings& Settings, QObject* Owner, TTimerSource& Timers)
+    : QObject(Owner), FSettings(Settings),
+      RenewTimer(Timers.Make([this] { Post(TJobKind::Renew, FPort); })),
+      Shared(std::make_shared<TShared>(FSettings)) {
     Shared->Owner = this;
     std::thread([shared = Shared] {
         const TThreadMark mark;
@@ -705,7 +705,7 @@ TPortMapper::~TPortMapper() {
 }
 
 void TPortMapper::Start(quint16 Port) {
-    RenewTimer.stop();
+    RenewTimer->Stop();
     FRetryMs = 0;
     FPort = Port;
     const unsigned generation = Shared->Generation.fetch_add(1) + 1;
@@ -728,7 +728,7 @@ void TPortMapper::Start(quint16 Port) {
 }
 
 void TPortMapper::Stop() {
-    RenewTimer.stop();
+    RenewTimer->Stop();
     FRetryMs = 0;
     Shared->Generation.fetch_add(1);
     {
@@ -761,12 +761,12 @@ void TPortMapper::Deliver(const TPortMapping& Result, unsigned JobGeneration) {
         FRetryMs = 0;
         int life = FMapping.Lifetime > 0 ? FMapping.Lifetime : FSettings.LeaseSeconds;
         life = std::min(life, 86400);
-        RenewTimer.start(std::max(life * 500, std::max(FSettings.MinRenewMs, 1)));
+        RenewTimer->Start(std::max(life * 500, std::max(FSettings.MinRenewMs, 1)));
     } else if (FMapping.State == TPortMapping::Failed) {
         FRetryMs = FRetryMs == 0 ? std::max(FSettings.RetryMs, 1)
                                  : int(std::min<qint64>(qint64(FRetryMs) * 2,
                                                         std::max(FSettings.RetryMaxMs, 1)));
-        RenewTimer.start(FRetryMs);
+        RenewTimer->Start(FRetryMs);
     }
     emit MappingChanged(FMapping);
 }

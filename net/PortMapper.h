@@ -1,8 +1,9 @@
 #pragma once
 
+#include "net/Timers.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
@@ -86,7 +87,9 @@ public:
     static int LiveThreads();
 
     explicit TPortMapper(QObject* Owner = nullptr);
-    TPortMapper(const TSettings& Settings, QObject* Owner = nullptr);
+    // The renewal and retry timer comes from Timers (the event loop's by default).
+    TPortMapper(const TSettings& Settings, QObject* Owner = nullptr,
+                TTimerSource& Timers = TTimerSource::Real());
     // Asks the worker to remove the mapping and end, and waits for that (only
     // while a mapping is held) at most ExitWaitMs; a worker still waiting for
     // the router then ends alone,
@@ -113,7 +116,7 @@ private:
 
     TSettings FSettings;
     TPortMapping FMapping;
-    QTimer RenewTimer;
+    std::unique_ptr<TTimer> RenewTimer;
     quint16 FPort = 0;
     // The wait before the next retry of a failed attempt, 0 while none failed.
     int FRetryMs = 0;

@@ -446,10 +446,9 @@ std::vector<sockaddr_storage> TSockets::LookUp(quint16 Port, bool& GivenUp) {
     } catch (const std::system_error&) {
         return {};
     }
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &wait.Loop, &QEventLoop::quit);
-    if (Timeout > 0) bound.start(int(std::min<qint64>(qint64(Timeout) * 1000, INT_MAX)));
+    const std::unique_ptr<TTimer> bound =
+        (Timers ? *Timers : TTimerSource::Real()).Make([&wait] { wait.Loop.quit(); });
+    if (Timeout > 0) bound->Start(int(std::min<qint64>(qint64(Timeout) * 1000, INT_MAX)));
     TLookupWait* const outer = Lookup;
     Lookup = &wait;
     wait.Loop.exec();
@@ -485,7 +484,8 @@ void TSockets::RaceTo(const std::vector<sockaddr_storage>& Addresses) {
     Race = new TConnectRace(
         Addresses, 250, timeoutMs, [this](int Family) { return CreateSocket(Family); },
         [this](int Socket) { Release(Socket, false); },
-        [this](int Socket, int Errno) { RaceFinished(Socket, Errno); }, this);
+        [this](int Socket, int Errno) { RaceFinished(Socket, Errno); }, this,
+        Timers ? *Timers : TTimerSource::Real());
     if (NonBlocking()) {
         Race->Begin();
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct sockaddr_storage; // the system's socket address, as net/SocketApi.h gives it
+class TTimerSource;
 
 // An integer product that does not fit in 32 bits (the timeout in milliseconds).
 class EIntOverflow : public EDramletError {
@@ -51,6 +52,9 @@ public:
     int KeepAliveIdle = 0;
     int KeepAliveInterval = 5;
     int KeepAliveProbes = 3;
+    // Test seam: the timers of a name's lookup bound and of the race between
+    // its addresses (the event loop's when null).
+    TTimerSource* Timers = nullptr;
 
     TSocketEvent OnDataAvailable, OnDataNeeded, OnSessionClosed, OnSessionAvailable,
         OnSessionConnected;

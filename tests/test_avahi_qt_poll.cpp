@@ -46,10 +46,6 @@ void OnWatch(AvahiWatch* w, int fd, AvahiWatchEvent event, void* userdata) {
     if (seen->freeItself) seen->api->watch_free(w);
 }
 
-void Settle(int ms = 50) {
-    WaitFor([] { return false; }, ms);
-}
-
 } // namespace
 
 TEST(AvahiQtPoll, WatchReportsReadableDataAndWhatHappenedOnlyDuringItsCallback) {
@@ -58,7 +54,7 @@ TEST(AvahiQtPoll, WatchReportsReadableDataAndWhatHappenedOnlyDuringItsCallback) 
     Pair pair;
     Seen seen{api};
     AvahiWatch* w = api->watch_new(api, pair.fd[0], AVAHI_WATCH_IN, OnWatch, &seen);
-    Settle();
+    DeliverPosted();
     EXPECT_EQ(seen.calls, 0); // nothing to read yet
     pair.Send();
     ASSERT_TRUE(WaitFor([&] { return seen.calls == 1; }));
@@ -76,7 +72,7 @@ TEST(AvahiQtPoll, WatchFollowsTheEventsItIsUpdatedTo) {
     seen.drain = false;
     AvahiWatch* w = api->watch_new(api, pair.fd[0], AvahiWatchEvent(0), OnWatch, &seen);
     pair.Send();
-    Settle();
+    DeliverPosted();
     EXPECT_EQ(seen.calls, 0); // data waits, but nobody asked for it
     api->watch_update(w, AVAHI_WATCH_OUT);
     ASSERT_TRUE(WaitFor([&] { return seen.calls > 0; }));
@@ -100,7 +96,7 @@ TEST(AvahiQtPoll, WatchThatFreesItselfInItsCallbackIsNeverCalledAgain) {
                    &seen);
     pair.Send();
     ASSERT_TRUE(WaitFor([&] { return seen.calls > 0; }));
-    Settle(100);
+    DeliverPosted();
     EXPECT_EQ(seen.calls, 1);
 }
 
@@ -129,6 +125,16 @@ timeval In(int ms) {
     return tv;
 }
 
+// Runs the event loop until a timeout of the adapter due Ms from now has
+// fired: whatever it had due before then has fired by that time.
+void RunUntilDue(const AvahiPoll* api, int ms) {
+    Fired marker(api);
+    const timeval when = In(ms);
+    AvahiTimeout* t = api->timeout_new(api, &when, OnTimeout, &marker);
+    EXPECT_TRUE(WaitFor([&] { return marker.calls > 0; }, 5000));
+    api->timeout_free(t);
+}
+
 } // namespace
 
 TEST(AvahiQtPoll, TimeoutFiresOnceAtItsWallClockTimeAndFollowsUpdates) {
@@ -148,7 +154,7 @@ TEST(AvahiQtPoll, TimeoutFiresOnceAtItsWallClockTimeAndFollowsUpdates) {
         ASSERT_TRUE(WaitFor([&] { return fired.calls > 0; }, 2000));
         EXPECT_GE(fired.atMs, c.firesAfter);
         EXPECT_LT(fired.atMs, c.firesAfter + 500);
-        Settle(150);
+        RunUntilDue(api, 150);
         EXPECT_EQ(fired.calls, 1);
         api->timeout_free(t);
     }
@@ -158,14 +164,14 @@ TEST(AvahiQtPoll, TimeoutFiresOnceAtItsWallClockTimeAndFollowsUpdates) {
     fired.clock.start();
     const timeval soon = In(30);
     AvahiTimeout* t = api->timeout_new(api, nullptr, OnTimeout, &fired);
-    Settle(100);
+    RunUntilDue(api, 100);
     EXPECT_EQ(fired.calls, 0);
     api->timeout_update(t, &soon);
     ASSERT_TRUE(WaitFor([&] { return fired.calls == 1; }, 2000));
     const timeval later = In(40);
     api->timeout_update(t, &later);
     api->timeout_update(t, nullptr);
-    Settle(150);
+    RunUntilDue(api, 150);
     EXPECT_EQ(fired.calls, 1);
     api->timeout_free(t);
 }
@@ -179,6 +185,6 @@ TEST(AvahiQtPoll, TimeoutThatFreesItselfInItsCallbackIsSafe) {
     const timeval now = In(0);
     api->timeout_new(api, &now, OnTimeout, &fired);
     ASSERT_TRUE(WaitFor([&] { return fired.calls == 1; }, 2000));
-    Settle(100);
+    RunUntilDue(api, 100);
     EXPECT_EQ(fired.calls, 1);
 }

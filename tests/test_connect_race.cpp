@@ -4,11 +4,11 @@
 // them with a hosts file of its own).
 #include "net/ConnectRace.h"
 #include "net/Sockets.h"
+#include "support/manual_timers.h"
 #include "support/namespace_child.h"
 #include "support/test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -221,7 +221,11 @@ protected:
     int own = -1, other = -1;
 };
 
-class JoinsByDocumentationAddressesAndByNameWithinTheBound : public RaceInNamespaces {
+class JoinsByDocumentationAddressesWithoutWaiting : public RaceInNamespaces {
+    void TestBody() override;
+};
+
+class NameWithASilentFirstAddressTriesTheNextAfterTheStagger : public RaceInNamespaces {
     void TestBody() override;
 };
 
@@ -233,9 +237,13 @@ class NameWhoseAddressesAllStaySilentTimesOutWithinTimeout : public RaceInNamesp
 const bool ChildTestsRegistered = [] {
     if (!std::getenv(ChildSwitch)) return false;
     ::testing::RegisterTest(
-        "RaceInNamespaces", "JoinsByDocumentationAddressesAndByNameWithinTheBound", nullptr,
+        "RaceInNamespaces", "JoinsByDocumentationAddressesWithoutWaiting", nullptr, nullptr,
+        __FILE__, __LINE__,
+        []() -> JoinFixture* { return new JoinsByDocumentationAddressesWithoutWaiting; });
+    ::testing::RegisterTest(
+        "RaceInNamespaces", "NameWithASilentFirstAddressTriesTheNextAfterTheStagger", nullptr,
         nullptr, __FILE__, __LINE__,
-        []() -> JoinFixture* { return new JoinsByDocumentationAddressesAndByNameWithinTheBound; });
+        []() -> JoinFixture* { return new NameWithASilentFirstAddressTriesTheNextAfterTheStagger; });
     ::testing::RegisterTest(
         "RaceInNamespaces", "NameWhoseAddressesAllStaySilentTimesOutWithinTimeout", nullptr,
         nullptr, __FILE__, __LINE__,
@@ -243,17 +251,16 @@ const bool ChildTestsRegistered = [] {
     return true;
 }();
 
-void JoinsByDocumentationAddressesAndByNameWithinTheBound::TestBody() {
+void JoinsByDocumentationAddressesWithoutWaiting::TestBody() {
+    // The race's time stands still: a join that waited for it would not open.
+    TManualTimers frozen;
     const struct {
         const char* Address;
         int Family;
-        int WithinMs;
     } cases[] = {
-        {"[2001:db8:6::2]", AF_INET6, 1000},
-        {"2001:db8:6::2", AF_INET6, 1000},
-        {"192.0.2.2", AF_INET, 1000},
-        // IPv6 first: its SYN goes unanswered, IPv4 starts 250 ms later and wins.
-        {"dual.test", AF_INET, 1500},
+        {"[2001:db8:6::2]", AF_INET6},
+        {"2001:db8:6::2", AF_INET6},
+        {"192.0.2.2", AF_INET},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Address);
@@ -261,33 +268,80 @@ void JoinsByDocumentationAddressesAndByNameWithinTheBound::TestBody() {
         Got.clear();
         TSockets server, client;
         client.Timeout = 30;
+        client.Timers = &frozen;
         ListenInPeer(server);
         const int before = OpenDescriptors();
-        QElapsedTimer clock;
-        clock.start();
         ASSERT_TRUE(Join(client, server, c.Address, 5000));
-        EXPECT_LT(clock.elapsed(), c.WithinMs);
         EXPECT_EQ(Family(client.DataSocket()), c.Family);
         ASSERT_TRUE(WaitFor([&] { return Accepted.size() == 1; }));
         server.SetText("hello");
         EXPECT_TRUE(WaitFor([&] { return Got == "hello"; }));
-        // Only the winning connection is left open on the joining side (the
-        // other new descriptor is the listener's accepted end).
+        // The joining connection and the listener's accepted end.
         EXPECT_EQ(OpenDescriptors(), before + 2);
     }
     EXPECT_TRUE(Reports.empty()) << Reports.front().Msg.toStdString();
 }
 
+// dual.test: IPv6 first, whose SYN goes unanswered; IPv4 starts 250 ms later
+// (not at once, and not never) and wins, and the IPv6 attempt is closed.
+void NameWithASilentFirstAddressTriesTheNextAfterTheStagger::TestBody() {
+    TManualTimers timers;
+    TSockets server, client;
+    client.Timeout = 30;
+    client.Timers = &timers;
+    ListenInPeer(server);
+    const int before = OpenDescriptors();
+    bool connected = false;
+    client.Port = QString::number(server.ListeningPort());
+    client.IPAddr = QStringLiteral("dual.test");
+    client.OnErrorOccurred = [this](TSockets*, int, int Error, const QString& Msg) {
+        Reports.push_back({Error, Msg});
+    };
+    client.OnSessionConnected = [&](TSockets*, int) { connected = true; };
+    client.OnDataAvailable = [this](TSockets* Sender, int) { Got += Sender->GetText(); };
+    client.SConnect();
+    // The lookup ends on its own thread; the race then begins with one attempt.
+    ASSERT_TRUE(WaitFor([&] { return client.IsRacing(); }, 5000));
+    EXPECT_EQ(OpenDescriptors(), before + 1) << "only the IPv6 attempt has begun";
+    timers.Advance(249);
+    DeliverPosted();
+    EXPECT_EQ(OpenDescriptors(), before + 1) << "the IPv4 attempt began before its time";
+    EXPECT_FALSE(connected);
+    EXPECT_TRUE(Accepted.empty());
+    timers.Advance(1);
+    ASSERT_TRUE(WaitFor([&] { return connected; }, 5000)) << "the IPv4 address was never tried";
+    EXPECT_EQ(Family(client.DataSocket()), AF_INET);
+    ASSERT_TRUE(WaitFor([&] { return Accepted.size() == 1; }));
+    server.SetText("hello");
+    EXPECT_TRUE(WaitFor([&] { return Got == "hello"; }));
+    // Only the winning connection is left open on the joining side (the
+    // other new descriptor is the listener's accepted end).
+    EXPECT_EQ(OpenDescriptors(), before + 2);
+    EXPECT_TRUE(Reports.empty()) << Reports.front().Msg.toStdString();
+}
+
 void NameWhoseAddressesAllStaySilentTimesOutWithinTimeout::TestBody() {
+    TManualTimers timers;
     TSockets server, client;
     ListenInPeer(server);
     client.Timeout = 1;
+    client.Timers = &timers;
     const int before = OpenDescriptors();
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(Join(client, server, "silent.test", 3000));
+    client.Port = QString::number(server.ListeningPort());
+    client.IPAddr = QStringLiteral("silent.test");
+    client.OnErrorOccurred = [this](TSockets*, int, int Error, const QString& Msg) {
+        Reports.push_back({Error, Msg});
+    };
+    bool connected = false;
+    client.OnSessionConnected = [&](TSockets*, int) { connected = true; };
+    client.SConnect();
+    ASSERT_TRUE(WaitFor([&] { return client.IsRacing(); }, 5000));
+    timers.Advance(999);
+    DeliverPosted();
+    EXPECT_TRUE(Reports.empty()) << "given up before Timeout";
+    timers.Advance(1);
     ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 3000));
-    EXPECT_LT(clock.elapsed(), 1800);
+    EXPECT_FALSE(connected);
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Reports[0].Error, 10060);
     EXPECT_EQ(Reports[0].Msg, client.ErrorText(10060));
@@ -295,14 +349,21 @@ void NameWhoseAddressesAllStaySilentTimesOutWithinTimeout::TestBody() {
     EXPECT_EQ(OpenDescriptors(), before);
 
     // Given up while both attempts still wait: every socket of the race is
-    // closed, nothing is reported later, and the next Join works.
+    // closed, nothing is reported later (not even once its bound has passed),
+    // and the next Join works.
     Reports.clear();
     client.Timeout = 30;
-    EXPECT_FALSE(Join(client, server, "silent.test", 400));
-    EXPECT_GT(OpenDescriptors(), before);
+    client.SConnect();
+    ASSERT_TRUE(WaitFor([&] { return client.IsRacing(); }, 5000));
+    timers.Advance(250);
+    EXPECT_EQ(OpenDescriptors(), before + 2);
     client.Disconnect();
-    WaitFor([] { return false; }, 300);
     EXPECT_EQ(OpenDescriptors(), before);
+    timers.Advance(60000);
+    DeliverPosted();
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(Reports.empty()) << Reports.front().Msg.toStdString();
+    client.Timers = nullptr;
     EXPECT_TRUE(Join(client, server, "dual.test"));
     EXPECT_TRUE(Reports.empty()) << Reports.front().Msg.toStdString();
 }
@@ -345,7 +406,7 @@ TEST(NamespacesTest, JoinRacesBetweenNamespaces) {
     Shell("ip netns del " + a + " 2>/dev/null; ip netns del " + b + " 2>/dev/null || true");
     ASSERT_TRUE(built) << "the namespaces could not be set up";
     EXPECT_EQ(child, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }
 
 // The one listening socket covers both families, so a port already held by a
@@ -439,43 +500,56 @@ sockaddr_storage RefusedAddress() {
 } // namespace
 
 // The next address is tried only once the one before has had its 250 ms
-// (at once when it fails): a race that starts everything together, or waits
-// longer, fails here.
+// (at once when it fails), one at a time, until the bound: the race's time is
+// moved by hand, so a race that starts the next one together with the first,
+// waits longer or never tries it fails here, however slow the machine.
 TEST(ConnectRaceTest, NextAttemptStartsAfterTheStaggerOrAtOnceWhenOneFails) {
     const TSilentListener silent;
     const sockaddr_storage refused = RefusedAddress();
     const struct {
         const char* Name;
         std::vector<sockaddr_storage> Addresses;
-        std::vector<int> StartsMs; // when each attempt should begin (a coarse timer may fire 5% early)
+        std::vector<long long> StartsMs; // when each attempt begins
     } cases[] = {
         {"three silent", {silent.Address, silent.Address, silent.Address}, {0, 250, 500}},
         {"refused, then silent", {refused, silent.Address, silent.Address}, {0, 0, 250}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QElapsedTimer clock;
-        std::vector<qint64> opened;
-        std::vector<int> sockets;
-        bool done = false;
+        TManualTimers timers;
+        std::vector<long long> opened;
+        int doneError = -1;
         TConnectRace race(
             c.Addresses, 250, 5000,
             [&](int Family) {
-                opened.push_back(clock.elapsed());
-                const int s = socket(Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-                sockets.push_back(s);
-                return s;
+                opened.push_back(timers.NowMs());
+                return int(socket(Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
             },
-            [](int Socket) { close(Socket); }, [&](int, int) { done = true; });
-        clock.start();
+            [](int Socket) { close(Socket); },
+            [&](int Socket, int Error) {
+                if (Socket >= 0) close(Socket);
+                doneError = Error;
+            },
+            nullptr, timers);
         race.Begin();
-        WaitFor([&] { return opened.size() >= c.StartsMs.size(); }, 2000);
-        WaitFor([] { return false; }, 300); // nothing more starts
-        ASSERT_EQ(opened.size(), c.StartsMs.size());
-        for (size_t i = 0; i < opened.size(); ++i) {
-            EXPECT_GE(opened[i], c.StartsMs[i] * 9 / 10 - 5) << "attempt " << i << " started early";
-            EXPECT_LT(opened[i], c.StartsMs[i] + 60) << "attempt " << i << " started late";
+        for (size_t i = 0; i < c.StartsMs.size(); ++i) {
+            const long long at = c.StartsMs[i];
+            if (at > timers.NowMs()) {
+                timers.Advance(at - 1 - timers.NowMs());
+                DeliverPosted();
+                EXPECT_EQ(opened.size(), i) << "attempt " << i << " started before its time";
+                timers.Advance(1);
+            }
+            // A failure is seen through the event loop; the time stands still meanwhile.
+            ASSERT_TRUE(WaitFor([&] { return opened.size() > i; }))
+                << "attempt " << i << " never started";
+            EXPECT_EQ(opened[i], at) << "attempt " << i;
         }
-        EXPECT_FALSE(done);
+        timers.Advance(4999 - timers.NowMs());
+        DeliverPosted();
+        EXPECT_EQ(opened.size(), c.StartsMs.size()) << "nothing more starts";
+        EXPECT_EQ(doneError, -1) << "ended before the bound";
+        timers.Advance(1);
+        EXPECT_EQ(doneError, 10060);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/controls/Controls.h"
 
+#include "support/paint_marker.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ TEST(ImageControl, DrawnImageHidesThePanelBehindItFromRepaints) {
     board.setGeometry(10, 10, 128, 128);
     TShape piece(&panel);
     piece.setGeometry(20, 20, 24, 24);
+    TPaintMarker painted(panel);
     panel.show();
     ASSERT_TRUE(WaitFor([&] { return panel.Paints > 0; }));
 
@@ -51,7 +53,7 @@ TEST(ImageControl, DrawnImageHidesThePanelBehindItFromRepaints) {
         QApplication::processEvents();
         panel.Paints = 0;
         piece.move(piece.x() + 32, piece.y());
-        WaitFor([] { return false; }, 100);
+        EXPECT_TRUE(painted.WaitPainted());
         return panel.Paints;
     };
     EXPECT_GT(movePieceAndCount(), 0);
@@ -142,10 +144,11 @@ TEST(ShapeControl, ShowsThePixelsItsCircleMakesOverWhatIsBehindIt) {
         shape->SetPen(c.Outline);
         shapes.push_back(std::move(shape));
     }
+    TPaintMarker painted(window);
     window.show();
     ASSERT_TRUE(
         WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-    WaitFor([] { return false; }, 100);
+    ASSERT_TRUE(painted.WaitPainted());
     // Shown a second time: now every look has been shown before.
     window.repaint();
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
@@ -184,11 +187,12 @@ TEST(KeptPanel, LooksAsAPlainPanelWithItsOwnBackground) {
         children[i] = new TShape(panels[i]);
         children[i]->setGeometry(1, 0, 19, 31);
     }
+    TPaintMarker painted(window);
     window.show();
     ASSERT_TRUE(
         WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
     const auto expectAlike = [&](const char* what) {
-        WaitFor([] { return false; }, 50);
+        EXPECT_TRUE(painted.WaitPainted()) << what;
         const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
         EXPECT_EQ(shown.copy(plain.geometry()), shown.copy(kept.geometry())) << what;
     };

@@ -48,7 +48,7 @@ TEST(DiscoveryAbsent, NothingIsAnnouncedOrListedAndNothingIsSaid) {
         discovery.Announce(QStringLiteral("Alice"), 5002, {QStringLiteral("v=1")});
 #ifdef Q_OS_WIN
         // Nothing here runs on a thread: whatever it would say is already queued.
-        WaitFor([] { return false; }, 500);
+        DeliverPosted();
         EXPECT_EQ(TDiscovery::LiveThreads(), 0);
 #else
         // Browsing and the announcement ask for the bus at once, are refused,

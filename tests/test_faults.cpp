@@ -23,8 +23,10 @@
 
 namespace {
 
+// The copy's own descriptors: its stream sockets (a name lookup's thread
+// opens and closes its own while it runs).
 int OpenDescriptors() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).count());
+    return OpenStreamSockets();
 }
 
 // Bytes the window has not read yet from its connection.
@@ -152,7 +154,7 @@ TEST_F(FaultTest, SendToAVanishedPeerShowsTheErrorAndTheProgramGoesOn) {
     EXPECT_TRUE(RedToMove());
     EXPECT_FALSE(w.Match().OpponentOnLine());
     EXPECT_EQ(PeerSocket()->DataSocket(), -1);
-    WaitFor([] { return false; }, 100);
+    DeliverPosted();
     const QString before = BoardState(w);
     const QString transcript = w.Memo1->toPlainText();
 
@@ -200,7 +202,7 @@ TEST_F(FaultTest, JoinToANameThatDoesNotResolveShowsTheBoxAndMakesNoSocket) {
     EXPECT_EQ(boxes, QStringList{"WINSOCK ERROR|Cannot convert host address"});
     EXPECT_EQ(PeerSocket()->DataSocket(), -1);
     EXPECT_EQ(OpenDescriptors(), descriptors);
-    WaitFor([] { return false; }, 100);
+    DeliverPosted();
     // The box's words stay in the status bar once the box is gone.
     EXPECT_EQ(w.StatusText(), "Cannot convert host address");
     EXPECT_FALSE(Connected());
@@ -222,7 +224,7 @@ TEST_F(FaultTest, StartWhileAnotherProgramHoldsThePortSaysAddressInUse) {
         shown(s, n, e, m);
     };
     w.Button1Click();
-    WaitFor([] { return false; }, 100);
+    DeliverPosted();
     EXPECT_EQ(errors, std::vector<int>{10048});
     EXPECT_EQ(w.StatusText(), "Error:10048 Address already in use");
     EXPECT_FALSE(Connected());
@@ -291,7 +293,7 @@ TEST_F(FaultTest, MoveTrickledOneByteAReadIsAppliedOnceAsIfWhole) {
             for (qsizetype i = 0; i < move.size(); ++i) {
                 peer.Send(move.mid(i, 1));
                 ASSERT_TRUE(WaitFor([&] { return reads == i + 1; }));
-                WaitFor([] { return false; }, 5);
+                DeliverPosted();
                 EXPECT_EQ(Black(1).Row, i + 1 < move.size() ? 5 : 4);
             }
         } else {

@@ -12,8 +12,20 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+// Bytes that wait in a socket to be read (none on a closed one).
+int Unread(int Socket) {
+    int n = 0;
+    if (Socket < 0 || ioctl(Socket, FIONREAD, &n) != 0) return 0;
+    return n;
+}
+
+} // namespace
 
 namespace {
 
@@ -31,8 +43,10 @@ constexpr bool ResidentMemoryTells = true;
 constexpr bool ResidentMemoryTells = true;
 #endif
 
+// The copy's own descriptors: its stream sockets (helper threads open and close
+// their own while it runs).
 int OpenDescriptors() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+    return OpenStreamSockets();
 }
 
 // Resident memory of this process in bytes.
@@ -134,7 +148,8 @@ protected:
         peer.Send(bytes);
         for (int attempt = 0; attempt < 20; ++attempt) {
             const QByteArray mark = "settled " + QByteArray::number(++serial);
-            WaitFor([] { return false; }, 20);
+            // The copy has read what came before, so the mark comes in a read of its own.
+            WaitFor([] { return Unread(PeerSocket()->DataSocket()) == 0; });
             peer.Send("M<Opp> " + mark);
             if (WaitFor([&] { return LastChatLine().endsWith(QLatin1String(mark)); }, 500))
                 return true;
@@ -183,10 +198,9 @@ TEST_F(HostilePeerTest, ConnectCloseFloodLeavesDescriptorsAndMemoryWhereTheyWere
             QStringLiteral("%1 -> %2").arg(descriptors).arg(OpenDescriptors()).toStdString());
         RecordProperty(when + "resident_growth", int(ResidentBytes() - resident));
         EXPECT_LT(took, 30000);
-        // A descriptor the flood left open shows as more than before; the
-        // window's own helper threads (the address lookup, the router) may
-        // close theirs meanwhile, which is no leak.
-        EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() <= descriptors; }, 60000))
+        // Only the copy's own stream sockets are counted: every one the
+        // flood opened has been closed again once the last close is handled.
+        EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() == descriptors; }, 60000))
             << "before " << descriptors << ", after " << OpenDescriptors();
         if (ResidentMemoryTells) {
             EXPECT_LT(ResidentBytes() - resident, 1 << 20)

@@ -125,7 +125,7 @@ TEST_F(JoinDialogTest, WithoutADaemonOpensAtOnceSaysNothingAndTakesTypedText) {
         WaitFor([&] { return d.isVisible(); });
         EXPECT_LT(clock.elapsed(), 300);
         Type(d, QStringLiteral("192.0.2.1"));
-        WaitFor([] { return false; }, 200);
+        DeliverPosted();
         EXPECT_EQ(d.AddressBox->count(), 0);
         address = d.Address();
     }

@@ -1,6 +1,7 @@
 #include "net/LocalAddress.h"
 #include "net/Sockets.h"
 #include "support/address_sources.h"
+#include "support/manual_timers.h"
 #include "support/test_support.h"
 
 #include <QTimer>
@@ -131,7 +132,8 @@ TEST(LocalAddressLookup, AnswersWithTheNameWhenItComesWithinTheBound) {
     ASSERT_TRUE(WaitFor([&] { return lookup.Finished(); }));
     EXPECT_EQ(answers.found, QStringList{"192.0.2.7"});
     ASSERT_TRUE(WaitFor([&] { return resolver.Finished(); }));
-    WaitFor([] { return false; }, 20);
+    // What the resolver posted before it ended has been delivered after this.
+    DeliverPosted();
     EXPECT_EQ(answers.found, QStringList{"192.0.2.7"});
 }
 
@@ -200,12 +202,14 @@ TEST(LocalAddressLookup, ALookupDestroyedWhileWaitingIsLeftAlone) {
 TEST(LocalAddressLookup, AnEarlyAnswerLeavesNoTimerBehind) {
     StalledResolver resolver;
     resolver.Release();
-    TLocalAddressLookup lookup(resolver.Sources({Ip("192.0.2.7")}));
+    TManualTimers timers;
+    TLocalAddressLookup lookup(resolver.Sources({Ip("192.0.2.7")}), nullptr, timers);
     Answers answers(lookup);
     lookup.Start(200);
+    EXPECT_EQ(timers.Running(), 1);
     ASSERT_TRUE(WaitFor([&] { return lookup.Finished(); }));
-    const TEventCounter timers(QEvent::Timer);
-    WaitFor([] { return false; }, 400);
-    EXPECT_EQ(timers.Count, 0) << "each timer event is a wake-up";
+    EXPECT_EQ(timers.Running(), 0) << "each timer left running is a wake-up";
+    timers.Advance(400);
+    DeliverPosted();
     EXPECT_EQ(answers.found, QStringList{"192.0.2.7"});
 }

@@ -502,8 +502,10 @@ TEST_F(MatchTest, ClassicPeerGetsTheClassicBytesAndTheActionsStayGreyed) {
     EXPECT_EQ(match->Losses(), 0);
     EXPECT_EQ(view.Request, "");
     EXPECT_EQ(view.Status, "Connected to opponent.");
-    WaitFor([] { return false; }, 100);
-    EXPECT_EQ(peer.socket->bytesAvailable(), 0);
+    // Nothing went out after the chat line: the next line the copy sends is
+    // the very next thing the peer reads.
+    match->SendChatLine(QStringLiteral("last"));
+    EXPECT_TRUE(peer.Expect(MakeChatMessage(QStringLiteral("last"))));
 }
 
 // A game decided by agreement keeps how it ended in the history, where the

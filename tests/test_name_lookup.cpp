@@ -9,6 +9,7 @@
 #include "support/address_sources.h"
 #include "support/fake_view.h"
 #include "support/heartbeat.h"
+#include "support/manual_timers.h"
 #include "support/namespace_child.h"
 #include "support/test_support.h"
 
@@ -102,14 +103,34 @@ const bool ChildTestsRegistered = [] {
 
 } // namespace
 
+// The name server never answers (its resolver gives up only after ten
+// seconds); the lookup's time is moved by hand from inside the wait.
 void LookupRunsOutWithinTimeoutWithTheUsualReport::TestBody() {
     THeartbeat beat;
+    TManualTimers timers;
     auto s = Joiner("game.example", 1);
-    QElapsedTimer clock;
-    clock.start();
+    s->Timers = &timers;
+    bool waitingBefore = false, moved = false, stuck = false;
+    QStringList boxesBefore;
+    QTimer::singleShot(0, [&] {
+        timers.Advance(999);
+        DeliverPosted();
+        waitingBefore = s->IsLookingUp();
+        boxesBefore = Boxes;
+        timers.Advance(1);
+        moved = true;
+    });
+    // Only a lookup the bound does not end is still waiting then.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { stuck = moved; });
+    watchdog.start(4000);
     s->SConnect();
-    EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 1500) << "the lookup outlived Timeout";
+    watchdog.stop();
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(waitingBefore) << "the lookup ended before Timeout";
+    EXPECT_TRUE(boxesBefore.isEmpty()) << boxesBefore.join(u' ').toStdString();
+    EXPECT_FALSE(stuck) << "the lookup outlived Timeout";
     EXPECT_EQ(Boxes, QStringList{"WINSOCK ERROR:Cannot convert host address"});
     EXPECT_EQ(s->StoppedBy(), "Cannot convert host address");
     EXPECT_TRUE(Errors.empty());
@@ -139,7 +160,7 @@ void DisconnectOrTheComponentsEndGivesTheLookupUpQuietly::TestBody() {
             EXPECT_FALSE(s->IsLookingUp());
             EXPECT_LT(s->DataSocket(), 0);
         }
-        WaitFor([] { return false; }, 200);
+        DeliverPosted();
         ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
         EXPECT_LT(beat.Longest(), THeartbeat::HeldMs) << "the event loop was held";
     }
@@ -212,7 +233,7 @@ void MatchJoinsANameWithTwoAddressesAndClosesDuringALookup::TestBody() {
     EXPECT_LT(clock.elapsed(), 1000) << "the close waited for the lookup";
     EXPECT_EQ(match->Socket(), nullptr);
     EXPECT_EQ(view.Status, "Looking for game.");
-    WaitFor([] { return false; }, 200);
+    DeliverPosted();
 }
 
 // The parent's side: the namespace, its hosts file and resolver settings,

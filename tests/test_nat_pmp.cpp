@@ -2,6 +2,7 @@
 // gateway would, or wrongly, or late, or not at all. (The port mapping tests
 // of tests/nat meet a real miniupnpd.)
 #include "net/NatPmp.h"
+#include "net/SocketApi.h"
 
 #include <QHostAddress>
 #include <QUdpSocket>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -95,6 +97,54 @@ TClock::time_point In(int Ms) {
     return TClock::now() + std::chrono::milliseconds(Ms);
 }
 
+// A gateway in the client's own thread whose time moves only while the client
+// waits on it: a wait with nothing to read passes the whole wait at once. Each
+// request goes to Answer at the moment it is sent.
+class TTimedGateway : public TNatPmpLink {
+public:
+    using TAnswer = std::function<std::vector<QByteArray>(const QByteArray& Request, int Count)>;
+
+    explicit TTimedGateway(TAnswer Answer_) : Answer(std::move(Answer_)) {}
+    TClock::time_point Now() override { return Start + std::chrono::milliseconds(Ms); }
+    int Send(const unsigned char* Data, int Length) override {
+        ArrivalsMs.push_back(Ms);
+        for (QByteArray& a :
+             Answer(QByteArray(reinterpret_cast<const char*>(Data), Length), int(ArrivalsMs.size())))
+            Queue.push_back(std::move(a));
+        return 0;
+    }
+    int WaitReadable(int WaitMs) override {
+        if (!Queue.empty()) return 1;
+        Ms += WaitMs;
+        if (OnWaited) OnWaited(Ms);
+        return 0;
+    }
+    qint64 Receive(unsigned char* Data, int Size, int& Error) override {
+        if (Queue.empty()) {
+            Error = WSAEWOULDBLOCK;
+            return -1;
+        }
+        const QByteArray a = Queue.front();
+        Queue.erase(Queue.begin());
+        const int n = std::min<int>(Size, int(a.size()));
+        std::memcpy(Data, a.constData(), n);
+        Error = 0;
+        return n;
+    }
+    // The time since the start, and the deadline Ms after it.
+    long long ElapsedMs() const { return Ms; }
+    TClock::time_point In(int After) { return Now() + std::chrono::milliseconds(After); }
+
+    std::vector<long long> ArrivalsMs;
+    std::function<void(long long Ms)> OnWaited;
+
+private:
+    TAnswer Answer;
+    const TClock::time_point Start = TClock::now();
+    long long Ms = 0;
+    std::vector<QByteArray> Queue;
+};
+
 } // namespace
 
 // The requests are the RFC's bytes, and the answers' fields are read from
@@ -170,39 +220,32 @@ TEST(NatPmpClient, OnlyTheAnswerToTheRequestCounts) {
 // A request that goes unanswered is sent again after 250 ms, then after twice
 // that, until the answer comes.
 TEST(NatPmpClient, ResendsOnTheProtocolsScheduleUntilAnswered) {
-    TResponder gateway([&](const QByteArray&, int Count) -> std::vector<QByteArray> {
+    TTimedGateway gateway([&](const QByteArray&, int Count) -> std::vector<QByteArray> {
         if (Count < 3) return {};
         return {AddressAnswer()};
     });
-    TNatPmpClient client(Loopback(), gateway.Port());
+    TNatPmpClient client(gateway);
     TNatPmpAnswer answer;
-    ASSERT_EQ(client.PublicAddress(answer, In(3000)), 0);
-    const std::vector<qint64> at = gateway.ArrivalsMs();
-    ASSERT_EQ(at.size(), 3u);
-    EXPECT_NEAR(double(at[1] - at[0]), 250, 120);
-    EXPECT_NEAR(double(at[2] - at[1]), 500, 150);
+    ASSERT_EQ(client.PublicAddress(answer, gateway.In(3000)), 0);
+    EXPECT_EQ(gateway.ArrivalsMs, (std::vector<long long>{0, 250, 750}));
+    EXPECT_EQ(gateway.ElapsedMs(), 750);
 }
 
 // A gateway that never answers costs no more than the deadline; a request
 // given up ends at once.
 TEST(NatPmpClient, SilenceEndsAtTheDeadlineAndCancellingEndsAtOnce) {
-    TResponder gateway([&](const QByteArray&, int) -> std::vector<QByteArray> { return {}; });
-    TNatPmpClient client(Loopback(), gateway.Port());
+    TTimedGateway gateway([&](const QByteArray&, int) -> std::vector<QByteArray> { return {}; });
+    TNatPmpClient client(gateway);
     TNatPmpAnswer answer;
-    auto start = TClock::now();
-    EXPECT_EQ(client.PublicAddress(answer, In(600)), TNatPmpClient::NoAnswer);
-    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start);
-    EXPECT_GE(took.count(), 550);
-    EXPECT_LT(took.count(), 900);
+    EXPECT_EQ(client.PublicAddress(answer, gateway.In(600)), TNatPmpClient::NoAnswer);
+    EXPECT_EQ(gateway.ElapsedMs(), 600);
+    EXPECT_EQ(gateway.ArrivalsMs, (std::vector<long long>{0, 250}));
 
-    std::atomic<bool> cancel{false};
-    std::thread([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        cancel = true;
-    }).detach();
-    start = TClock::now();
-    EXPECT_EQ(client.PublicAddress(answer, In(5000), [&] { return cancel.load(); }),
+    bool cancel = false;
+    const long long start = gateway.ElapsedMs();
+    gateway.OnWaited = [&](long long Ms) { cancel = cancel || Ms - start >= 150; };
+    EXPECT_EQ(client.PublicAddress(answer, gateway.In(5000), [&] { return cancel; }),
               TNatPmpClient::Cancelled);
-    took = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start);
-    EXPECT_LT(took.count(), 600);
+    EXPECT_LT(gateway.ElapsedMs() - start, 600);
+    EXPECT_LE(gateway.ElapsedMs() - start, 150 + 50) << "a wait longer than the cancel check";
 }

@@ -467,12 +467,13 @@ TEST_F(NetworkGameTest, ChatLinesAreSentAndShown) {
 
 namespace {
 
-// Descriptors the process holds (on Windows its sockets).
+// The copy's own descriptors: its sockets on Windows, its stream sockets here
+// (helper threads open and close their own while it runs).
 int OpenDescriptors() {
 #ifdef _WIN32
     return OpenSockets();
 #else
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+    return OpenStreamSockets();
 #endif
 }
 
@@ -539,14 +540,22 @@ TEST_F(NetworkGameTest, EveryFailureLeadsBackToAGame) {
          [&](TDramlet& w) {
              busyCopy = std::make_unique<TSockets>();
              busyCopy->Port = QStringLiteral("5002");
-             // It answers late, when this copy's scores have already arrived.
-             busyCopy->OnSessionAvailable = [](TSockets* s, int) {
-                 WaitFor([] { return false; }, 50);
+             // It answers late, once the joining copy has been told it is
+             // connected and has sent its scores.
+             auto scoresSent = std::make_shared<bool>(false);
+             busyCopy->OnSessionAvailable = [scoresSent](TSockets* s, int) {
+                 EXPECT_TRUE(WaitFor([scoresSent] { return *scoresSent; }))
+                     << "the joining copy was never told it is connected";
                  s->RefuseSession();
              };
              busyCopy->StartListen();
              ASSERT_GE(busyCopy->ListenSocket(), 0);
              joinTo(w, "127.0.0.1");
+             auto connected = PeerSocket()->OnSessionConnected;
+             PeerSocket()->OnSessionConnected = [connected, scoresSent](TSockets* s, int n) {
+                 if (connected) connected(s, n);
+                 *scoresSent = true;
+             };
              WaitFor([&] { return w.SpeedButton2->isEnabled(); });
              busyCopy.reset();
          },

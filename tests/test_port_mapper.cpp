@@ -9,6 +9,7 @@
 #include "net/Sockets.h"
 #include "support/game_fixture.h"
 #include "support/heartbeat.h"
+#include "support/manual_timers.h"
 #include "support/namespace_child.h"
 
 #include <QElapsedTimer>
@@ -286,7 +287,10 @@ TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
     QElapsedTimer clock;
     clock.start();
     w.Button1Click();
-    EXPECT_LT(clock.elapsed(), 200) << "Start waited for the router";
+    // The router's answer comes through the event loop, which has not run since.
+    ASSERT_TRUE(w.Match().PortMapper());
+    EXPECT_EQ(w.Match().PortMapper()->Mapping().State, TPortMapping::Asking)
+        << "Start waited for the router";
     ASSERT_GE(PeerSocket()->ListenSocket(), 0);
     EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
     EXPECT_EQ(w.StatusPanels[1]->text(), "Asking");
@@ -363,7 +367,7 @@ TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
     EXPECT_EQ(w.Match().PortMapper(), nullptr);
     EXPECT_EQ(w.StatusPanels[1]->text(), "Off");
     EXPECT_EQ(w.Edit3->text(), ChooseLocalAddress(BedSources()));
-    WaitFor([] { return false; }, 500);
+    DeliverPosted();
     const int s = FromInternet();
     EXPECT_LT(s, 0) << "the router was asked";
     if (s >= 0) close(s);
@@ -389,6 +393,10 @@ protected:
                               dir.filePath("fake.json").toLocal8Bit().constData()),
                   0);
     }
+    TManualTimers Timers; // outlives the mapper, which TearDown ends
+    bool ManualTime = false;
+    // How long until the mapper's next renewal or retry falls due.
+    long long DueInMs() const { return Timers.NextDueMs() < 0 ? -1 : Timers.NextDueMs() - Timers.NowMs(); }
     void UpScripted(const QString& Json) {
         Script(Json);
         Up("scripted");
@@ -409,8 +417,10 @@ protected:
     }
     // Starts a mapper with Settings on the game port and waits for its first
     // attempt to end.
+    // (Its renewals and retries on the hand-moved timers when ManualTime is set.)
     const TPortMapping& MapWith(const TPortMapper::TSettings& Settings) {
-        mapper = std::make_unique<TPortMapper>(Settings);
+        mapper = ManualTime ? std::make_unique<TPortMapper>(Settings, nullptr, Timers)
+                            : std::make_unique<TPortMapper>(Settings);
         mapper->Start(5002);
         EXPECT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; },
                             Settings.AttemptMs + 2000));
@@ -486,12 +496,17 @@ TEST_F(ScriptedRouterTest, NatPmpLifetimeZeroIsNoMappingAndOneIsNotRenewedEveryS
 
     Script(NatPmp("198.51.100.7", "1"));
     const size_t before = Requests("natpmp-map").size();
+    ManualTime = true;
     const TPortMapping& short_ = MapWith(NatPmpOnly());
     EXPECT_EQ(short_.State, TPortMapping::Mapped);
     EXPECT_TRUE(short_.MayBeUnreachable) << "a lease that lapses before its renewal is shown Open";
     EXPECT_TRUE(short_.LeaseTooShort);
-    WaitFor([] { return false; }, 3500);
+    // The renewal falls due at the floor, and only then is the router asked again.
+    EXPECT_EQ(DueInMs(), NatPmpOnly().MinRenewMs) << "renewed faster than its floor";
     EXPECT_EQ(Requests("natpmp-map").size() - before, 1u) << "renewed faster than its floor";
+    Timers.Advance(NatPmpOnly().MinRenewMs);
+    EXPECT_TRUE(WaitFor([&] { return Requests("natpmp-map").size() - before == 2; }, 5000))
+        << "never renewed";
 }
 
 // The lease is renewed at half its lifetime: late enough not to flood the
@@ -501,13 +516,16 @@ TEST_F(ScriptedRouterTest, LeaseIsRenewedAtHalfItsLifetime) {
     if (IsSkipped()) return;
     TPortMapper::TSettings settings = NatPmpOnly();
     settings.MinRenewMs = 500;
+    ManualTime = true;
     ASSERT_TRUE(MapWith(settings).InPlace());
+    // Four seconds granted: the renewal falls due after two.
+    const long long due = DueInMs();
+    EXPECT_GE(due, 2000) << "renewed too early";
+    EXPECT_LE(due, 2000) << "renewed too late: the lease lapses around its end";
+    EXPECT_EQ(Requests("natpmp-map").size(), 1u);
+    Timers.Advance(2000);
     ASSERT_TRUE(WaitFor([&] { return Requests("natpmp-map").size() >= 2; }, 6000))
         << "never renewed";
-    const auto maps = Requests("natpmp-map");
-    const double gap = maps[1].first - maps[0].first;
-    EXPECT_GT(gap, 1.7) << "renewed too early";
-    EXPECT_LT(gap, 2.5) << "renewed too late: the lease lapses around its end";
     EXPECT_TRUE(mapper->Mapping().InPlace());
 }
 
@@ -523,7 +541,13 @@ TEST_F(ScriptedRouterTest, FailedRenewalIsTriedAgainUntilTheRouterAnswers) {
     ASSERT_TRUE(MapWith(settings).InPlace());
     Script(NatPmp("198.51.100.7", "2", true));
     ASSERT_TRUE(WaitFor([&] { return mapper->Mapping().State == TPortMapping::Failed; }, 5000));
-    WaitFor([] { return false; }, 1500); // a retry or two go unanswered as well
+    // A retry goes unanswered as well: the router hears it after the failure.
+    const auto heard = [&] {
+        return Requests(QStringLiteral("natpmp-public")).size() +
+               Requests(QStringLiteral("natpmp-map")).size();
+    };
+    const size_t atFailure = heard();
+    ASSERT_TRUE(WaitFor([&] { return heard() > atFailure; }, 6000)) << "no retry";
     EXPECT_FALSE(mapper->Mapping().InPlace());
     Script(NatPmp("198.51.100.7", "2"));
     EXPECT_TRUE(WaitFor([&] { return mapper->Mapping().InPlace(); }, 6000))

@@ -78,9 +78,6 @@ struct TRawSocket {
     }
 };
 
-void Settle(int Ms) {
-    WaitFor([] { return false; }, Ms);
-}
 
 // Descriptors the process holds (on Windows its sockets).
 int OpenDescriptors() {
@@ -330,7 +327,7 @@ TEST_F(SocketsTest, ConnectedPairExchangesTextsBothWays) {
     ASSERT_TRUE(WaitFor([&] { return !ServerGot.empty(); }));
     server.SetText("CPass");
     ASSERT_TRUE(WaitFor([&] { return !ClientGot.empty(); }));
-    Settle(100);
+    DeliverPosted();
     EXPECT_EQ(ServerGot, std::vector<QByteArray>{"5,0,4,1,00,N"});
     EXPECT_EQ(ClientGot, std::vector<QByteArray>{"CPass"});
     // FD_WRITE comes once when the connection is made, not after every send.
@@ -364,8 +361,9 @@ struct TSilentListener {
             ::connect(SocketApi::Native(queued.Fd), reinterpret_cast<sockaddr*>(&address),
                       sizeof address);
         }
-        Settle(50);
-        return true;
+        // The first fills the queue once its handshake is through.
+        sockaddr_storage peer{};
+        return WaitFor([&] { return SocketApi::PeerName(Queued[0].Fd, peer); });
     }
 };
 
@@ -388,7 +386,7 @@ TEST_F(SocketsTest, UnansweredConnectEndsAfterTimeoutAsFdConnect) {
     ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 5000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_LT(clock.elapsed(), 4000);
-    Settle(200);
+    DeliverPosted();
     EXPECT_EQ(Reports,
               (std::vector<TReport>{{client.DataSocket(), 10060, "Connection timed out"}}));
     EXPECT_FALSE(connected);
@@ -412,7 +410,7 @@ TEST_F(SocketsTest, RefusedConnectIsReportedOnceAsFdConnect) {
         // The attempt itself only "would block".
         EXPECT_TRUE(Boxes.empty() && Reports.empty());
         ASSERT_TRUE(WaitFor([&] { return !Boxes.empty() || !Reports.empty(); }));
-        Settle(200);
+        DeliverPosted();
         if (heard) {
             EXPECT_EQ(Reports,
                       (std::vector<TReport>{{client.DataSocket(), 10061, "Connection refused"}}));
@@ -463,7 +461,7 @@ TEST_F(SocketsTest, OrderlyCloseRaisesSessionClosedOnceAndDisarmsTheSocket) {
     ASSERT_EQ(SocketApi::Send(peer.Fd, "C100", 4), 4);
     peer.CloseInOrder();
     ASSERT_TRUE(WaitFor([&] { return !closed.empty(); }));
-    Settle(200);
+    DeliverPosted();
     EXPECT_EQ(ServerGot, std::vector<QByteArray>{"C100"});
     EXPECT_EQ(closed, std::vector<int>{server.DataSocket()});
     EXPECT_TRUE(server.GetText().isEmpty());
@@ -498,7 +496,7 @@ TEST_F(SocketsTest, ResetIsReportedAsFdCloseAndLaterSendsFailWithoutKilling) {
         ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
         peer.Reset();
         ASSERT_TRUE(WaitFor([&] { return !Boxes.empty() || !Reports.empty(); }));
-        Settle(100);
+        DeliverPosted();
         // The peer is gone: sending must give a report, never SIGPIPE.
         server.SetText("Restart");
         server.SetText("Restart");
@@ -555,7 +553,7 @@ TEST_F(SocketsTest, SecondIncomingConnectionReplacesAndClosesTheFirst) {
 
     server.SetText("CPass");
     ASSERT_TRUE(WaitFor([&] { return !secondGot.empty(); }));
-    Settle(100);
+    DeliverPosted();
     EXPECT_EQ(secondGot, std::vector<QByteArray>{"CPass"});
     EXPECT_TRUE(ClientGot.empty());
     EXPECT_TRUE(Reports.empty());
@@ -701,11 +699,11 @@ TEST_F(SocketsTest, LargeTextToASlowReaderArrivesWholeAndInOrder) {
     client.SetText("5,0,4,1,00,N");
     EXPECT_EQ(Reports.size(), 1u);
 
-    Settle(300);
+    DeliverPosted();
     Read(server, ServerGot);
     ServerGot.push_back(server.GetText());
     ASSERT_TRUE(WaitFor([&] { return Joined(ServerGot).size() >= big.size() + 12; }, 5000));
-    Settle(50);
+    DeliverPosted();
     EXPECT_TRUE(Joined(ServerGot) == big + "5,0,4,1,00,N");
     // Once everything waiting has gone, FD_WRITE says so.
     EXPECT_TRUE(WaitFor([&] { return ClientNeeded.size() == 2; }));
@@ -737,7 +735,7 @@ TEST_F(SocketsTest, NotificationQueuedForADisconnectedSocketIsDropped) {
     ASSERT_TRUE(first.Connect(port));
     ASSERT_TRUE(second.Connect(port));
     ASSERT_TRUE(WaitFor([&] { return !Accepted.empty(); }));
-    Settle(200);
+    DeliverPosted();
     EXPECT_EQ(notifiersLeft, 0);
     EXPECT_EQ(pendingLeft, 0);
     EXPECT_EQ(ServerNeeded, std::vector<int>{Accepted[0]});
@@ -754,8 +752,15 @@ TEST_F(SocketsTest, HandlerThatSpinsTheEventLoopGetsNoNestedNotification) {
         deepest = std::max(deepest, ++depth);
         ServerGot.push_back(Sender->GetText());
         if (ServerGot.size() == 1) {
-            QTimer::singleShot(20, &client, [&] { client.SetText("second"); });
-            Settle(200);
+            bool sent = false;
+            QTimer::singleShot(20, &client, [&] {
+                client.SetText("second");
+                sent = true;
+            });
+            // Spins until the second text has been handed over, and then until
+            // anything that would tell of it has been delivered.
+            WaitFor([&] { return sent; });
+            DeliverPosted();
         }
         --depth;
     };

@@ -1,5 +1,6 @@
 #include "app/TurnMarker.h"
 
+#include "support/paint_marker.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ namespace {
 struct TStrip {
     QFrame strip;
     QToolButton* marker;
+    std::unique_ptr<TPaintMarker> painted;
 
     template <typename TButton> static std::unique_ptr<TStrip> Make() {
         auto made = std::make_unique<TStrip>();
@@ -31,13 +33,13 @@ struct TStrip {
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
         button->setGeometry(1, 0, 19, 31);
         made->marker = button;
+        made->painted = std::make_unique<TPaintMarker>(made->strip);
         made->strip.show();
         return made;
     }
     // What the strip's backing store holds.
     QImage Look() {
-        QApplication::processEvents();
-        WaitFor([] { return false; }, 50);
+        EXPECT_TRUE(painted->WaitPainted());
         return strip.screen()->grabWindow(strip.winId()).toImage();
     }
 };

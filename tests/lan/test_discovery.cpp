@@ -140,7 +140,10 @@ TEST_F(DiscoveryTest, OwnGameIsNeverListedButOthersOnTheSameDaemonAre) {
     auto neighbour = AvahiGame(QStringLiteral("a"), QStringLiteral("Neighbour Game"));
     ASSERT_TRUE(WaitFor([&] { return Lists(own, "Neighbour Game"); }, 10000));
     ASSERT_TRUE(WaitFor([&] { return Lists(other, "Own Game"); }, 10000));
-    WaitFor([] { return false; }, 500);
+    // A game the same daemon publishes only now: once own lists it, own has
+    // long been told of its own game.
+    auto later = AvahiGame(QStringLiteral("a"), QStringLiteral("Later Game"));
+    ASSERT_TRUE(WaitFor([&] { return Lists(own, "Later Game"); }, 10000));
     EXPECT_FALSE(Lists(own, "Own Game"));
 }
 

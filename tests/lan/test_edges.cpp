@@ -24,6 +24,35 @@ bool Lists(const TDiscovery& d, const QString& name) {
     return false;
 }
 
+int ListedWithPrefix(const TDiscovery& d, const QString& prefix) {
+    int n = 0;
+    for (const TFoundGame& game : d.Games())
+        n += game.Name.startsWith(prefix);
+    return n;
+}
+
+// Counts the paint events a widget gets.
+struct TPainted : QObject {
+    explicit TPainted(QWidget& Widget) { Widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
+// How many services called Prefix... host's daemon has established: those it
+// browses among its own.
+int Established(const QString& host, const QString& prefix) {
+    Peer browse(host, {QStringLiteral("avahi-browse"), QStringLiteral("-tpk"),
+                       QStringLiteral("_dramlet._tcp")});
+    if (!browse.process.waitForFinished(30000)) return -1;
+    int n = 0;
+    for (const QByteArray& line : browse.process.readAll().split('\n'))
+        n += line.startsWith("+;") && line.contains((";" + prefix).toUtf8());
+    return n;
+}
+
 class EdgesTest : public ::testing::Test {
 protected:
     // The process's first dialog sets up fonts, style and backing store once,
@@ -34,8 +63,9 @@ protected:
         if (warm) return;
         warm = true;
         TJoinDialog first(nullptr, nullptr);
+        TPainted painted(first);
         first.show();
-        WaitFor([] { return false; }, 200);
+        ASSERT_TRUE(WaitFor([&] { return painted.Count > 0; }, 30000));
     }
     void TearDown() override {
         if (paused) {
@@ -113,15 +143,22 @@ TEST_F(EdgesTest, HostileNamesAndAddressesFromTheNetwork) {
     ASSERT_TRUE(WaitFor([&] { return Lists(d, hostile); }, 15000));
     for (auto& p : peers)
         EXPECT_FALSE(p->WaitLine(QStringLiteral("^registered")).isEmpty()) << p->output.toStdString();
-    WaitFor([] { return false; }, 3000); // time for every one of them to be resolved
+    // A game from the same machine at its own address, announced only once
+    // every hidden one was: the daemon tells of it after them, so once it is
+    // listed each of them has had its turn.
+    auto after = ZeroconfGame(QStringLiteral("Announced After"));
+    ASSERT_TRUE(WaitFor([&] { return Lists(d, QStringLiteral("Announced After")); }, 15000));
     for (const auto& h : hidden)
         EXPECT_FALSE(Lists(d, QString::fromLatin1(h.Name))) << h.Name << " is listed";
-    QStringList items;
+    QStringList items, addresses;
     for (int i = 0; i < dialog.AddressBox->count(); ++i)
-        items << dialog.AddressBox->itemText(i);
+        if (!dialog.AddressBox->itemText(i).startsWith(QStringLiteral("Announced After"))) {
+            items << dialog.AddressBox->itemText(i);
+            addresses << dialog.AddressBox->itemData(i).toString();
+        }
     ASSERT_EQ(items.size(), 1) << items.join(u'|').toStdString();
     EXPECT_EQ(items[0], QString::fromUtf8("Evil\u240ALine\u2401gnp.exe (lanbed-b.local)"));
-    EXPECT_EQ(dialog.AddressBox->itemData(0).toString(), "192.168.77.12");
+    EXPECT_EQ(addresses[0], "192.168.77.12");
 }
 
 // Services on other ports are never listed, so they never take the list's
@@ -130,7 +167,13 @@ TEST_F(EdgesTest, OtherPortsDoNotCountAgainstTheCap) {
     Services(250, 6000, QStringLiteral("Other Port"));
     TDiscovery d;
     d.StartBrowsing();
-    WaitFor([] { return false; }, 6000); // the 250 are seen first
+    // The 250 are seen first: a discovery of every port, browsing the same
+    // daemon after d began, has them listed (as many as its cap holds).
+    TDiscovery everyPort;
+    everyPort.SetListedPort(0);
+    everyPort.StartBrowsing();
+    ASSERT_TRUE(WaitFor([&] { return everyPort.Games().size() >= TDiscovery::MaxListed; }, 60000))
+        << ListedWithPrefix(everyPort, QStringLiteral("Other Port")) << " seen";
     auto game = ZeroconfGame(QStringLiteral("Real Game"));
     EXPECT_TRUE(WaitFor([&] { return Lists(d, "Real Game"); }, 20000))
         << d.Games().size() << " listed";
@@ -142,7 +185,15 @@ TEST_F(EdgesTest, OtherPortsDoNotCountAgainstTheCap) {
 // dialog does, with 2,000 of them on the network.
 TEST_F(EdgesTest, TwoThousandServicesNeverHoldTheWindow) {
     Services(2000, 5002, QStringLiteral("Flood"));
-    WaitFor([] { return false; }, 5000); // the other daemon publishes them
+    // The other daemon publishes them: enough for a full list are out.
+    int established = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            established = Established(QStringLiteral("b"), QStringLiteral("Flood"));
+            return established >= TDiscovery::MaxListed;
+        },
+        120000))
+        << established << " established";
     THeartbeat beat;
     QElapsedTimer clock;
     clock.start();
@@ -183,14 +234,16 @@ TEST_F(EdgesTest, StoppedDaemonNeverHoldsTheWindow) {
         for (int i = 0; i < 2; ++i) {
             auto dialog = std::make_unique<TJoinDialog>(nullptr, d.get());
             dialog->show();
-            WaitFor([] { return false; }, 300);
+            // Nothing on this thread waits on a timer: what the dialog set
+            // going has run once what it posted has been delivered.
+            DeliverPosted();
             dialog.reset();
         }
-        WaitFor([] { return false; }, 300);
+        DeliverPosted();
         clock.start();
         d.reset();
         EXPECT_LT(clock.elapsed(), 1000) << "closing took long";
-        WaitFor([] { return false; }, 200);
+        DeliverPosted();
         ::testing::Test::RecordProperty("LongestGapMs", int(beat->Longest()));
         EXPECT_LT(beat->Longest(), THeartbeat::HeldMs) << "the event loop was held";
         ASSERT_TRUE(Bed({QStringLiteral("avahi-resume"), QStringLiteral("a")}));

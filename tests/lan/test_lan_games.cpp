@@ -100,7 +100,11 @@ TEST_F(LanGamesTest, AnnouncingTurnedOffKeepsTheWaitingGameOffTheNetwork) {
     // A game another copy announces shows up meanwhile, so the browser works.
     auto other = AvahiGame(QStringLiteral("b"), QStringLiteral("Other Copy"));
     ASSERT_TRUE(browser->WaitCount(BrowserLine(QStringLiteral("add"), "Other Copy"), 1));
-    WaitFor([] { return false; }, 1500);
+    // A game this machine's daemon publishes only now, after the copy would
+    // have announced its own there: once the browser has it, it would have
+    // had the copy's too.
+    auto later = AvahiGame(QStringLiteral("a"), QStringLiteral("Later Game"));
+    ASSERT_TRUE(browser->WaitCount(BrowserLine(QStringLiteral("add"), "Later Game"), 1));
     EXPECT_FALSE(browser->WaitCount(Announced(), 1, 100)) << browser->output.toStdString();
 }
 

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 
@@ -27,6 +28,20 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Runs the event loop until a marker posted now has been delivered, then
+// once more until a second one has: what was posted before the first, what
+// the sockets had ready by then, and what handling those posted in turn,
+// has been handled by the end.
+inline void DeliverPosted() {
+    for (int round = 0; round < 2; ++round) {
+        bool delivered = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 }
 
 // Threads of this process. Qt's worker threads start on their first use and
@@ -48,6 +63,47 @@ inline int ThreadCount() {
                    .size());
 #endif
 }
+
+#ifndef _WIN32
+#include <unistd.h>
+
+// The stream sockets this process holds: the game's connections and
+// listeners, made, bound or not. The sockets of helper threads (a name
+// lookup's datagrams and netlink, the daemon connection of discovery, the
+// port mapper's datagrams) and of Qt are of other kinds and do not count, so
+// that one of them opening or closing its own between two counts changes
+// nothing.
+inline int OpenStreamSockets() {
+    QSet<QByteArray> others;
+    // Each table with the column of its sockets' inodes.
+    const struct {
+        const char* Path;
+        int Column;
+    } tables[] = {{"/proc/self/net/unix", 6},    {"/proc/self/net/udp", 9},
+                  {"/proc/self/net/udp6", 9},    {"/proc/self/net/raw", 9},
+                  {"/proc/self/net/raw6", 9},    {"/proc/self/net/netlink", 9},
+                  {"/proc/self/net/packet", 8}};
+    for (const auto& table : tables) {
+        QFile file(QString::fromLatin1(table.Path));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines[i].simplified().split(' ');
+            if (fields.size() > table.Column) others.insert(fields[table.Column]);
+        }
+    }
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        char link[64] = {};
+        const ssize_t n = readlink(fds.filePath(fd).toLocal8Bit().constData(), link, sizeof link - 1);
+        const QByteArray target(link, n > 0 ? int(n) : 0);
+        if (!target.startsWith("socket:[") || !target.endsWith(']')) continue;
+        if (!others.contains(target.mid(8, target.size() - 9))) ++count;
+    }
+    return count;
+}
+#endif
 
 #ifdef _WIN32
 // The sockets this process holds, found by asking every handle value of the
