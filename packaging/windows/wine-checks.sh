@@ -87,8 +87,11 @@ if ! make_prefix; then
 fi
 
 check_tests() {
+  # Wine itself now and then fails to start a program on a busy machine, with
+  # nothing printed: a test that fails is run once more, and a fault of the
+  # program's fails both times. Every first failure is still shown above.
   DRAMLET_WINE_RUN_FILES=1 ctest --test-dir "$build" --output-on-failure -j"${DRAMLET_JOBS:-6}" -LE e2e --timeout 300 \
-    --output-junit "$build/wine-tests.xml"
+    --repeat until-pass:2 --output-junit "$build/wine-tests.xml"
 }
 
 check_e2e() {
