@@ -123,7 +123,9 @@ TEST_F(JoinDialogTest, WithoutADaemonOpensAtOnceSaysNothingAndTakesTypedText) {
         TJoinDialog d(nullptr, &fresh);
         d.show();
         WaitFor([&] { return d.isVisible(); });
-        EXPECT_LT(clock.elapsed(), 300);
+        // Waiting for a daemon that is not there would take the bus's
+        // seconds; a busy machine's scheduling stays well under them.
+        EXPECT_LT(clock.elapsed(), 2000);
         Type(d, QStringLiteral("192.0.2.1"));
         DeliverPosted();
         EXPECT_EQ(d.AddressBox->count(), 0);

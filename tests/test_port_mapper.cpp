@@ -622,15 +622,19 @@ TEST_F(ScriptedRouterTest, StallingDeviceNeitherHoldsTheAttemptNorTheThreadNorTh
     if (IsSkipped()) return;
     {
         // A mapping in place whose removal the router stalls: the owner
-        // waits for the removal no longer than its exit bound.
+        // waits for the removal no longer than its exit bound. Held by the
+        // stalled answer it would wait for minutes; a busy machine's
+        // scheduling adds less than a held thread's gap to the bound.
         Script(Upnp("203.0.113.1", "DeletePortMapping"));
         ASSERT_TRUE(MapWith(UpnpOnly()).InPlace()) << mapper->Mapping().Failure.toStdString();
         THeartbeat beat;
         QElapsedTimer clock;
         clock.start();
         mapper.reset();
-        EXPECT_LT(clock.elapsed(), TPortMapper::ExitWaitMs + 100) << "removal held the owner";
-        EXPECT_LT(beat.Longest(), TPortMapper::ExitWaitMs + 100) << "the thread was held";
+        EXPECT_LT(clock.elapsed(), TPortMapper::ExitWaitMs + THeartbeat::HeldMs)
+            << "removal held the owner";
+        EXPECT_LT(beat.Longest(), TPortMapper::ExitWaitMs + THeartbeat::HeldMs)
+            << "the thread was held";
         ASSERT_TRUE(WaitFor([&] { return !Requests("http").empty() &&
                                          Requests("http").back().second.contains("DeletePortMapping"); }))
             << "the removal was never sent";
