@@ -13,7 +13,13 @@
 
 #include <QApplication>
 
+// Without valgrind's header the loop runs all the same, uncounted.
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <cstdio>
 #include <cstring>
