@@ -1,21 +1,9 @@
 #include "session/Match.h"
 
 #include "net/AccountName.h"
-#include "net/Discovery.h"
-#include "net/HostAddresses.h"
-#include "net/PortMapper.h"
 #include "net/Sockets.h"
-#include "session/NetworkSettings.h"
 
-#include <QCoreApplication>
 #include <QDir>
-
-#include <limits>
-
-namespace {
-
-
-} // namespace
 
 TMatch::TMatch(TMatchView& View, QObject* Parent)
     : QObject(Parent), FView(View), FConnection(new TConnection(View, this)),

@@ -6,14 +6,13 @@
 // only what every revision of the window offers.
 // Usage: window_shots OUTPUT_FOLDER
 #include "app/boardclass.h"
+#include "net/Sockets.h"
 #include "protocol/Messages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include "net/Sockets.h"
-
 #include <QScreen>
 #include <QWindow>
 
