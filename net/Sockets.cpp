@@ -26,6 +26,17 @@ std::function<void(int ExitCode)> SocketExitHook;
 
 namespace {
 
+// Ends a connection so that the peer sees its stream end, not a reset: the
+// end goes out first, then what the peer already sent is read away unseen
+// (closing with unread data would reset it), then the socket is closed.
+void EndInOrder(int Socket) {
+    shutdown(SocketApi::Native(Socket), SocketApi::ShutSend);
+    char discard[4096];
+    for (int i = 0; i < 16 && SocketApi::Receive(Socket, discard, sizeof discard) > 0; ++i) {
+    }
+    SocketApi::Close(Socket);
+}
+
 void ShowSocketBox(const QString& Caption, const QString& Text) {
     if (SocketMessageBoxHook) SocketMessageBoxHook(Caption, Text);
 }
@@ -331,17 +342,8 @@ void TSockets::RefuseSession() {
     const int listener = FListenSocket;
     const int socket = SocketApi::Accept(listener, nullptr);
     const int error = socket < 0 ? Fail() : 0;
-    if (socket >= 0) {
-        // An orderly end tells the connector it was turned away. Its end comes
-        // before anything else: what it already sent is read away unseen, so
-        // that the close does not turn into a reset that would look like a
-        // broken connection.
-        shutdown(SocketApi::Native(socket), SocketApi::ShutSend);
-        char discard[4096];
-        for (int i = 0; i < 16 && SocketApi::Receive(socket, discard, sizeof discard) > 0; ++i) {
-        }
-        SocketApi::Close(socket);
-    }
+    // An orderly end tells the connector it was turned away.
+    if (socket >= 0) EndInOrder(socket);
     Select.Accepted(listener, -1);
     if (socket < 0) ReportError(listener, QStringLiteral("Accept"), error);
 }
@@ -637,6 +639,19 @@ void TSockets::Disconnect() {
     }
     if (result != 0)
         ReportError(FDataSocket, QStringLiteral("Disconnect (closesocket)"), LastError);
+    FDataSocket = -1;
+}
+
+void TSockets::CloseInOrder() {
+    const int socket = FDataSocket;
+    if (socket < 0 || !OwnSockets.count(socket)) {
+        Disconnect();
+        return;
+    }
+    Select.Select(socket, 0);
+    CancelBlockingCall();
+    OwnSockets.erase(socket);
+    EndInOrder(socket);
     FDataSocket = -1;
 }
 

@@ -97,6 +97,9 @@ public:
     QByteArray GetText();
     // Closes DataSocket at once (unsent data is dropped) and sets it to -1.
     void Disconnect();
+    // Ends DataSocket's connection in order, as RefuseSession ends one it
+    // turns away, and sets it to -1.
+    void CloseInOrder();
     // The text of the "WINSOCK ERROR" box with which the last StartListen or
     // SConnect stopped before making a socket, or empty.
     QString StoppedBy() const { return FStoppedBy; }

@@ -145,6 +145,8 @@ enum class TExtension : int {
     TakebackAsk = 27,
     TakebackAccept = 28,
     TakebackDecline = 29,
+    GameId = 30, // the starting copy names the game just begun
+    Resume = 31, // how far this copy's record of the game goes, on meeting again
 };
 inline constexpr int ExtensionDataLimit = 9999;
 

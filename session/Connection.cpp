@@ -55,9 +55,9 @@ void TConnection::Activate(const QString& Address) {
     FSocket->Timeout = 30;
     // A dead link is found within about 25 s of silence; an opponent who only
     // thinks is never taken for gone, its system answering the probes.
-    FSocket->KeepAliveIdle = 10;
-    FSocket->KeepAliveInterval = 5;
-    FSocket->KeepAliveProbes = 3;
+    FSocket->KeepAliveIdle = KeepAlive.Idle;
+    FSocket->KeepAliveInterval = KeepAlive.Interval;
+    FSocket->KeepAliveProbes = KeepAlive.Probes;
     FSocket->OnDataAvailable = [this](TSockets*, int) {
         if (!IsClosed() && OnReceived) OnReceived(FSocket->GetText());
     };
@@ -131,6 +131,20 @@ void TConnection::Close() {
     else
         delete FSocket;
     FSocket = nullptr;
+}
+
+void TConnection::TurnAway() {
+    if (FState != TState::HostConnected) return;
+    FState = TState::Listening;
+    FSession = TPeerSession();
+    if (FSocket && FSocket->DataSocket() >= 0) FSocket->CloseInOrder();
+}
+
+void TConnection::CancelJoin() {
+    // Inside SConnect the attempt is wound up once it returns.
+    if (FState != TState::Joining || FInsideConnect) return;
+    FState = TState::Idle;
+    FSocket->Disconnect();
 }
 
 void TConnection::OpenOffline(bool Host, std::function<void(const QByteArray&)> Outgoing) {

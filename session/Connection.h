@@ -30,6 +30,14 @@ public:
         Closed,          // over for good
     };
 
+    // The system's probes of a silent link: after Idle seconds of silence,
+    // every Interval seconds, the link given up after Probes unanswered ones.
+    struct TKeepAlive {
+        int Idle = 10;
+        int Interval = 5;
+        int Probes = 3;
+    };
+
     TConnection(TMatchView& View, QObject* Parent);
     ~TConnection() override;
 
@@ -55,6 +63,13 @@ public:
     void Join(const QString& Address);
     // Sends the leave message and closes for good; nothing is told after it.
     void Close();
+    // The starting copy ends the connection of an opponent it will not play,
+    // in order, and listens on; nothing is told, and OnEnded is not called.
+    void TurnAway();
+    // Gives up an attempt to join under way, quietly: Start and Join work again.
+    void CancelJoin();
+    // Applied to the socket at activation.
+    TKeepAlive KeepAlive;
     // Up with an opponent who has no socket (PlayOffline): what is sent goes
     // to Outgoing, or nowhere.
     void OpenOffline(bool Host, std::function<void(const QByteArray&)> Outgoing);

@@ -2,17 +2,31 @@
 
 #include "net/AccountName.h"
 #include "net/Sockets.h"
+#include "session/Resume.h"
 
 #include <QDir>
 
-TMatch::TMatch(TMatchView& View, QObject* Parent)
+TMatch::TMatch(TMatchView& View, QObject* Parent, TTimerSource& Timers)
     : QObject(Parent), FView(View), FConnection(new TConnection(View, this)),
       FPresence(new TPresence(View, this)), FStore(std::make_unique<TSettingsStore>()),
-      FScores(*FStore), FChat(View) {
+      FScores(*FStore), FChat(View), FRejoin(Timers) {
     FConnection->OnOpened = [this] {
         ShowConnected();
-        SendScores();
+        // A starting copy that waits for its opponent says nothing until the
+        // connector shows it is a Dramlet: a classic one is turned away unseen.
+        if (!(IsHost() && FRejoin.Answering())) SendScores();
     };
+    // The joining copy tries again to the address it joined.
+    FRejoin.OnRetry = [this] {
+        if (State() == TConnection::TState::Idle) FConnection->Join(QString());
+    };
+    FRejoin.OnGraceOver = [this] { ShowWaiting(); };
+    FRejoin.OnNoAnswer = [this] { NotTheGame(tr("it did not say which game it brings")); };
+    TRejoin::TSettings rejoin;
+    bool ok = false;
+    const int grace = FStore->ReadText(QStringLiteral("Network"), QStringLiteral("ResumeWaitSeconds")).toInt(&ok);
+    if (ok && grace > 0) rejoin.GraceMs = std::min(grace, 86400) * 1000;
+    FRejoin.SetSettings(rejoin);
     FConnection->OnReceived = [this](const QByteArray& Text) { ReceiveText(Text); };
     FConnection->OnEnded = [this] { ConnectionEnded(); };
     FConnection->OnChanged = [this] { ShowState(); };
@@ -41,6 +55,7 @@ void TMatch::FinishActivationNow() {
 
 void TMatch::ActivateWithAddress(const QString& Address) {
     if (State() != TConnection::TState::Activating) return;
+    FConnection->KeepAlive = KeepAlive;
     FConnection->Activate(Address);
     // Loopback alone is no network: another machine cannot reach it.
     const bool reachable =
@@ -67,12 +82,19 @@ TControlsState TMatch::Controls() const {
     // Start and Join while neither listening nor joining; the starting copy's
     // Start restarts a decided game.
     TControlsState state;
+    // The player may always stop waiting for an opponent who lost the link:
+    // the starting copy by Restart, the joining one by Start or Join.
+    if (FRejoin.Waiting() && !OpponentOnLine())
+        return IsHost() ? TControlsState{.Start = true, .Join = false, .Restarts = true}
+                        : TControlsState{};
     if (IsHost())
         state = {.Start = OpponentOnLine() && FGame.Decided(), .Join = false,
                  .Pass = OpponentOnLine(), .Restarts = true};
     else if (State() == TConnection::TState::Joining || OpponentOnLine())
         state = {false, false, OpponentOnLine()};
     if (!OpponentOnLine()) return state;
+    // A connection that may bring a waiting game back plays nothing until it has.
+    if (FRejoin.Answering()) return {.Start = false, .Join = false, .Restarts = state.Restarts};
     state.PeerClassic = !FChannel.Speaks();
     state.Resign = FChannel.Offers(QStringLiteral("resign")) && !FGame.Decided();
     state.Draw = FChannel.MayAsk(TRequest::Draw) && !FGame.Decided();
@@ -83,7 +105,8 @@ TControlsState TMatch::Controls() const {
 
 TTurnShown TMatch::Turn() const {
     // Nobody is to move in a decided game.
-    if (!OpponentOnLine() || IsClosed() || FGame.Decided()) return TTurnShown::None;
+    if (!OpponentOnLine() || IsClosed() || FGame.Decided() || FRejoin.Answering())
+        return TTurnShown::None;
     return LocalToMove() ? TTurnShown::Own : TTurnShown::Opponent;
 }
 
@@ -94,6 +117,13 @@ void TMatch::ShowState() {
 }
 
 void TMatch::Start() {
+    if (FRejoin.Waiting() && !OpponentOnLine()) {
+        const QString who = FRejoin.Opponent();
+        FConnection->CancelJoin();
+        GiveUpWaiting(who.isEmpty() ? tr("The game was ended; it is not counted.")
+                                    : tr("The game with %1 was ended; it is not counted.").arg(who));
+        if (IsHost()) return;
+    }
     if (IsHost()) {
         // Restart: only a decided game with the opponent still there.
         if (Controls().Start) Restart();
@@ -110,9 +140,11 @@ void TMatch::Restart() {
     if (IsClosed()) return;
     if (IsHost()) Send(RestartMessage);
     ApplyRestart();
+    NameTheGame();
 }
 
 void TMatch::ApplyRestart() {
+    FRejoin.SetGameId({});
     LapseRequests(true);
     FGame.Restart();
     ShowState();
@@ -124,12 +156,16 @@ void TMatch::Join() {
     // Cancel, or no address, leaves everything as it was; the window may
     // also have gone while the dialog was open.
     if (!FView.AskJoinAddress(address) || address.trimmed().isEmpty() || IsClosed()) return;
+    if (FRejoin.Waiting() && !OpponentOnLine()) {
+        FConnection->CancelJoin();
+        GiveUpWaiting(tr("The game was ended; it is not counted."));
+    }
     FView.ShowStatus(tr("Looking for game."));
     FConnection->Join(address.trimmed());
 }
 
 void TMatch::Pass() {
-    if (IsClosed() || !OpponentOnLine() || !LocalToMove() || FGame.Decided()) return;
+    if (!Controls().Pass || !LocalToMove() || FGame.Decided()) return;
     FGame.Pass();
     LapseRequests(false);
     Send(PassMessage);
@@ -171,16 +207,28 @@ void TMatch::ShowOwnAddress() {
 }
 
 void TMatch::UpdateAnnouncement() {
-    const bool waiting =
-        State() == TConnection::TState::Listening && Socket()->ListenSocket() >= 0;
+    // A game that waits for its own opponent is not offered to others.
+    const bool waiting = State() == TConnection::TState::Listening &&
+                         Socket()->ListenSocket() >= 0 && !FRejoin.Waiting();
     FPresence->Announce(waiting, PlayerName(), waiting ? quint16(Socket()->ListeningPort()) : 0);
 }
 
 // --- The connection ----------------------------------------------------------
 
 void TMatch::ConnectionEnded() {
+    // A game between two Dramlets that is not over waits for its opponent.
+    const bool resumable = FChannel.Offers(QStringLiteral("resume")) &&
+                           !FRejoin.GameId().isEmpty() && !FGame.Decided() && !FRejoin.Answering();
+    const QString opponent = FChannel.OpponentName();
     // Requests die with the connection, and the name with the opponent.
     FChannel.Reset();
+    if (resumable) {
+        FRejoin.Wait(opponent, !IsHost());
+        ShowWaiting();
+    } else if (FRejoin.Waiting()) {
+        FRejoin.Failed();
+        ShowWaiting();
+    }
     FView.ShowOpponentName(QString());
     ShowRequestState();
     ShowState();
@@ -189,14 +237,21 @@ void TMatch::ConnectionEnded() {
 
 void TMatch::ShowConnected() {
     FChannel.Reset();
+    FResumeSent = false;
     FView.ShowOpponentName(QString());
     UpdateAnnouncement();
     FSplitter.Reset();
-    // Every opponent begins at the opening position, as the joining copy
-    // does: a game left unfinished by an earlier opponent counts for nobody.
-    ApplyRestart();
+    if (FRejoin.Waiting()) {
+        // The game stays as it is until the peer shows whether it brings it back.
+        FRejoin.Connected();
+        FView.ShowStatus(tr("Connected; checking that it is the same game..."));
+    } else {
+        // Every opponent begins at the opening position, as the joining copy
+        // does: a game left unfinished by an earlier opponent counts for nobody.
+        ApplyRestart();
+        FView.ShowStatus(tr("Connected to opponent."));
+    }
     if (Socket()) FView.ShowOpponentAddress(Socket()->IPAddr);
-    FView.ShowStatus(tr("Connected to opponent."));
     FView.ShowSides(IsHost());
     ShowState();
 }
@@ -234,7 +289,9 @@ void TMatch::SendScores() {
 
 bool TMatch::CanPickUp(int Row, int Col) const {
     // With no opponent on the line a move would go nowhere: nothing is picked up.
-    if (IsClosed() || !OpponentOnLine() || FGame.Decided() || !LocalToMove()) return false;
+    if (IsClosed() || !OpponentOnLine() || FGame.Decided() || !LocalToMove() ||
+        FRejoin.Answering())
+        return false;
     if (FGame.At(Row, Col).Side != LocalSide()) return false;
     return !FGame.InJumpSequence() || (Row == FGame.ChainRow() && Col == FGame.ChainCol());
 }
@@ -265,7 +322,14 @@ void TMatch::StepPlayed(bool MoreJumps) {
 
 void TMatch::ReceiveText(const QByteArray& Text) {
     if (IsClosed()) return;
+    bool scores = false;
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {
+        // Until a connection has shown whether it brings the waiting game
+        // back, a Dramlet's game messages are for some other game.
+        if (FRejoin.Answering() && FChannel.Speaks() &&
+            (message.Kind == TMessageKind::Move || message.Kind == TMessageKind::Pass ||
+             message.Kind == TMessageKind::Restart))
+            continue;
         switch (message.Kind) {
         case TMessageKind::Move:
             // Against the rules: dropped whole like a malformed message; what
@@ -285,6 +349,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             FScores.OpponentSaid(OneLine(message.Wins), OneLine(message.Losses));
             FView.ShowOpponentCounts(FScores.OpponentWins(), FScores.OpponentLosses());
             FConnection->ScoresArrived();
+            scores = true;
             break;
         case TMessageKind::Leave:
             FView.ShowStatus(tr("Opponent has left the game."));
@@ -312,6 +377,9 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             break;
         }
     }
+    // Scores without a hello: a classic copy, which cannot bring a game back.
+    if (scores && FRejoin.Answering() && !FChannel.Speaks())
+        NotTheGame(tr("its copy cannot resume games"));
 }
 
 void TMatch::ApplyPass() {
@@ -380,6 +448,8 @@ void TMatch::SendExtension(TExtension Kind, const QByteArray& Data) {
 
 void TMatch::HelloArrived() {
     if (!FChannel.HelloArrived()) return;
+    // A waiting starting copy has said nothing yet: a Dramlet hears its scores now.
+    if (IsHost() && FRejoin.Answering()) SendScores();
     SendExtension(TExtension::Features, TPeerChannel::OwnFeatures());
     SendExtension(TExtension::Name, PlayerName().toUtf8());
     ShowState();
@@ -442,7 +512,17 @@ void TMatch::UndoLastTurn() {
 
 void TMatch::ApplyExtension(const TPeerMessage& Message) {
     if (!OpponentOnLine()) return;
+    const TExtension kind = TExtension(Message.Extension);
+    if (kind == TExtension::Resume && FChannel.Speaks()) return ResumeStateArrived(Message.Data);
+    if (kind == TExtension::GameId && FChannel.Speaks() && !IsHost() && IsGameId(Message.Data))
+        return FRejoin.SetGameId(Message.Data);
     Apply(FChannel.Receive(Message, Facts()));
+    if (kind == TExtension::Features) {
+        if (FRejoin.Answering() && !FChannel.Offers(QStringLiteral("resume")))
+            NotTheGame(tr("its copy cannot resume games"));
+        else
+            SendResumeState();
+    }
     ShowRequestState();
     ShowState();
 }
@@ -482,4 +562,99 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
         FView.ShowStatus(Outcome.Text);
         break;
     }
+}
+
+// --- A game that lost its link -------------------------------------------------------
+
+void TMatch::ShowWaiting() {
+    const QString who = FRejoin.Opponent().isEmpty() ? tr("your opponent") : FRejoin.Opponent();
+    if (FRejoin.GraceOver())
+        FView.ShowStatus(IsHost() ? tr("%1 has not come back. Wait on, or press Restart to end the "
+                                       "game (it is not counted).").arg(who)
+                                  : tr("%1 has not come back. Wait on, or press Start or Join to "
+                                       "end the game (it is not counted).").arg(who));
+    else
+        FView.ShowStatus(IsHost() ? tr("The connection to %1 was lost. Waiting for them to come "
+                                       "back...").arg(who)
+                                  : tr("The connection to %1 was lost. Trying to get it back...")
+                                        .arg(who));
+    ShowState();
+    UpdateAnnouncement();
+}
+
+void TMatch::SendResumeState() {
+    if (FResumeSent || !FChannel.Offers(QStringLiteral("resume"))) return;
+    FResumeSent = true;
+    // A copy with no game waiting says so: an empty identity.
+    const QByteArray id = FRejoin.Waiting() ? FRejoin.GameId() : QByteArray();
+    SendExtension(TExtension::Resume, EncodeResumeState(ResumeStateOf(FGame, id)));
+}
+
+void TMatch::ResumeStateArrived(const QByteArray& Data) {
+    TResumeState peer;
+    const bool read = DecodeResumeState(Data, peer);
+    if (!FRejoin.Waiting()) {
+        // Nothing waits here. The starting copy names the game in progress,
+        // or begins a new one when the joining copy held its moves back for
+        // a game of its own.
+        if (IsHost() && read && !peer.Id.isEmpty())
+            Restart();
+        else if (IsHost() && FRejoin.GameId().isEmpty())
+            NameTheGame();
+        return;
+    }
+    if (!FRejoin.Answering()) return;
+    if (!read) return NotTheGame(tr("its answer could not be read"));
+    TResumeVerdict verdict = JudgeResume(ResumeStateOf(FGame, FRejoin.GameId()), peer, LocalSide());
+    if (verdict == TResumeVerdict::PeerAhead && !CatchUp(FGame, peer))
+        verdict = TResumeVerdict::Diverged;
+    const QString who = FRejoin.Opponent().isEmpty() ? tr("your opponent") : FRejoin.Opponent();
+    switch (verdict) {
+    case TResumeVerdict::Same:
+    case TResumeVerdict::OwnAhead:
+    case TResumeVerdict::PeerAhead:
+        FRejoin.Stop();
+        FView.ShowStatus(tr("Connected again: the game with %1 goes on.").arg(who));
+        ShowState();
+        break;
+    case TResumeVerdict::OtherGame:
+        NotTheGame(tr("it is not the same game"));
+        break;
+    case TResumeVerdict::Diverged:
+        GiveUpWaiting(tr("The game with %1 cannot go on: the two copies' records of it differ. "
+                         "A new game begins.").arg(who));
+        break;
+    }
+}
+
+void TMatch::NotTheGame(const QString& Why) {
+    if (!FRejoin.Answering()) return;
+    if (IsHost()) {
+        // The seat stays the opponent's: the connector is turned away.
+        FConnection->TurnAway();
+        FChannel.Reset();
+        FView.ShowOpponentName(QString());
+        FRejoin.Failed();
+        ShowWaiting();
+        FChat.Notice({tr("A connection was turned away: %1.").arg(Why)});
+        return;
+    }
+    const QString who = FRejoin.Opponent().isEmpty() ? tr("your opponent") : FRejoin.Opponent();
+    GiveUpWaiting(tr("The game with %1 cannot go on: %2. A new game begins.").arg(who, Why));
+}
+
+void TMatch::GiveUpWaiting(const QString& Why) {
+    FRejoin.Stop();
+    if (IsHost() && OpponentOnLine())
+        Restart();
+    else
+        ApplyRestart();
+    FView.ShowStatus(Why);
+    UpdateAnnouncement();
+}
+
+void TMatch::NameTheGame() {
+    if (!IsHost() || !OpponentOnLine() || !FChannel.Offers(QStringLiteral("resume"))) return;
+    FRejoin.SetGameId(NewGameId());
+    SendExtension(TExtension::GameId, FRejoin.GameId());
 }

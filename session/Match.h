@@ -8,6 +8,7 @@
 #include "session/Chat.h"
 #include "session/Connection.h"
 #include "session/Presence.h"
+#include "session/Rejoin.h"
 #include "session/Scores.h"
 #include "session/SettingsStore.h"
 
@@ -33,7 +34,9 @@ class TSockets;
 class TMatch : public QObject {
     Q_OBJECT
 public:
-    explicit TMatch(TMatchView& View, QObject* Parent = nullptr);
+    // Timers: where the waits for an opponent who lost the link come from.
+    explicit TMatch(TMatchView& View, QObject* Parent = nullptr,
+                    TTimerSource& Timers = TTimerSource::Real());
     // Close, if it has not run.
     ~TMatch() override;
 
@@ -42,6 +45,8 @@ public:
     // alone. Tests give fake sources and a bound of 0 (answer at once).
     TAddressSources AddressSources = SystemAddressSources();
     int AddressLookupBoundMs = 5000;
+    // How soon a dead link is found; tests shorten it.
+    TConnection::TKeepAlive KeepAlive;
 
     // First time only: says the network is being looked for and starts the
     // local address lookup; the socket is made when the answer is there.
@@ -143,6 +148,8 @@ public:
     // moves, Pass does nothing, nothing from the peer changes it and no
     // further result is counted.
     bool GameDecided() const { return FGame.Decided(); }
+    // A game between two Dramlets lost its link and waits for that opponent.
+    bool WaitingForOpponent() const { return FRejoin.Waiting(); }
     int32_t Wins() const { return FScores.Wins(); }
     int32_t Losses() const { return FScores.Losses(); }
     // Test seam: sets both counts as shown, without saving them (a count the
@@ -198,6 +205,22 @@ private:
     void ShowState();
 
     void ApplyExtension(const TPeerMessage& Message);
+    // The link went mid-game between two Dramlets: the game waits.
+    void WaitForOpponent();
+    // Says what the wait is at, by the opponent's name.
+    void ShowWaiting();
+    // Sends this copy's resume state once the peer can read it.
+    void SendResumeState();
+    // The peer's state arrived: the game goes on, the connector is turned
+    // away, or a new game begins.
+    void ResumeStateArrived(const QByteArray& Data);
+    // The waiting game is given up (the player's choice, or it cannot come
+    // back): Why is told, and a new game begins.
+    void GiveUpWaiting(const QString& Why);
+    // The connection that came while waiting does not bring the game back.
+    void NotTheGame(const QString& Why);
+    // The starting copy names the game just begun, for a peer that resumes.
+    void NameTheGame();
     // Carries out what the channel said a message or an answer comes to.
     void Apply(const TChannelOutcome& Outcome);
     void HelloArrived();
@@ -223,13 +246,12 @@ private:
     TPresence* FPresence; // this machine on the network, a child of the match
     std::unique_ptr<TSettingsStore> FStore;
     TScores FScores; // reads the store above
-
-
-
     TMessageSplitter FSplitter;
     TChat FChat;
 
     TGame FGame;
     TPeerChannel FChannel;
+    TRejoin FRejoin;
+    bool FResumeSent = false; // on this connection
     QString FPlayerName; // from the settings or the menu; empty: the account's name
 };

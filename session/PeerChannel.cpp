@@ -74,7 +74,7 @@ bool TPeerChannel::HelloArrived() {
 }
 
 QByteArray TPeerChannel::OwnFeatures() {
-    return "name,chat,resign,draw,rematch,takeback";
+    return "name,chat,resign,draw,rematch,takeback,resume";
 }
 
 bool TPeerChannel::Heard(TRequest Kind, int Turns) {
