@@ -218,7 +218,8 @@ void TMatch::UpdateAnnouncement() {
 void TMatch::ConnectionEnded() {
     // A game between two Dramlets that is not over waits for its opponent.
     const bool resumable = FChannel.Offers(QStringLiteral("resume")) &&
-                           !FRejoin.GameId().isEmpty() && !FGame.Decided() && !FRejoin.Answering();
+                           !FRejoin.GameId().isEmpty() && !FGame.Decided() &&
+                           !FRejoin.Answering() && !IsClosed();
     const QString opponent = FChannel.OpponentName();
     // Requests die with the connection, and the name with the opponent.
     FChannel.Reset();

@@ -148,6 +148,12 @@ public:
     // moves, Pass does nothing, nothing from the peer changes it and no
     // further result is counted.
     bool GameDecided() const { return FGame.Decided(); }
+    // The game in progress would wait for its opponent should the link go:
+    // between two Dramlets that both resume games, agreed and undecided.
+    bool Resumable() const {
+        return OpponentOnLine() && FChannel.Offers(QStringLiteral("resume")) &&
+               !FRejoin.GameId().isEmpty() && !FGame.Decided() && !FRejoin.Answering();
+    }
     // A game between two Dramlets lost its link and waits for that opponent.
     bool WaitingForOpponent() const { return FRejoin.Waiting(); }
     int32_t Wins() const { return FScores.Wins(); }

@@ -953,6 +953,70 @@
         <source>The other player is already in a game.</source>
         <translation>Der andere Spieler spielt schon eine Partie.</translation>
     </message>
+    <message>
+        <source>it did not say which game it brings</source>
+        <translation>sie hat nicht gesagt, welches Spiel sie mitbringt</translation>
+    </message>
+    <message>
+        <source>The game was ended; it is not counted.</source>
+        <translation>Das Spiel wurde beendet; es wird nicht gezählt.</translation>
+    </message>
+    <message>
+        <source>The game with %1 was ended; it is not counted.</source>
+        <translation>Das Spiel mit %1 wurde beendet; es wird nicht gezählt.</translation>
+    </message>
+    <message>
+        <source>Connected; checking that it is the same game...</source>
+        <translation>Verbunden; es wird geprüft, ob es dasselbe Spiel ist...</translation>
+    </message>
+    <message>
+        <source>its copy cannot resume games</source>
+        <translation>sein Programm kann Spiele nicht fortsetzen</translation>
+    </message>
+    <message>
+        <source>your opponent</source>
+        <translation>deinem Gegner</translation>
+    </message>
+    <message>
+        <source>%1 has not come back. Wait on, or press Restart to end the game (it is not counted).</source>
+        <translation>%1 ist nicht zurückgekommen. Warte weiter, oder drücke „Neu starten“, um das Spiel zu beenden (es wird nicht gezählt).</translation>
+    </message>
+    <message>
+        <source>%1 has not come back. Wait on, or press Start or Join to end the game (it is not counted).</source>
+        <translation>%1 ist nicht zurückgekommen. Warte weiter, oder drücke „Starten“ oder „Beitreten“, um das Spiel zu beenden (es wird nicht gezählt).</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting for them to come back...</source>
+        <translation>Die Verbindung zu %1 ist abgerissen. Warte auf die Rückkehr...</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Trying to get it back...</source>
+        <translation>Die Verbindung zu %1 ist abgerissen. Sie wird wiederhergestellt...</translation>
+    </message>
+    <message>
+        <source>its answer could not be read</source>
+        <translation>seine Antwort war nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Connected again: the game with %1 goes on.</source>
+        <translation>Wieder verbunden: das Spiel mit %1 geht weiter.</translation>
+    </message>
+    <message>
+        <source>it is not the same game</source>
+        <translation>es ist nicht dasselbe Spiel</translation>
+    </message>
+    <message>
+        <source>The game with %1 cannot go on: the two copies&apos; records of it differ. A new game begins.</source>
+        <translation>Das Spiel mit %1 kann nicht weitergehen: die Aufzeichnungen beider Seiten weichen voneinander ab. Ein neues Spiel beginnt.</translation>
+    </message>
+    <message>
+        <source>A connection was turned away: %1.</source>
+        <translation>Eine Verbindung wurde abgewiesen: %1.</translation>
+    </message>
+    <message>
+        <source>The game with %1 cannot go on: %2. A new game begins.</source>
+        <translation>Das Spiel mit %1 kann nicht weitergehen: %2. Ein neues Spiel beginnt.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>

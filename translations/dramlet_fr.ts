@@ -953,6 +953,70 @@
         <source>The other player is already in a game.</source>
         <translation>L&apos;autre joueur est déjà dans une partie.</translation>
     </message>
+    <message>
+        <source>it did not say which game it brings</source>
+        <translation>elle n&apos;a pas dit quelle partie elle apporte</translation>
+    </message>
+    <message>
+        <source>The game was ended; it is not counted.</source>
+        <translation>La partie a été arrêtée ; elle n&apos;est pas comptée.</translation>
+    </message>
+    <message>
+        <source>The game with %1 was ended; it is not counted.</source>
+        <translation>La partie avec %1 a été arrêtée ; elle n&apos;est pas comptée.</translation>
+    </message>
+    <message>
+        <source>Connected; checking that it is the same game...</source>
+        <translation>Connecté ; vérification qu&apos;il s&apos;agit de la même partie...</translation>
+    </message>
+    <message>
+        <source>its copy cannot resume games</source>
+        <translation>son programme ne sait pas reprendre une partie</translation>
+    </message>
+    <message>
+        <source>your opponent</source>
+        <translation>votre adversaire</translation>
+    </message>
+    <message>
+        <source>%1 has not come back. Wait on, or press Restart to end the game (it is not counted).</source>
+        <translation>%1 n&apos;est pas revenu. Attendez encore, ou appuyez sur « Recommencer » pour arrêter la partie (elle n&apos;est pas comptée).</translation>
+    </message>
+    <message>
+        <source>%1 has not come back. Wait on, or press Start or Join to end the game (it is not counted).</source>
+        <translation>%1 n&apos;est pas revenu. Attendez encore, ou appuyez sur « Démarrer » ou « Rejoindre » pour arrêter la partie (elle n&apos;est pas comptée).</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting for them to come back...</source>
+        <translation>La connexion avec %1 a été perdue. En attente de son retour...</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Trying to get it back...</source>
+        <translation>La connexion avec %1 a été perdue. Tentative de la rétablir...</translation>
+    </message>
+    <message>
+        <source>its answer could not be read</source>
+        <translation>sa réponse était illisible</translation>
+    </message>
+    <message>
+        <source>Connected again: the game with %1 goes on.</source>
+        <translation>Reconnecté : la partie avec %1 continue.</translation>
+    </message>
+    <message>
+        <source>it is not the same game</source>
+        <translation>ce n&apos;est pas la même partie</translation>
+    </message>
+    <message>
+        <source>The game with %1 cannot go on: the two copies&apos; records of it differ. A new game begins.</source>
+        <translation>La partie avec %1 ne peut pas continuer : les deux relevés de la partie diffèrent. Une nouvelle partie commence.</translation>
+    </message>
+    <message>
+        <source>A connection was turned away: %1.</source>
+        <translation>Une connexion a été refusée : %1.</translation>
+    </message>
+    <message>
+        <source>The game with %1 cannot go on: %2. A new game begins.</source>
+        <translation>La partie avec %1 ne peut pas continuer : %2. Une nouvelle partie commence.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>

@@ -1,0 +1,225 @@
+// A game between two Dramlets whose link dies: both sides are told, the
+// starting copy keeps the seat against anyone else, the joining copy gets the
+// connection back once traffic flows again, and the two go on with the same
+// game, the move that was under way included. In a network namespace of the
+// test's own, with nftables dropping the traffic, real sockets on both sides
+// and the waits' timers moved by the test.
+#include "net/Sockets.h"
+#include "protocol/Messages.h"
+#include "session/Match.h"
+#include "support/address_sources.h"
+#include "support/fake_view.h"
+#include "support/manual_timers.h"
+#include "support/namespace_child.h"
+#include "support/scripted_peer.h"
+#include "support/test_support.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sched.h>
+
+namespace {
+
+bool Shell(const QString& Command) {
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("sh"), {QStringLiteral("-c"), Command});
+    return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit &&
+           run.exitCode() == 0;
+}
+
+// Nothing gets through to or from the game port at 127.0.0.1, either way;
+// other loopback addresses still reach it.
+bool CutLink() {
+    return Shell(QStringLiteral(
+        "nft add table inet cut && "
+        "nft add chain inet cut out '{ type filter hook output priority 0; }' && "
+        "nft add rule inet cut out ip daddr 127.0.0.1 tcp dport 5002 drop && "
+        "nft add rule inet cut out ip saddr 127.0.0.1 tcp sport 5002 drop"));
+}
+
+bool RestoreLink() {
+    return Shell(QStringLiteral("nft delete table inet cut"));
+}
+
+TAddressSources Sources() {
+    return {[] { return std::optional<std::string>("dramlet-test"); },
+            [](const std::string&) {
+                return std::optional<std::vector<TIPv4Address>>(std::vector{Ip("192.0.2.7")});
+            },
+            [] { return std::vector<TInterfaceAddress>(); }};
+}
+
+} // namespace
+
+class RejoinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (unshare(CLONE_NEWNET) != 0) {
+            const QString unavailable = NamespacesUnavailable();
+            if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
+            FAIL() << "no network namespace: " << std::strerror(errno);
+        }
+        const QString missing = NotInstalled({{"nft", "nftables"}, {"ip", "iproute2"}});
+        if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+        ASSERT_TRUE(Shell(QStringLiteral("ip link set lo up")));
+        ClearScoreStore();
+        host = Make(hostView);
+        host->SetPlayerName(QStringLiteral("Hanna"));
+        host->Start();
+        ASSERT_GE(host->Socket()->ListenSocket(), 0);
+    }
+    void TearDown() override {
+        joiner.reset();
+        host.reset();
+    }
+    std::unique_ptr<TMatch> Make(TFakeView& View) {
+        auto match = std::make_unique<TMatch>(View, nullptr, timers);
+        match->AddressSources = Sources();
+        match->AddressLookupBoundMs = 0;
+        // Quick probes, so that a dead link is found in seconds.
+        match->KeepAlive = {1, 1, 2};
+        match->Activate();
+        return match;
+    }
+    // The joining copy, named Jonas, in a game the two have agreed on.
+    void Join() {
+        joiner = Make(joinerView);
+        joiner->SetPlayerName(QStringLiteral("Jonas"));
+        joinerView.Ask = [](QString& a) {
+            a = QStringLiteral("127.0.0.1");
+            return true;
+        };
+        joiner->Join();
+        ASSERT_TRUE(WaitFor([&] { return host->Resumable() && joiner->Resumable(); }, 10000));
+        EXPECT_EQ(hostView.OpponentName, "Jonas");
+    }
+    bool Move(TMatch& Mover, int FromRow, int FromCol, int ToRow, int ToCol) {
+        const int before = Mover.Game().TurnCount();
+        return Mover.TryMove(FromRow, FromCol, ToRow, ToCol) && Mover.Game().TurnCount() == before + 1;
+    }
+    bool SameGame() const {
+        return host->Game().Position() == joiner->Game().Position() &&
+               host->Game().Turns() == joiner->Game().Turns();
+    }
+
+    TManualTimers timers;
+    TFakeView hostView, joinerView;
+    std::unique_ptr<TMatch> host, joiner;
+};
+
+TEST_F(RejoinTest, ADeadLinkIsToldTheSeatKeptAndTheSameGameGoesOnOnceTrafficReturns) {
+    ASSERT_NO_FATAL_FAILURE(Join());
+    ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
+    ASSERT_TRUE(WaitFor([&] { return joiner->Game().TurnCount() == 1; }));
+    ASSERT_TRUE(Move(*joiner, 2, 1, 3, 2));
+    ASSERT_TRUE(WaitFor([&] { return host->Game().TurnCount() == 2; }));
+
+    // The link dies with black's move under way: it never arrives.
+    ASSERT_TRUE(CutLink());
+    ASSERT_TRUE(Move(*host, 5, 2, 4, 3));
+    ASSERT_TRUE(WaitFor([&] { return host->WaitingForOpponent() && joiner->WaitingForOpponent(); },
+                        30000));
+    EXPECT_EQ(hostView.Status, "The connection to Jonas was lost. Waiting for them to come back...");
+    EXPECT_EQ(joinerView.Status, "The connection to Hanna was lost. Trying to get it back...");
+    // The board stays; nobody is to move while nobody is there.
+    EXPECT_EQ(host->Game().TurnCount(), 3);
+    EXPECT_EQ(joiner->Game().TurnCount(), 2);
+    EXPECT_EQ(hostView.Turn, TTurnShown::None);
+    EXPECT_FALSE(host->CanPickUp(4, 3));
+    // Each side has its way on.
+    EXPECT_TRUE(hostView.Controls.Start && hostView.Controls.Restarts);
+    EXPECT_TRUE(joinerView.Controls.Start && joinerView.Controls.Join);
+
+    // Someone else comes for the seat (a Dramlet that has no game waiting,
+    // then a classic copy): each is turned away, and the game still waits.
+    {
+        TFakeView otherView;
+        auto other = Make(otherView);
+        otherView.Ask = [](QString& a) {
+            a = QStringLiteral("127.0.0.2");
+            return true;
+        };
+        other->Join();
+        ASSERT_TRUE(WaitFor([&] { return other->State() == TConnection::TState::Idle; }, 20000))
+            << otherView.Status.toStdString();
+        EXPECT_TRUE(host->WaitingForOpponent());
+        EXPECT_EQ(host->Game().TurnCount(), 3);
+    }
+    {
+        ScriptedPeer classic;
+        ASSERT_TRUE(classic.Connect(QStringLiteral("127.0.0.2")));
+        classic.Send(MakeScoreMessage(QStringLiteral("0"), QStringLiteral("0")));
+        EXPECT_TRUE(classic.Closed(10000)) << "a classic copy was not turned away";
+        EXPECT_EQ(classic.buffer, QByteArray()) << "the waiting copy said something to it";
+        EXPECT_TRUE(host->WaitingForOpponent());
+    }
+
+    // The traffic comes back: the joining copy's next try gets through, and
+    // the move under way reaches it as part of the resume.
+    ASSERT_TRUE(RestoreLink());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (joiner->State() == TConnection::TState::Idle) timers.Advance(1000);
+            return !host->WaitingForOpponent() && !joiner->WaitingForOpponent();
+        },
+        60000))
+        << joinerView.Status.toStdString();
+    EXPECT_EQ(hostView.Status, "Connected again: the game with Jonas goes on.");
+    EXPECT_EQ(joinerView.Status, "Connected again: the game with Hanna goes on.");
+    EXPECT_TRUE(SameGame());
+    EXPECT_EQ(joiner->Game().TurnCount(), 3);
+    EXPECT_EQ(joinerView.Turn, TTurnShown::Own);
+    // And it goes on.
+    ASSERT_TRUE(Move(*joiner, 1, 0, 2, 1));
+    ASSERT_TRUE(WaitFor([&] { return host->Game().TurnCount() == 4; }));
+    EXPECT_TRUE(SameGame());
+}
+
+// The grace period ends with the opponent still away: the player is told,
+// may wait on, and ends the game without a count; a game begun afresh is
+// another, which the old opponent's copy cannot bring back.
+TEST_F(RejoinTest, AfterTheGracePeriodThePlayerEndsTheGameUncounted) {
+    ASSERT_NO_FATAL_FAILURE(Join());
+    ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
+    ASSERT_TRUE(WaitFor([&] { return joiner->Game().TurnCount() == 1; }));
+    ASSERT_TRUE(CutLink());
+    ASSERT_TRUE(WaitFor([&] { return host->WaitingForOpponent() && joiner->WaitingForOpponent(); },
+                        30000));
+    timers.Advance(179000);
+    EXPECT_EQ(hostView.Status, "The connection to Jonas was lost. Waiting for them to come back...");
+    timers.Advance(1000);
+    EXPECT_EQ(hostView.Status,
+              "Jonas has not come back. Wait on, or press Restart to end the game (it is not counted).");
+    EXPECT_TRUE(host->WaitingForOpponent()) << "the grace period ends nothing by itself";
+    const int wins = host->Wins(), losses = host->Losses();
+    host->Start();
+    EXPECT_FALSE(host->WaitingForOpponent());
+    EXPECT_EQ(host->Game().TurnCount(), 0);
+    EXPECT_EQ(hostView.Status, "The game with Jonas was ended; it is not counted.");
+    EXPECT_EQ(host->Wins(), wins);
+    EXPECT_EQ(host->Losses(), losses);
+    EXPECT_EQ(host->State(), TConnection::TState::Listening);
+
+    // The joining copy gets through to a starting copy that no longer has
+    // the game: told, both begin a new one.
+    ASSERT_TRUE(RestoreLink());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (joiner->State() == TConnection::TState::Idle) timers.Advance(1000);
+            return !joiner->WaitingForOpponent() && joiner->OpponentOnLine();
+        },
+        60000));
+    EXPECT_EQ(joinerView.Status,
+              "The game with Hanna cannot go on: it is not the same game. A new game begins.");
+    ASSERT_TRUE(WaitFor([&] { return host->Resumable() && joiner->Resumable(); }));
+    EXPECT_EQ(joiner->Game().TurnCount(), 0);
+    EXPECT_TRUE(SameGame());
+    ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
+    ASSERT_TRUE(WaitFor([&] { return joiner->Game().TurnCount() == 1; }));
+}
