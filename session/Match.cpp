@@ -354,6 +354,8 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             break;
         case TMessageKind::Leave:
             FView.ShowStatus(tr("Opponent has left the game."));
+            // Left on purpose: the game does not wait for that opponent.
+            FRejoin.SetGameId({});
             FConnection->LeaveArrived();
             break;
         case TMessageKind::Control:
@@ -632,12 +634,14 @@ void TMatch::NotTheGame(const QString& Why) {
     if (!FRejoin.Answering()) return;
     if (IsHost()) {
         // The seat stays the opponent's: the connector is turned away.
+        const QString name = FChannel.OpponentName();
         FConnection->TurnAway();
         FChannel.Reset();
         FView.ShowOpponentName(QString());
         FRejoin.Failed();
         ShowWaiting();
-        FChat.Notice({tr("A connection was turned away: %1.").arg(Why)});
+        FChat.Notice({name.isEmpty() ? tr("A connection was turned away: %1.").arg(Why)
+                                     : tr("%1 joined and was turned away: %2.").arg(name, Why)});
         return;
     }
     const QString who = FRejoin.Opponent().isEmpty() ? tr("your opponent") : FRejoin.Opponent();

@@ -223,3 +223,16 @@ TEST_F(RejoinTest, AfterTheGracePeriodThePlayerEndsTheGameUncounted) {
     ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
     ASSERT_TRUE(WaitFor([&] { return joiner->Game().TurnCount() == 1; }));
 }
+
+// An opponent who leaves the game on purpose is not waited for: the starting
+// copy is free for the next opponent at once, as with a classic copy.
+TEST_F(RejoinTest, AnOpponentWhoLeavesIsNotWaitedFor) {
+    ASSERT_NO_FATAL_FAILURE(Join());
+    ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
+    ASSERT_TRUE(WaitFor([&] { return joiner->Game().TurnCount() == 1; }));
+    joiner.reset();
+    ASSERT_TRUE(WaitFor([&] { return !host->OpponentOnLine(); }));
+    EXPECT_FALSE(host->WaitingForOpponent());
+    EXPECT_EQ(hostView.Status, "Opponent has left the game.");
+    EXPECT_EQ(host->State(), TConnection::TState::Listening);
+}

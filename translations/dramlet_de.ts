@@ -1017,6 +1017,10 @@
         <source>The game with %1 cannot go on: %2. A new game begins.</source>
         <translation>Das Spiel mit %1 kann nicht weitergehen: %2. Ein neues Spiel beginnt.</translation>
     </message>
+    <message>
+        <source>%1 joined and was turned away: %2.</source>
+        <translation>%1 ist beigetreten und wurde abgewiesen: %2.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>

@@ -1017,6 +1017,10 @@
         <source>The game with %1 cannot go on: %2. A new game begins.</source>
         <translation>La partie avec %1 ne peut pas continuer : %2. Une nouvelle partie commence.</translation>
     </message>
+    <message>
+        <source>%1 joined and was turned away: %2.</source>
+        <translation>%1 a rejoint et a été refusé : %2.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
