@@ -9,18 +9,17 @@
 TMatch::TMatch(TMatchView& View, QObject* Parent, TTimerSource& Timers)
     : QObject(Parent), FView(View), FConnection(new TConnection(View, this)),
       FPresence(new TPresence(View, this)), FStore(std::make_unique<TSettingsStore>()),
-      FScores(*FStore), FChat(View), FRejoin(Timers) {
+      FScores(*FStore), FChat(View), FRejoin(View, *FConnection, Timers) {
     FConnection->OnOpened = [this] {
         ShowConnected();
         // A starting copy that waits for its opponent says nothing until the
         // connector shows it is a Dramlet: a classic one is turned away unseen.
         if (!(IsHost() && FRejoin.Answering())) SendScores();
     };
-    // The joining copy tries again to the address it joined.
-    FRejoin.OnRetry = [this] {
-        if (State() == TConnection::TState::Idle) FConnection->Join(QString());
+    FRejoin.OnChanged = [this] {
+        ShowState();
+        UpdateAnnouncement();
     };
-    FRejoin.OnGraceOver = [this] { ShowWaiting(); };
     FRejoin.OnNoAnswer = [this] { NotTheGame(tr("it did not say which game it brings")); };
     TRejoin::TSettings rejoin;
     bool ok = false;
@@ -118,10 +117,8 @@ void TMatch::ShowState() {
 
 void TMatch::Start() {
     if (FRejoin.Waiting() && !OpponentOnLine()) {
-        const QString who = FRejoin.Opponent();
         FConnection->CancelJoin();
-        GiveUpWaiting(who.isEmpty() ? tr("The game was ended; it is not counted.")
-                                    : tr("The game with %1 was ended; it is not counted.").arg(who));
+        GiveUpWaiting(tr("The game with %1 was ended; it is not counted.").arg(FRejoin.Who()));
         if (IsHost()) return;
     }
     if (IsHost()) {
@@ -158,7 +155,7 @@ void TMatch::Join() {
     if (!FView.AskJoinAddress(address) || address.trimmed().isEmpty() || IsClosed()) return;
     if (FRejoin.Waiting() && !OpponentOnLine()) {
         FConnection->CancelJoin();
-        GiveUpWaiting(tr("The game was ended; it is not counted."));
+        GiveUpWaiting(tr("The game with %1 was ended; it is not counted.").arg(FRejoin.Who()));
     }
     FView.ShowStatus(tr("Looking for game."));
     FConnection->Join(address.trimmed());
@@ -223,13 +220,10 @@ void TMatch::ConnectionEnded() {
     const QString opponent = FChannel.OpponentName();
     // Requests die with the connection, and the name with the opponent.
     FChannel.Reset();
-    if (resumable) {
-        FRejoin.Wait(opponent, !IsHost());
-        ShowWaiting();
-    } else if (FRejoin.Waiting()) {
+    if (resumable)
+        FRejoin.Lost(opponent);
+    else
         FRejoin.Failed();
-        ShowWaiting();
-    }
     FView.ShowOpponentName(QString());
     ShowRequestState();
     ShowState();
@@ -238,15 +232,12 @@ void TMatch::ConnectionEnded() {
 
 void TMatch::ShowConnected() {
     FChannel.Reset();
-    FResumeSent = false;
     FView.ShowOpponentName(QString());
     UpdateAnnouncement();
     FSplitter.Reset();
-    if (FRejoin.Waiting()) {
-        // The game stays as it is until the peer shows whether it brings it back.
-        FRejoin.Connected();
-        FView.ShowStatus(tr("Connected; checking that it is the same game..."));
-    } else {
+    // A waiting game stays as it is until the peer shows whether it brings it back.
+    FRejoin.Connected();
+    if (!FRejoin.Waiting()) {
         // Every opponent begins at the opening position, as the joining copy
         // does: a game left unfinished by an earlier opponent counts for nobody.
         ApplyRestart();
@@ -569,83 +560,43 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
 
 // --- A game that lost its link -------------------------------------------------------
 
-void TMatch::ShowWaiting() {
-    const QString who = FRejoin.Opponent().isEmpty() ? tr("your opponent") : FRejoin.Opponent();
-    if (FRejoin.GraceOver())
-        FView.ShowStatus(IsHost() ? tr("%1 has not come back. Wait on, or press Restart to end the "
-                                       "game (it is not counted).").arg(who)
-                                  : tr("%1 has not come back. Wait on, or press Start or Join to "
-                                       "end the game (it is not counted).").arg(who));
-    else
-        FView.ShowStatus(IsHost() ? tr("The connection to %1 was lost. Waiting for them to come "
-                                       "back...").arg(who)
-                                  : tr("The connection to %1 was lost. Trying to get it back...")
-                                        .arg(who));
-    ShowState();
-    UpdateAnnouncement();
-}
-
 void TMatch::SendResumeState() {
-    if (FResumeSent || !FChannel.Offers(QStringLiteral("resume"))) return;
-    FResumeSent = true;
-    // A copy with no game waiting says so: an empty identity.
-    const QByteArray id = FRejoin.Waiting() ? FRejoin.GameId() : QByteArray();
-    SendExtension(TExtension::Resume, EncodeResumeState(ResumeStateOf(FGame, id)));
+    if (!FChannel.Offers(QStringLiteral("resume"))) return;
+    if (const QByteArray state = FRejoin.StateToSend(FGame); !state.isEmpty())
+        SendExtension(TExtension::Resume, state);
 }
 
 void TMatch::ResumeStateArrived(const QByteArray& Data) {
-    TResumeState peer;
-    const bool read = DecodeResumeState(Data, peer);
-    if (!FRejoin.Waiting()) {
-        // Nothing waits here. The starting copy names the game in progress,
-        // or begins a new one when the joining copy held its moves back for
-        // a game of its own.
-        if (IsHost() && read && !peer.Id.isEmpty())
+    using TWhat = TRejoin::TAnswer::TWhat;
+    const TRejoin::TAnswer answer = FRejoin.Judge(Data, FGame, LocalSide(), IsHost());
+    switch (answer.What) {
+    case TWhat::Nothing:
+        break;
+    case TWhat::NameTheGame:
+        NameTheGame();
+        break;
+    case TWhat::NewGame:
+        if (FRejoin.Waiting())
+            GiveUpWaiting(answer.Why);
+        else
             Restart();
-        else if (IsHost() && FRejoin.GameId().isEmpty())
-            NameTheGame();
-        return;
-    }
-    if (!FRejoin.Answering()) return;
-    if (!read) return NotTheGame(tr("its answer could not be read"));
-    TResumeVerdict verdict = JudgeResume(ResumeStateOf(FGame, FRejoin.GameId()), peer, LocalSide());
-    if (verdict == TResumeVerdict::PeerAhead && !CatchUp(FGame, peer))
-        verdict = TResumeVerdict::Diverged;
-    const QString who = FRejoin.Opponent().isEmpty() ? tr("your opponent") : FRejoin.Opponent();
-    switch (verdict) {
-    case TResumeVerdict::Same:
-    case TResumeVerdict::OwnAhead:
-    case TResumeVerdict::PeerAhead:
-        FRejoin.Stop();
-        FView.ShowStatus(tr("Connected again: the game with %1 goes on.").arg(who));
+        break;
+    case TWhat::GoesOn:
         ShowState();
         break;
-    case TResumeVerdict::OtherGame:
-        NotTheGame(tr("it is not the same game"));
-        break;
-    case TResumeVerdict::Diverged:
-        GiveUpWaiting(tr("The game with %1 cannot go on: the two copies' records of it differ. "
-                         "A new game begins.").arg(who));
+    case TWhat::NotTheGame:
+        NotTheGame(answer.Why);
         break;
     }
 }
 
 void TMatch::NotTheGame(const QString& Why) {
     if (!FRejoin.Answering()) return;
-    if (IsHost()) {
-        // The seat stays the opponent's: the connector is turned away.
-        const QString name = FChannel.OpponentName();
-        FConnection->TurnAway();
-        FChannel.Reset();
-        FView.ShowOpponentName(QString());
-        FRejoin.Failed();
-        ShowWaiting();
-        FChat.Notice({name.isEmpty() ? tr("A connection was turned away: %1.").arg(Why)
-                                     : tr("%1 joined and was turned away: %2.").arg(name, Why)});
-        return;
-    }
-    const QString who = FRejoin.Opponent().isEmpty() ? tr("your opponent") : FRejoin.Opponent();
-    GiveUpWaiting(tr("The game with %1 cannot go on: %2. A new game begins.").arg(who, Why));
+    if (!IsHost()) return GiveUpWaiting(FRejoin.CannotGoOn(Why));
+    // The seat stays the opponent's: the connector is turned away.
+    FRejoin.TurnAway(FChannel.OpponentName(), Why);
+    FChannel.Reset();
+    FView.ShowOpponentName(QString());
 }
 
 void TMatch::GiveUpWaiting(const QString& Why) {

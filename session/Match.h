@@ -213,8 +213,6 @@ private:
     void ApplyExtension(const TPeerMessage& Message);
     // The link went mid-game between two Dramlets: the game waits.
     void WaitForOpponent();
-    // Says what the wait is at, by the opponent's name.
-    void ShowWaiting();
     // Sends this copy's resume state once the peer can read it.
     void SendResumeState();
     // The peer's state arrived: the game goes on, the connector is turned
@@ -258,6 +256,5 @@ private:
     TGame FGame;
     TPeerChannel FChannel;
     TRejoin FRejoin;
-    bool FResumeSent = false; // on this connection
     QString FPlayerName; // from the settings or the menu; empty: the account's name
 };

@@ -1,39 +1,48 @@
 #include "session/Rejoin.h"
 
+#include "session/Connection.h"
+#include "session/MatchView.h"
+#include "session/Resume.h"
+
 #include <algorithm>
 
-TRejoin::TRejoin(TTimerSource& Timers)
-    : FRetryTimer(Timers.Make([this] {
-          if (FWaiting && !FAnswering && OnRetry) OnRetry();
+TRejoin::TRejoin(TMatchView& View, TConnection& Connection, TTimerSource& Timers)
+    : FView(View), FConnection(Connection),
+      // The joining copy tries again to the address it joined.
+      FRetryTimer(Timers.Make([this] {
+          if (FWaiting && !FAnswering && FConnection.State() == TConnection::TState::Idle)
+              FConnection.Join(QString());
       })),
       FGraceTimer(Timers.Make([this] {
           if (!FWaiting) return;
           FGraceOver = true;
-          if (OnGraceOver) OnGraceOver();
+          ShowWaiting();
       })),
       FAnswerTimer(Timers.Make([this] {
           if (FAnswering && OnNoAnswer) OnNoAnswer();
       })) {}
 
-void TRejoin::Wait(const QString& Opponent, bool Reach) {
+QString TRejoin::Who() const {
+    return FOpponent.isEmpty() ? tr("your opponent") : FOpponent;
+}
+
+void TRejoin::Lost(const QString& Opponent) {
     FOpponent = Opponent;
-    FReach = Reach;
-    FAnswering = false;
-    FAnswerTimer->Stop();
-    if (!FWaiting) {
-        FWaiting = true;
-        FGraceOver = false;
-        FRetryMs = 0;
-        FGraceTimer->Start(FSettings.GraceMs);
-    }
+    FWaiting = true;
+    FAnswering = FGraceOver = false;
+    FRetryMs = 0;
+    FGraceTimer->Start(FSettings.GraceMs);
     ScheduleRetry();
+    ShowWaiting();
 }
 
 void TRejoin::Connected() {
+    FStateSent = false;
     if (!FWaiting) return;
     FRetryTimer->Stop();
     FAnswering = true;
     FAnswerTimer->Start(FSettings.AnswerMs);
+    FView.ShowStatus(tr("Connected; checking that it is the same game..."));
 }
 
 void TRejoin::Failed() {
@@ -41,6 +50,7 @@ void TRejoin::Failed() {
     FAnswering = false;
     FAnswerTimer->Stop();
     ScheduleRetry();
+    ShowWaiting();
 }
 
 void TRejoin::Stop() {
@@ -51,9 +61,75 @@ void TRejoin::Stop() {
 }
 
 void TRejoin::ScheduleRetry() {
-    if (!FReach) return;
+    if (FConnection.IsHost()) return;
     // Soon after the loss, when a blip is likeliest over; then less often.
     FRetryMs = FRetryMs == 0 ? std::max(FSettings.FirstRetryMs, 1)
                              : std::min(FRetryMs * 2, std::max(FSettings.MaxRetryMs, 1));
     FRetryTimer->Start(FRetryMs);
+}
+
+void TRejoin::ShowWaiting() {
+    const bool host = FConnection.IsHost();
+    if (FGraceOver)
+        FView.ShowStatus((host ? tr("%1 has not come back. Wait on, or press Restart to end the game "
+                                    "(it is not counted).")
+                               : tr("%1 has not come back. Wait on, or press Start or Join to end "
+                                    "the game (it is not counted)."))
+                             .arg(Who()));
+    else
+        FView.ShowStatus((host ? tr("The connection to %1 was lost. Waiting for them to come back...")
+                               : tr("The connection to %1 was lost. Trying to get it back..."))
+                             .arg(Who()));
+    if (OnChanged) OnChanged();
+}
+
+QByteArray TRejoin::StateToSend(const TGame& Game) {
+    if (FStateSent) return {};
+    FStateSent = true;
+    // A copy with no game waiting says so: an empty identity.
+    return EncodeResumeState(ResumeStateOf(Game, FWaiting ? FGameId : QByteArray()));
+}
+
+TRejoin::TAnswer TRejoin::Judge(const QByteArray& Data, TGame& Game, uint8_t Side, bool Host) {
+    using TWhat = TAnswer::TWhat;
+    TResumeState peer;
+    const bool read = DecodeResumeState(Data, peer);
+    if (!FWaiting) {
+        // Nothing waits here. The starting copy names the game in progress,
+        // or begins a new one when the joining copy held its moves back for
+        // a game of its own.
+        if (!Host) return {};
+        if (read && !peer.Id.isEmpty()) return {TWhat::NewGame, {}};
+        return FGameId.isEmpty() ? TAnswer{TWhat::NameTheGame, {}} : TAnswer{};
+    }
+    if (!FAnswering) return {};
+    if (!read) return {TWhat::NotTheGame, tr("its answer could not be read")};
+    TResumeVerdict verdict = JudgeResume(ResumeStateOf(Game, FGameId), peer, Side);
+    if (verdict == TResumeVerdict::PeerAhead && !CatchUp(Game, peer))
+        verdict = TResumeVerdict::Diverged;
+    switch (verdict) {
+    case TResumeVerdict::Same:
+    case TResumeVerdict::OwnAhead:
+    case TResumeVerdict::PeerAhead:
+        FView.ShowStatus(tr("Connected again: the game with %1 goes on.").arg(Who()));
+        Stop();
+        return {TWhat::GoesOn, {}};
+    case TResumeVerdict::OtherGame:
+        return {TWhat::NotTheGame, tr("it is not the same game")};
+    case TResumeVerdict::Diverged:
+        break;
+    }
+    return {TWhat::NewGame, tr("The game with %1 cannot go on: the two copies' records of it "
+                               "differ. A new game begins.").arg(Who())};
+}
+
+void TRejoin::TurnAway(const QString& Name, const QString& Why) {
+    FConnection.TurnAway();
+    FView.ShowNotice({Name.isEmpty() ? tr("A connection was turned away: %1.").arg(Why)
+                                     : tr("%1 joined and was turned away: %2.").arg(Name, Why)});
+    Failed();
+}
+
+QString TRejoin::CannotGoOn(const QString& Why) const {
+    return tr("The game with %1 cannot go on: %2. A new game begins.").arg(Who(), Why);
 }

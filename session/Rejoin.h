@@ -1,20 +1,28 @@
 #pragma once
 
+#include "game/Game.h"
 #include "net/Timers.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class TConnection;
+class TMatchView;
+
 // The game between two Dramlets as the link between them comes and goes: the
 // identity the two copies agreed for it, and, once the link is lost, the wait
 // for that opponent to come back: the joining copy's tries to reach the
-// starting one again (soon at first, then less often), the answer awaited on
-// a new connection, and the grace period after which the player is told that
-// the opponent has not come back. Time comes from the timer source.
+// starting one again (soon at first, then less often), the starting copy's
+// seat kept against anyone else, the check of what a new connection brings,
+// and the grace period after which the player is told that the opponent has
+// not come back. It tells the player each step; time comes from the timers.
 class TRejoin {
+    Q_DECLARE_TR_FUNCTIONS(TRejoin)
+
 public:
     struct TSettings {
         int GraceMs = 180000;
@@ -24,10 +32,22 @@ public:
         int AnswerMs = 15000;
     };
 
-    explicit TRejoin(TTimerSource& Timers = TTimerSource::Real());
+    // What the peer's resume state comes to for the match.
+    struct TAnswer {
+        enum class TWhat {
+            Nothing,
+            NameTheGame, // nothing waits on either side: the starting copy names the game
+            NewGame,     // the starting copy begins a new game (Why, when it is said)
+            GoesOn,      // the waiting game goes on, caught up where the peer was ahead
+            NotTheGame,  // the connection does not bring the waiting game back: Why
+        };
+        TWhat What = TWhat::Nothing;
+        QString Why;
+    };
+
+    TRejoin(TMatchView& View, TConnection& Connection, TTimerSource& Timers);
 
     void SetSettings(const TSettings& Settings) { FSettings = Settings; }
-    const TSettings& Settings() const { return FSettings; }
 
     // The game's identity; empty while none was agreed (a classic peer, or a
     // new game whose identity has not come yet).
@@ -39,35 +59,47 @@ public:
     // A connection came up while waiting, and has not yet shown whether it
     // brings the game back.
     bool Answering() const { return FAnswering; }
-    // The grace period is over and the opponent is not back.
-    bool GraceOver() const { return FGraceOver; }
-    const QString& Opponent() const { return FOpponent; }
+    // The opponent's name, or words for one without a name.
+    QString Who() const;
 
-    // The link to Opponent is lost mid-game: the wait begins; Reach: this copy
-    // tries to connect again (OnRetry), the other only listens.
-    void Wait(const QString& Opponent, bool Reach);
-    // A connection came up: no further tries while it shows what it brings.
+    // The link to Opponent is lost mid-game: the wait begins.
+    void Lost(const QString& Opponent);
+    // A connection came up: while waiting, it is to show what it brings.
     void Connected();
-    // That connection, or a try, ended without the game: the next try comes
-    // after a longer pause.
+    // That connection, or a try, ended without the game: the wait goes on.
     void Failed();
     // The game is back, or given up: nothing waits any more.
     void Stop();
 
-    std::function<void()> OnRetry;
-    std::function<void()> OnGraceOver;
+    // This copy's state, to send once on each connection (empty the second
+    // time): the waiting game's, or one without identity when none waits.
+    QByteArray StateToSend(const TGame& Game);
+    // Judges the peer's state against Game, which plays Side; Game is caught
+    // up when the peer has the turn that was under way.
+    TAnswer Judge(const QByteArray& Data, TGame& Game, uint8_t Side, bool Host);
+    // The starting copy turns the connector away (Name, when it gave one) and
+    // waits on.
+    void TurnAway(const QString& Name, const QString& Why);
+    // What the player is told when the game cannot go on.
+    QString CannotGoOn(const QString& Why) const;
+
+    // The controls may have changed: the wait began, went on or ended.
+    std::function<void()> OnChanged;
     // The new connection did not show the game within AnswerMs.
     std::function<void()> OnNoAnswer;
 
 private:
+    void ShowWaiting();
     void ScheduleRetry();
 
+    TMatchView& FView;
+    TConnection& FConnection;
     TSettings FSettings;
     QByteArray FGameId;
     bool FWaiting = false;
     bool FAnswering = false;
     bool FGraceOver = false;
-    bool FReach = false;
+    bool FStateSent = false;
     int FRetryMs = 0;
     QString FOpponent;
     std::unique_ptr<TTimer> FRetryTimer, FGraceTimer, FAnswerTimer;

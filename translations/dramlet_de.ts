@@ -958,32 +958,50 @@
         <translation>sie hat nicht gesagt, welches Spiel sie mitbringt</translation>
     </message>
     <message>
-        <source>The game was ended; it is not counted.</source>
-        <translation>Das Spiel wurde beendet; es wird nicht gezählt.</translation>
-    </message>
-    <message>
         <source>The game with %1 was ended; it is not counted.</source>
         <translation>Das Spiel mit %1 wurde beendet; es wird nicht gezählt.</translation>
+    </message>
+    <message>
+        <source>its copy cannot resume games</source>
+        <translation>sein Programm kann Spiele nicht fortsetzen</translation>
+    </message>
+</context>
+<context>
+    <name>TMoveListWindow</name>
+    <message>
+        <source>Moves</source>
+        <translation>Züge</translation>
+    </message>
+    <message>
+        <source>Moves of the current game</source>
+        <translation>Züge der laufenden Partie</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>The record ends here; the game went on to move %1.</source>
+        <translation>Die Aufzeichnung endet hier; die Partie ging bis Zug %1 weiter.</translation>
+    </message>
+</context>
+<context>
+    <name>TRejoin</name>
+    <message>
+        <source>your opponent</source>
+        <translation>deinem Gegner</translation>
     </message>
     <message>
         <source>Connected; checking that it is the same game...</source>
         <translation>Verbunden; es wird geprüft, ob es dasselbe Spiel ist...</translation>
     </message>
     <message>
-        <source>its copy cannot resume games</source>
-        <translation>sein Programm kann Spiele nicht fortsetzen</translation>
-    </message>
-    <message>
-        <source>your opponent</source>
-        <translation>deinem Gegner</translation>
-    </message>
-    <message>
         <source>%1 has not come back. Wait on, or press Restart to end the game (it is not counted).</source>
-        <translation>%1 ist nicht zurückgekommen. Warte weiter, oder drücke „Neu starten“, um das Spiel zu beenden (es wird nicht gezählt).</translation>
+        <translation>%1 ist nicht zurückgekommen. Warte weiter, oder drücke Neustart, um das Spiel zu beenden (es wird nicht gezählt).</translation>
     </message>
     <message>
         <source>%1 has not come back. Wait on, or press Start or Join to end the game (it is not counted).</source>
-        <translation>%1 ist nicht zurückgekommen. Warte weiter, oder drücke „Starten“ oder „Beitreten“, um das Spiel zu beenden (es wird nicht gezählt).</translation>
+        <translation>%1 ist nicht zurückgekommen. Warte weiter, oder drücke Start oder Beitreten, um das Spiel zu beenden (es wird nicht gezählt).</translation>
     </message>
     <message>
         <source>The connection to %1 was lost. Waiting for them to come back...</source>
@@ -1014,31 +1032,12 @@
         <translation>Eine Verbindung wurde abgewiesen: %1.</translation>
     </message>
     <message>
-        <source>The game with %1 cannot go on: %2. A new game begins.</source>
-        <translation>Das Spiel mit %1 kann nicht weitergehen: %2. Ein neues Spiel beginnt.</translation>
-    </message>
-    <message>
         <source>%1 joined and was turned away: %2.</source>
         <translation>%1 ist beigetreten und wurde abgewiesen: %2.</translation>
     </message>
-</context>
-<context>
-    <name>TMoveListWindow</name>
     <message>
-        <source>Moves</source>
-        <translation>Züge</translation>
-    </message>
-    <message>
-        <source>Moves of the current game</source>
-        <translation>Züge der laufenden Partie</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>The record ends here; the game went on to move %1.</source>
-        <translation>Die Aufzeichnung endet hier; die Partie ging bis Zug %1 weiter.</translation>
+        <source>The game with %1 cannot go on: %2. A new game begins.</source>
+        <translation>Das Spiel mit %1 kann nicht weitergehen: %2. Ein neues Spiel beginnt.</translation>
     </message>
 </context>
 <context>

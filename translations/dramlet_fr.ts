@@ -958,32 +958,50 @@
         <translation>elle n&apos;a pas dit quelle partie elle apporte</translation>
     </message>
     <message>
-        <source>The game was ended; it is not counted.</source>
-        <translation>La partie a été arrêtée ; elle n&apos;est pas comptée.</translation>
-    </message>
-    <message>
         <source>The game with %1 was ended; it is not counted.</source>
         <translation>La partie avec %1 a été arrêtée ; elle n&apos;est pas comptée.</translation>
+    </message>
+    <message>
+        <source>its copy cannot resume games</source>
+        <translation>son programme ne sait pas reprendre une partie</translation>
+    </message>
+</context>
+<context>
+    <name>TMoveListWindow</name>
+    <message>
+        <source>Moves</source>
+        <translation>Coups</translation>
+    </message>
+    <message>
+        <source>Moves of the current game</source>
+        <translation>Coups de la partie en cours</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>The record ends here; the game went on to move %1.</source>
+        <translation>L&apos;enregistrement s&apos;arrête ici&#xa0;; la partie a continué jusqu&apos;au coup %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TRejoin</name>
+    <message>
+        <source>your opponent</source>
+        <translation>votre adversaire</translation>
     </message>
     <message>
         <source>Connected; checking that it is the same game...</source>
         <translation>Connecté ; vérification qu&apos;il s&apos;agit de la même partie...</translation>
     </message>
     <message>
-        <source>its copy cannot resume games</source>
-        <translation>son programme ne sait pas reprendre une partie</translation>
-    </message>
-    <message>
-        <source>your opponent</source>
-        <translation>votre adversaire</translation>
-    </message>
-    <message>
         <source>%1 has not come back. Wait on, or press Restart to end the game (it is not counted).</source>
-        <translation>%1 n&apos;est pas revenu. Attendez encore, ou appuyez sur « Recommencer » pour arrêter la partie (elle n&apos;est pas comptée).</translation>
+        <translation>%1 n&apos;est pas revenu. Attendez encore, ou appuyez sur Recommencer pour arrêter la partie (elle n&apos;est pas comptée).</translation>
     </message>
     <message>
         <source>%1 has not come back. Wait on, or press Start or Join to end the game (it is not counted).</source>
-        <translation>%1 n&apos;est pas revenu. Attendez encore, ou appuyez sur « Démarrer » ou « Rejoindre » pour arrêter la partie (elle n&apos;est pas comptée).</translation>
+        <translation>%1 n&apos;est pas revenu. Attendez encore, ou appuyez sur Démarrer ou Rejoindre pour arrêter la partie (elle n&apos;est pas comptée).</translation>
     </message>
     <message>
         <source>The connection to %1 was lost. Waiting for them to come back...</source>
@@ -1014,31 +1032,12 @@
         <translation>Une connexion a été refusée : %1.</translation>
     </message>
     <message>
-        <source>The game with %1 cannot go on: %2. A new game begins.</source>
-        <translation>La partie avec %1 ne peut pas continuer : %2. Une nouvelle partie commence.</translation>
-    </message>
-    <message>
         <source>%1 joined and was turned away: %2.</source>
         <translation>%1 a rejoint et a été refusé : %2.</translation>
     </message>
-</context>
-<context>
-    <name>TMoveListWindow</name>
     <message>
-        <source>Moves</source>
-        <translation>Coups</translation>
-    </message>
-    <message>
-        <source>Moves of the current game</source>
-        <translation>Coups de la partie en cours</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Fermer</translation>
-    </message>
-    <message>
-        <source>The record ends here; the game went on to move %1.</source>
-        <translation>L&apos;enregistrement s&apos;arrête ici&#xa0;; la partie a continué jusqu&apos;au coup %1.</translation>
+        <source>The game with %1 cannot go on: %2. A new game begins.</source>
+        <translation>La partie avec %1 ne peut pas continuer : %2. Une nouvelle partie commence.</translation>
     </message>
 </context>
 <context>
