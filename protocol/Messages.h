@@ -147,6 +147,7 @@ enum class TExtension : int {
     TakebackDecline = 29,
     GameId = 30, // the starting copy names the game just begun
     Resume = 31, // how far this copy's record of the game goes, on meeting again
+    ResumeAnswer = 32, // "yes" or "no": the player's answer to going on with a kept game
 };
 inline constexpr int ExtensionDataLimit = 9999;
 

@@ -66,6 +66,7 @@ void TMatch::ActivateWithAddress(const QString& Address) {
 
 void TMatch::Close() {
     if (IsClosed()) return;
+    KeepUnfinished();
     FConnection->Close();
     UpdateAnnouncement(); // withdrawn: this copy is going
     SaveScores();
@@ -110,6 +111,7 @@ TTurnShown TMatch::Turn() const {
 }
 
 void TMatch::ShowState() {
+    KeepUnfinished();
     FView.ShowGame(FGame);
     FView.ShowTurn(Turn());
     FView.ShowControls(Controls());
@@ -302,8 +304,10 @@ bool TMatch::TryMove(int FromRow, int FromCol, int ToRow, int ToCol) {
 
 void TMatch::StepPlayed(bool MoreJumps) {
     // The mover keeps the turn for the next jump: only the game has changed.
-    if (MoreJumps)
+    if (MoreJumps) {
+        KeepUnfinished();
         FView.ShowGame(FGame);
+    }
     else if (FGame.Decided())
         ResultReached();
     else
@@ -456,7 +460,10 @@ void TMatch::LapseRequests(bool NewGame) {
 
 void TMatch::ShowRequestState() {
     bool answerable = false;
-    FView.ShowRequest(FChannel.RequestText(answerable), answerable);
+    if (FRejoin.Asking())
+        FView.ShowRequest(tr("Go on with the unfinished game with %1?").arg(FRejoin.Who()), true);
+    else
+        FView.ShowRequest(FChannel.RequestText(answerable), answerable);
 }
 
 TGameFacts TMatch::Facts() const {
@@ -480,6 +487,10 @@ void TMatch::MakeRequest(TRequest Kind) {
 }
 
 void TMatch::AnswerRequest(bool Accept) {
+    if (FRejoin.Asking() && OpponentOnLine()) {
+        SendExtension(TExtension::ResumeAnswer, Accept ? "yes" : "no");
+        return ApplyRejoin(FRejoin.PlayerAnswered(Accept, FGame, LocalSide()));
+    }
     QByteArray answer;
     TChannelOutcome outcome;
     if (IsClosed() || !OpponentOnLine() || !FChannel.Answer(Accept, answer, outcome)) return;
@@ -507,15 +518,18 @@ void TMatch::UndoLastTurn() {
 void TMatch::ApplyExtension(const TPeerMessage& Message) {
     if (!OpponentOnLine()) return;
     const TExtension kind = TExtension(Message.Extension);
-    if (kind == TExtension::Resume && FChannel.Speaks()) return ResumeStateArrived(Message.Data);
+    if (kind == TExtension::Resume && FChannel.Speaks())
+        return ApplyRejoin(FRejoin.Judge(Message.Data, FGame, LocalSide(), IsHost()));
     if (kind == TExtension::GameId && FChannel.Speaks() && !IsHost() && IsGameId(Message.Data))
         return FRejoin.SetGameId(Message.Data);
     Apply(FChannel.Receive(Message, Facts()));
+    if (kind == TExtension::ResumeAnswer && FChannel.Speaks())
+        return ApplyRejoin(FRejoin.PeerAnswered(Message.Data, FGame, LocalSide()));
     if (kind == TExtension::Features) {
         if (FRejoin.Answering() && !FChannel.Offers(QStringLiteral("resume")))
             NotTheGame(tr("its copy cannot resume games"));
-        else
-            SendResumeState();
+        else if (!FChannel.Offers(QStringLiteral("name")))
+            MetAgain();
     }
     ShowRequestState();
     ShowState();
@@ -529,6 +543,7 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
         break;
     case TWhat::Name:
         FView.ShowOpponentName(Outcome.Text);
+        MetAgain();
         break;
     case TWhat::Chat:
         FChat.OpponentText(Outcome.Text, OpponentPrefix());
@@ -560,16 +575,37 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
 
 // --- A game that lost its link -------------------------------------------------------
 
-void TMatch::SendResumeState() {
+void TMatch::MetAgain() {
     if (!FChannel.Offers(QStringLiteral("resume"))) return;
+    // A game an earlier run kept with this opponent, in the same seats, is offered.
+    QByteArray id;
+    TGame kept;
+    if (FRejoin.MayOffer() && FStore &&
+        FUnfinished.Find(*FStore, FChannel.OpponentName(), IsHost(), id, kept)) {
+        FGame = kept;
+        FRejoin.Offer(FChannel.OpponentName(), id);
+        ShowRequestState();
+        ShowState();
+        FView.DrawAttention();
+    }
     if (const QByteArray state = FRejoin.StateToSend(FGame); !state.isEmpty())
         SendExtension(TExtension::Resume, state);
 }
 
-void TMatch::ResumeStateArrived(const QByteArray& Data) {
+void TMatch::KeepUnfinished() {
+    // While a connection shows what it brings, the game kept stays as it was.
+    if (!FStore || FRejoin.Answering()) return;
+    if ((Resumable() || FRejoin.Waiting()) && !FGame.Decided())
+        FUnfinished.Keep(*FStore, FRejoin.Waiting() ? FRejoin.Opponent() : FChannel.OpponentName(),
+                         IsHost(), FRejoin.GameId(), FGame);
+    else
+        FUnfinished.ForgetKept(*FStore);
+}
+
+void TMatch::ApplyRejoin(const TRejoin::TAnswer& Answer) {
     using TWhat = TRejoin::TAnswer::TWhat;
-    const TRejoin::TAnswer answer = FRejoin.Judge(Data, FGame, LocalSide(), IsHost());
-    switch (answer.What) {
+    ShowRequestState();
+    switch (Answer.What) {
     case TWhat::Nothing:
         break;
     case TWhat::NameTheGame:
@@ -577,7 +613,7 @@ void TMatch::ResumeStateArrived(const QByteArray& Data) {
         break;
     case TWhat::NewGame:
         if (FRejoin.Waiting())
-            GiveUpWaiting(answer.Why);
+            GiveUpWaiting(Answer.Why);
         else
             Restart();
         break;
@@ -585,14 +621,14 @@ void TMatch::ResumeStateArrived(const QByteArray& Data) {
         ShowState();
         break;
     case TWhat::NotTheGame:
-        NotTheGame(answer.Why);
+        NotTheGame(Answer.Why);
         break;
     }
 }
 
 void TMatch::NotTheGame(const QString& Why) {
     if (!FRejoin.Answering()) return;
-    if (!IsHost()) return GiveUpWaiting(FRejoin.CannotGoOn(Why));
+    if (!IsHost() || FRejoin.FromStore()) return GiveUpWaiting(FRejoin.CannotGoOn(Why));
     // The seat stays the opponent's: the connector is turned away.
     FRejoin.TurnAway(FChannel.OpponentName(), Why);
     FChannel.Reset();
@@ -600,6 +636,7 @@ void TMatch::NotTheGame(const QString& Why) {
 }
 
 void TMatch::GiveUpWaiting(const QString& Why) {
+    if (FStore) FUnfinished.Forget(*FStore, FRejoin.Opponent());
     FRejoin.Stop();
     if (IsHost() && OpponentOnLine())
         Restart();

@@ -9,6 +9,7 @@
 #include "session/Connection.h"
 #include "session/Presence.h"
 #include "session/Rejoin.h"
+#include "session/UnfinishedGames.h"
 #include "session/Scores.h"
 #include "session/SettingsStore.h"
 
@@ -213,11 +214,15 @@ private:
     void ApplyExtension(const TPeerMessage& Message);
     // The link went mid-game between two Dramlets: the game waits.
     void WaitForOpponent();
-    // Sends this copy's resume state once the peer can read it.
-    void SendResumeState();
-    // The peer's state arrived: the game goes on, the connector is turned
-    // away, or a new game begins.
-    void ResumeStateArrived(const QByteArray& Data);
+    // The peer is known by name: a game kept with it is offered, and this
+    // copy's resume state goes.
+    void MetAgain();
+    // Keeps the undecided game between two Dramlets in the settings, or
+    // forgets the one kept once it is decided or given up.
+    void KeepUnfinished();
+    // What the peer's state or an answer came to: the game goes on, the
+    // connector is turned away, or a new game begins.
+    void ApplyRejoin(const TRejoin::TAnswer& Answer);
     // The waiting game is given up (the player's choice, or it cannot come
     // back): Why is told, and a new game begins.
     void GiveUpWaiting(const QString& Why);
@@ -256,5 +261,6 @@ private:
     TGame FGame;
     TPeerChannel FChannel;
     TRejoin FRejoin;
+    TUnfinishedGames FUnfinished;
     QString FPlayerName; // from the settings or the menu; empty: the account's name
 };

@@ -28,16 +28,24 @@ QString TRejoin::Who() const {
 
 void TRejoin::Lost(const QString& Opponent) {
     FOpponent = Opponent;
-    FWaiting = true;
-    FAnswering = FGraceOver = false;
+    FWaiting = FOwnAgreed = true;
+    FAnswering = FGraceOver = FFromStore = false;
     FRetryMs = 0;
     FGraceTimer->Start(FSettings.GraceMs);
     ScheduleRetry();
     ShowWaiting();
 }
 
+void TRejoin::Offer(const QString& Opponent, const QByteArray& Id) {
+    FOpponent = Opponent;
+    FGameId = Id;
+    FWaiting = FAnswering = FFromStore = true;
+    FOwnAgreed = FPeerKnown = false;
+    FView.ShowStatus(tr("You have an unfinished game with %1.").arg(Who()));
+}
+
 void TRejoin::Connected() {
-    FStateSent = false;
+    FStateSent = FPeerKnown = false;
     if (!FWaiting) return;
     FRetryTimer->Stop();
     FAnswering = true;
@@ -87,7 +95,9 @@ QByteArray TRejoin::StateToSend(const TGame& Game) {
     if (FStateSent) return {};
     FStateSent = true;
     // A copy with no game waiting says so: an empty identity.
-    return EncodeResumeState(ResumeStateOf(Game, FWaiting ? FGameId : QByteArray()));
+    TResumeState state = ResumeStateOf(Game, FWaiting ? FGameId : QByteArray());
+    state.Asking = Asking();
+    return EncodeResumeState(state);
 }
 
 TRejoin::TAnswer TRejoin::Judge(const QByteArray& Data, TGame& Game, uint8_t Side, bool Host) {
@@ -102,10 +112,45 @@ TRejoin::TAnswer TRejoin::Judge(const QByteArray& Data, TGame& Game, uint8_t Sid
         if (read && !peer.Id.isEmpty()) return {TWhat::NewGame, {}};
         return FGameId.isEmpty() ? TAnswer{TWhat::NameTheGame, {}} : TAnswer{};
     }
-    if (!FAnswering) return {};
+    if (!FAnswering || FPeerKnown) return {};
     if (!read) return {TWhat::NotTheGame, tr("its answer could not be read")};
-    TResumeVerdict verdict = JudgeResume(ResumeStateOf(Game, FGameId), peer, Side);
-    if (verdict == TResumeVerdict::PeerAhead && !CatchUp(Game, peer))
+    FPeer = peer;
+    FPeerKnown = true;
+    FPeerAgreed = !peer.Asking;
+    // The opponent's player is asked: no answer is awaited from the link meanwhile.
+    if (peer.Asking) FAnswerTimer->Stop();
+    return Settle(Game, Side);
+}
+
+TRejoin::TAnswer TRejoin::PlayerAnswered(bool Accept, TGame& Game, uint8_t Side) {
+    if (!Asking()) return {};
+    if (!Accept) return {TAnswer::TWhat::NewGame, tr("You chose a new game instead.")};
+    FOwnAgreed = true;
+    return Settle(Game, Side);
+}
+
+TRejoin::TAnswer TRejoin::PeerAnswered(const QByteArray& Data, TGame& Game, uint8_t Side) {
+    // Only the copy that offered the same game has a say in it.
+    if (!FAnswering || !FPeerKnown || !FPeer.Asking || FPeerAgreed ||
+        JudgeResume(ResumeStateOf(Game, FGameId), FPeer, Side) == TResumeVerdict::OtherGame)
+        return {};
+    if (Data != "yes")
+        return {TAnswer::TWhat::NewGame, tr("%1 chose a new game instead.").arg(Who())};
+    FPeerAgreed = true;
+    return Settle(Game, Side);
+}
+
+TRejoin::TAnswer TRejoin::Settle(TGame& Game, uint8_t Side) {
+    using TWhat = TAnswer::TWhat;
+    if (!FPeerKnown) return {};
+    TResumeVerdict verdict = JudgeResume(ResumeStateOf(Game, FGameId), FPeer, Side);
+    if (verdict != TResumeVerdict::OtherGame && verdict != TResumeVerdict::Diverged &&
+        !(FOwnAgreed && FPeerAgreed)) {
+        if (FOwnAgreed)
+            FView.ShowStatus(tr("Waiting for %1 to say whether to go on with the game...").arg(Who()));
+        return {};
+    }
+    if (verdict == TResumeVerdict::PeerAhead && !CatchUp(Game, FPeer))
         verdict = TResumeVerdict::Diverged;
     switch (verdict) {
     case TResumeVerdict::Same:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Game.h"
+#include "session/Resume.h"
 #include "net/Timers.h"
 
 #include <QByteArray>
@@ -61,9 +62,20 @@ public:
     bool Answering() const { return FAnswering; }
     // The opponent's name, or words for one without a name.
     QString Who() const;
+    const QString& Opponent() const { return FOpponent; }
 
     // The link to Opponent is lost mid-game: the wait begins.
     void Lost(const QString& Opponent);
+    // On a new connection, before this copy's state went: it may still offer
+    // a game kept from an earlier run.
+    bool MayOffer() const { return !FWaiting && !FStateSent; }
+    // Offers the game with Opponent under Id that an earlier run kept: the
+    // player is asked whether to go on with it, and so is the opponent.
+    void Offer(const QString& Opponent, const QByteArray& Id);
+    // The game on offer came from an earlier run.
+    bool FromStore() const { return FWaiting && FFromStore; }
+    // The player is asked whether to go on with the game on offer.
+    bool Asking() const { return FWaiting && FFromStore && !FOwnAgreed; }
     // A connection came up: while waiting, it is to show what it brings.
     void Connected();
     // That connection, or a try, ended without the game: the wait goes on.
@@ -77,6 +89,11 @@ public:
     // Judges the peer's state against Game, which plays Side; Game is caught
     // up when the peer has the turn that was under way.
     TAnswer Judge(const QByteArray& Data, TGame& Game, uint8_t Side, bool Host);
+    // The player's answer to the offer, which the peer is told: the game
+    // goes on once both agree and the records allow it.
+    TAnswer PlayerAnswered(bool Accept, TGame& Game, uint8_t Side);
+    // The peer's player's answer ("yes" or "no") to the offer of its copy.
+    TAnswer PeerAnswered(const QByteArray& Data, TGame& Game, uint8_t Side);
     // The starting copy turns the connector away (Name, when it gave one) and
     // waits on.
     void TurnAway(const QString& Name, const QString& Why);
@@ -90,6 +107,8 @@ public:
 
 private:
     void ShowWaiting();
+    // What the states and both players' answers come to so far.
+    TAnswer Settle(TGame& Game, uint8_t Side);
     void ScheduleRetry();
 
     TMatchView& FView;
@@ -100,6 +119,11 @@ private:
     bool FAnswering = false;
     bool FGraceOver = false;
     bool FStateSent = false;
+    bool FFromStore = false;
+    bool FOwnAgreed = false;  // this player wants the game to go on
+    bool FPeerAgreed = false; // the opponent does (or was never asked)
+    bool FPeerKnown = false;  // the peer's state arrived on this connection
+    TResumeState FPeer;
     int FRetryMs = 0;
     QString FOpponent;
     std::unique_ptr<TTimer> FRetryTimer, FGraceTimer, FAnswerTimer;

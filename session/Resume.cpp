@@ -65,6 +65,36 @@ bool TakeFlag(const QList<QByteArray>& Words, qsizetype& At, bool& Value) {
     return true;
 }
 
+QByteArray EncodeTurn(const TTurnRecord& Turn) {
+    QByteArray out = QByteArray::number(Turn.Side) + ' ' + QByteArray::number(int(Turn.Passed)) +
+                     ' ' + QByteArray::number(int(Turn.Complete)) + ' ' +
+                     QByteArray::number(int(Turn.Steps.size()));
+    for (const TMoveStep& s : Turn.Steps)
+        for (const int v : {s.FromRow, s.FromCol, s.ToRow, s.ToCol, s.Captured, int(s.Crowned),
+                            int(s.CapturedKing)})
+            out += ' ' + QByteArray::number(v);
+    return out;
+}
+
+// Reads one turn as EncodeTurn writes it from the words at At.
+bool TakeTurn(const QList<QByteArray>& Words, qsizetype& At, TTurnRecord& Turn) {
+    int side = 0, steps = 0;
+    if (!Take(Words, At, 0, 1, side) || !TakeFlag(Words, At, Turn.Passed) ||
+        !TakeFlag(Words, At, Turn.Complete) || !Take(Words, At, 0, MaxSteps, steps))
+        return false;
+    Turn.Side = uint8_t(side);
+    for (int i = 0; i < steps; ++i) {
+        TMoveStep step;
+        if (!Take(Words, At, 0, 7, step.FromRow) || !Take(Words, At, 0, 7, step.FromCol) ||
+            !Take(Words, At, 0, 7, step.ToRow) || !Take(Words, At, 0, 7, step.ToCol) ||
+            !Take(Words, At, 0, 12, step.Captured) || !TakeFlag(Words, At, step.Crowned) ||
+            !TakeFlag(Words, At, step.CapturedKing))
+            return false;
+        Turn.Steps.push_back(step);
+    }
+    return true;
+}
+
 // Part is the beginning of Whole, a turn that Part's copy has seen only so far.
 bool PartOf(const TTurnRecord& Part, const TTurnRecord& Whole) {
     if (Part.Side != Whole.Side || Part.Complete || Part.Steps.size() > Whole.Steps.size())
@@ -118,23 +148,20 @@ TResumeState ResumeStateOf(const TGame& Game, const QByteArray& Id) {
 QByteArray EncodeResumeState(const TResumeState& State) {
     QByteArray out = OrDash(State.Id) + ' ' + QByteArray::number(State.Turns) + ' ' +
                      OrDash(State.Digest) + ' ' + OrDash(State.PreviousDigest);
-    if (!State.HasLast || State.Last.Steps.size() > size_t(MaxSteps)) return out + " -";
-    const TTurnRecord& t = State.Last;
-    out += ' ' + QByteArray::number(t.Side) + ' ' + QByteArray::number(int(t.Passed)) + ' ' +
-           QByteArray::number(int(t.Complete)) + ' ' + QByteArray::number(int(t.Steps.size()));
-    for (const TMoveStep& s : t.Steps)
-        for (const int v : {s.FromRow, s.FromCol, s.ToRow, s.ToCol, s.Captured, int(s.Crowned),
-                            int(s.CapturedKing)})
-            out += ' ' + QByteArray::number(v);
-    return out;
+    out += ' ' + (State.HasLast ? EncodeTurn(State.Last) : QByteArrayLiteral("-"));
+    return State.Asking ? out + " asking" : out;
 }
 
 bool DecodeResumeState(const QByteArray& Data, TResumeState& State) {
     // A state is short: anything much longer is not one.
     if (Data.size() > 1024) return false;
-    const QList<QByteArray> words = Data.split(' ');
-    if (words.size() < 5) return false;
+    QList<QByteArray> words = Data.split(' ');
     TResumeState s;
+    if (words.size() > 5 && words.last() == "asking") {
+        s.Asking = true;
+        words.removeLast();
+    }
+    if (words.size() < 5) return false;
     const QByteArray id = words[0], digest = words[2], previous = words[3];
     if (id != "-" && !IsGameId(id)) return false;
     if (digest != "-" && !IsDigest(digest)) return false;
@@ -150,23 +177,32 @@ bool DecodeResumeState(const QByteArray& Data, TResumeState& State) {
         State = s;
         return true;
     }
-    int side = 0, steps = 0;
-    if (!Take(words, at, 0, 1, side) || !TakeFlag(words, at, s.Last.Passed) ||
-        !TakeFlag(words, at, s.Last.Complete) || !Take(words, at, 0, MaxSteps, steps))
-        return false;
-    s.Last.Side = uint8_t(side);
-    if (words.size() != at + 7 * steps) return false;
-    for (int i = 0; i < steps; ++i) {
-        TMoveStep step;
-        if (!Take(words, at, 0, 7, step.FromRow) || !Take(words, at, 0, 7, step.FromCol) ||
-            !Take(words, at, 0, 7, step.ToRow) || !Take(words, at, 0, 7, step.ToCol) ||
-            !Take(words, at, 0, 12, step.Captured) || !TakeFlag(words, at, step.Crowned) ||
-            !TakeFlag(words, at, step.CapturedKing))
-            return false;
-        s.Last.Steps.push_back(step);
-    }
+    if (!TakeTurn(words, at, s.Last) || at != words.size()) return false;
     s.HasLast = true;
     State = s;
+    return true;
+}
+
+QByteArray EncodeRecord(const TGame& Game) {
+    if (Game.RecordEnds()) return {};
+    QByteArray out = "record";
+    for (const TTurnRecord& turn : Game.Turns()) out += ' ' + EncodeTurn(turn);
+    return out;
+}
+
+bool DecodeRecord(const QByteArray& Data, TGame& Game) {
+    const QList<QByteArray> words = Data.split(' ');
+    if (words.isEmpty() || words[0] != "record") return false;
+    std::vector<TTurnRecord> turns;
+    for (qsizetype at = 1; at < words.size();) {
+        if (turns.size() >= size_t(MaxRecordedTurns)) return false;
+        TTurnRecord turn;
+        if (!TakeTurn(words, at, turn)) return false;
+        turns.push_back(turn);
+    }
+    TGame game;
+    if (!ReplayTurns(turns, game)) return false;
+    Game = game;
     return true;
 }
 

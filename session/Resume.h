@@ -17,6 +17,9 @@ struct TResumeState {
     QByteArray PreviousDigest;
     bool HasLast = false;
     TTurnRecord Last;
+    // The sender's player is still to say whether to go on with the game
+    // (one its copy kept from an earlier run); the answer follows.
+    bool Asking = false;
     bool operator==(const TResumeState&) const = default;
 };
 
@@ -36,6 +39,11 @@ TResumeState ResumeStateOf(const TGame& Game, const QByteArray& Id);
 // that is not a state (an empty identity reads as "no game").
 QByteArray EncodeResumeState(const TResumeState& State);
 bool DecodeResumeState(const QByteArray& Data, TResumeState& State);
+// A whole game's record as the settings keep it, and read back by playing it
+// again from the opening: false, with Game untouched, for a record that is
+// not one or that the rules refuse. Empty for a game longer than its record.
+QByteArray EncodeRecord(const TGame& Game);
+bool DecodeRecord(const QByteArray& Data, TGame& Game);
 // A fresh game identity: 32 hex digits from the system's random source.
 QByteArray NewGameId();
 // Whether Data is an identity as NewGameId makes them.

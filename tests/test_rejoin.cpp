@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,6 @@ protected:
         const QString missing = NotInstalled({{"nft", "nftables"}, {"ip", "iproute2"}});
         if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(Shell(QStringLiteral("ip link set lo up")));
-        ClearScoreStore();
         host = Make(hostView);
         host->SetPlayerName(QStringLiteral("Hanna"));
         host->Start();
@@ -77,9 +77,15 @@ protected:
     void TearDown() override {
         joiner.reset();
         host.reset();
+        folders.clear();
     }
+    // A copy with a settings folder of its own, as on a machine of its own.
     std::unique_ptr<TMatch> Make(TFakeView& View) {
+        folders.push_back(std::make_unique<QTemporaryDir>());
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", folders.back()->path().toLocal8Bit());
         auto match = std::make_unique<TMatch>(View, nullptr, timers);
+        qputenv("XDG_CONFIG_HOME", before);
         match->AddressSources = Sources();
         match->AddressLookupBoundMs = 0;
         // Quick probes, so that a dead link is found in seconds.
@@ -108,6 +114,7 @@ protected:
                host->Game().Turns() == joiner->Game().Turns();
     }
 
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
     TManualTimers timers;
     TFakeView hostView, joinerView;
     std::unique_ptr<TMatch> host, joiner;

@@ -111,8 +111,9 @@ TEST(ResumeTest, TwoStatesComeToTheVerdictBothSidesReach) {
                    : v == TResumeVerdict::PeerAhead ? TResumeVerdict::OwnAhead
                                                     : v;
         };
-        if (!c.PeerId.isEmpty())
+        if (!c.PeerId.isEmpty()) {
             EXPECT_EQ(JudgeResume(peer, own, uint8_t(1 - c.OwnSide)), mirrored(c.Expected));
+        }
         // What is sent is what arrives.
         TResumeState read;
         ASSERT_TRUE(DecodeResumeState(EncodeResumeState(peer), read));

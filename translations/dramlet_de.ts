@@ -965,6 +965,10 @@
         <source>its copy cannot resume games</source>
         <translation>sein Programm kann Spiele nicht fortsetzen</translation>
     </message>
+    <message>
+        <source>Go on with the unfinished game with %1?</source>
+        <translation>Das unvollendete Spiel mit %1 fortsetzen?</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1038,6 +1042,22 @@
     <message>
         <source>The game with %1 cannot go on: %2. A new game begins.</source>
         <translation>Das Spiel mit %1 kann nicht weitergehen: %2. Ein neues Spiel beginnt.</translation>
+    </message>
+    <message>
+        <source>You have an unfinished game with %1.</source>
+        <translation>Du hast ein unvollendetes Spiel mit %1.</translation>
+    </message>
+    <message>
+        <source>You chose a new game instead.</source>
+        <translation>Du hast stattdessen ein neues Spiel gewählt.</translation>
+    </message>
+    <message>
+        <source>%1 chose a new game instead.</source>
+        <translation>%1 hat stattdessen ein neues Spiel gewählt.</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to say whether to go on with the game...</source>
+        <translation>Warte darauf, ob %1 das Spiel fortsetzen will...</translation>
     </message>
 </context>
 <context>

@@ -965,6 +965,10 @@
         <source>its copy cannot resume games</source>
         <translation>son programme ne sait pas reprendre une partie</translation>
     </message>
+    <message>
+        <source>Go on with the unfinished game with %1?</source>
+        <translation>Reprendre la partie inachevée avec %1 ?</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1038,6 +1042,22 @@
     <message>
         <source>The game with %1 cannot go on: %2. A new game begins.</source>
         <translation>La partie avec %1 ne peut pas continuer : %2. Une nouvelle partie commence.</translation>
+    </message>
+    <message>
+        <source>You have an unfinished game with %1.</source>
+        <translation>Vous avez une partie inachevée avec %1.</translation>
+    </message>
+    <message>
+        <source>You chose a new game instead.</source>
+        <translation>Vous avez choisi une nouvelle partie à la place.</translation>
+    </message>
+    <message>
+        <source>%1 chose a new game instead.</source>
+        <translation>%1 a choisi une nouvelle partie à la place.</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to say whether to go on with the game...</source>
+        <translation>En attente de la réponse de %1 : reprendre la partie ?</translation>
     </message>
 </context>
 <context>
