@@ -818,7 +818,7 @@ int TDramlet::Memo1LineCount() const {
 
 void TDramlet::ShowChatLine(const QString& Line) {
     if (Memo1LineCount() > 250) Memo1->clear();
-    Memo1->appendPlainText(Line);
+    AppendLine(*Memo1, Line, TLineFrom::Opponent);
 }
 
 void TDramlet::ExtendChatLine(const QString& More) {
@@ -828,12 +828,12 @@ void TDramlet::ExtendChatLine(const QString& More) {
 }
 
 void TDramlet::ShowOwnLine(const QString& Line) {
-    Memo1->appendPlainText(Line);
+    AppendLine(*Memo1, Line, TLineFrom::Player);
 }
 
 void TDramlet::ShowNotice(const QStringList& Lines) {
     for (const QString& line : Lines)
-        Memo1->appendPlainText(line);
+        AppendLine(*Memo1, line, TLineFrom::Program);
     Memo1->horizontalScrollBar()->setValue(0);
 }
 

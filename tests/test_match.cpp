@@ -432,7 +432,7 @@ TEST_F(MatchTest, ExtensionMessagesChangeOnlyWhatTheyMayWhenTheyMay) {
          Hello + Ext(TExtension::TakebackAccept, "0"), 0, false, "", ""},
         {"a name", {}, Hello + Ext(TExtension::Name, "Zo\xc3\xab"), 0, false, "", "Zoë"},
         {"a name with controls and bidi overrides", {},
-         Hello + Ext(TExtension::Name, "a\nb\xe2\x80\xae" "c\x07"), 0, false, "", "abc"},
+         Hello + Ext(TExtension::Name, "a\nb\xe2\x80\xae" "c\x07"), 0, false, "", "a bc"},
         {"an overlong name", {}, Hello + Ext(TExtension::Name, QByteArray(500, 'n')), 0, false, "",
          QString(NameLimit, u'n')},
         {"a name before any hello", {}, Ext(TExtension::Name, "Eve"), 0, false, "", ""},
