@@ -348,7 +348,10 @@ void TDramlet::BuildControls() {
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     KeepLinesShaped(*Memo1->document());
     Memo1->setAccessibleName(tr("Chat transcript"));
-    Memo1->setAccessibleDescription(tr("The lines you and your opponent sent"));
+    Memo1->setAccessibleDescription(
+        tr("The lines you and your opponent sent: yours begin with %1, your opponent's with "
+           "their name and are coloured")
+            .arg(QCoreApplication::translate("TMatch", "<You>")));
     Panel12 = MakePanel(Panel10, "Panel12");
     Panel12->setFixedHeight(28);
     // A request of the opponent's (or this player's own, waiting), with its
