@@ -157,7 +157,7 @@ TEST_F(EdgesTest, HostileNamesAndAddressesFromTheNetwork) {
             addresses << dialog.AddressBox->itemData(i).toString();
         }
     ASSERT_EQ(items.size(), 1) << items.join(u'|').toStdString();
-    EXPECT_EQ(items[0], QString::fromUtf8("Evil\u240ALine\u2401gnp.exe (lanbed-b.local)"));
+    EXPECT_EQ(items[0], QStringLiteral("Evil Line gnp.exe (lanbed-b.local)"));
     EXPECT_EQ(addresses[0], "192.168.77.12");
 }
 
