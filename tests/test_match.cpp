@@ -474,6 +474,41 @@ TEST_F(MatchTest, AFloodOfRequestsIsHeardAFewTimesAGame) {
     EXPECT_FALSE(match->GameDecided());
 }
 
+// A NUL the peer sends, over real sockets: between two Dramlets it is a byte of
+// the message that holds it, and the message after it is read whole; from a
+// classic copy it ends the read, and what follows it in that read is dropped,
+// as a classic copy reads it.
+TEST_F(MatchTest, ANulInAReceivedChatMessageLosesNothingAfterIt) {
+    const QByteArray nul("a\0b", 3), classic("M<Opp> hi\0zzCPass", 18);
+    const struct {
+        const char* what;
+        QByteArray bytes;    // sent in one write
+        QStringList shown;   // then the transcript, and the peer's sync line last
+    } cases[] = {
+        {"a Dramlet's chat line with a NUL, and another behind it",
+         Hello + Ext(TExtension::Chat, nul) + Ext(TExtension::Chat, "after"),
+         {" <Opp> a b", " <Opp> after"}},
+        {"a Dramlet's name with a NUL, and a chat line behind it",
+         Hello + Ext(TExtension::Name, nul) + Ext(TExtension::Chat, "after"), {" <a b> after"}},
+        {"a classic copy's chat line with a NUL and a pass behind it", classic, {" <Opp> hi"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = TFakeView();
+        Make();
+        HostPeer();
+        peer.Send(c.bytes);
+        ASSERT_TRUE(WaitFor([&] { return view.Transcript.size() == c.shown.size(); }));
+        // Sent once the lines before it are shown, so that it comes in a read of its own.
+        peer.Send("M<Opp> sync");
+        ASSERT_TRUE(WaitFor([&] { return view.Transcript.endsWith(" <Opp> sync"); }));
+        EXPECT_EQ(view.Transcript, c.shown + QStringList{" <Opp> sync"});
+        EXPECT_EQ(match->Game().SideToMove(), 1) << "nothing behind the NUL was applied";
+        match.reset();
+        peer.socket.reset();
+    }
+}
+
 // A scripted peer that speaks only the classic messages gets exactly them:
 // the score message with the hello behind it in one write, the moves and the
 // chat in the code page; the actions stay greyed and do nothing.
