@@ -2,6 +2,8 @@
 // and shows what the match told it.
 #include "session/Match.h"
 
+#include "session/Chat.h"
+
 #include "game/Pdn.h"
 #include "session/GameFiles.h"
 
@@ -507,6 +509,15 @@ TEST_F(MatchTest, ANulInAReceivedChatMessageLosesNothingAfterIt) {
         match.reset();
         peer.socket.reset();
     }
+}
+
+// What this copy sends never holds a NUL: not a chat line, in either form,
+// nor the player's name, whatever was pasted.
+TEST(OwnTextSent, NeverHoldsANul) {
+    const QString pasted = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_EQ(TChat::Message(pasted, false), "M<Opp> ab");
+    EXPECT_EQ(TChat::Message(pasted, true), "C9110002ab");
+    EXPECT_FALSE(PlainName(pasted).contains(QChar(0)));
 }
 
 // A scripted peer that speaks only the classic messages gets exactly them:
