@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QColor;
+class QPalette;
+class QPlainTextEdit;
 class QTextDocument;
 
 // From now on the lines of Transcript of up to KeptShapeLength characters keep
@@ -11,3 +14,17 @@ class QTextDocument;
 // stays small however long the peer's lines are.
 void KeepLinesShaped(QTextDocument& Transcript);
 constexpr int KeptShapeLength = 512;
+
+// Who wrote a line of the transcript.
+enum class TLineFrom { Player, Opponent, Program };
+
+// Adds Line as the transcript's new last line, in the look of who wrote it:
+// the opponent's lines in a colour of their own (and their rest, added to the
+// line later, in the same colour), so that no text of the opponent's looks
+// like the player's own line; the player's lines and the program's in the
+// transcript's text colour. Copied, the lines are plain text.
+void AppendLine(QPlainTextEdit& Transcript, const QString& Line, TLineFrom From);
+
+// The colour of the opponent's lines in a transcript with this palette: its
+// link colour, which reads on light and dark backgrounds alike.
+QColor OpponentLineColour(const QPalette& Palette);

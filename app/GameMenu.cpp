@@ -2,6 +2,7 @@
 
 #include "app/MoveListWindow.h"
 #include "app/ReviewWindow.h"
+#include "base/PeerText.h"
 #include "session/GameFiles.h"
 #include "session/SettingsStore.h"
 
@@ -104,11 +105,13 @@ void TGameMenu::OpenGame() {
                                                    tr("PDN games (*.pdn);;All files (*)"));
     if (path.isEmpty()) return;
     const TPdnRead read = OpenGameFile(path);
+    // A file's name may hold anything a name on disk can.
+    const QString name = PlainLine(QFileInfo(path).fileName());
     if (!read.Ok) {
-        const QString message = tr("%1 cannot be opened. %2").arg(QFileInfo(path).fileName(), read.Error);
+        const QString message = tr("%1 cannot be opened. %2").arg(name, read.Error);
         Tell ? Tell(message) : TellInBox(&FWindow, message);
         return;
     }
-    FReview = new TReviewWindow(read.Game, QFileInfo(path).fileName(), &FWindow);
+    FReview = new TReviewWindow(read.Game, name, &FWindow);
     FReview->show();
 }

@@ -1,6 +1,8 @@
 #include "app/ReviewWindow.h"
 
 #include "app/BoardMarks.h"
+#include "app/ElidedLabel.h"
+#include "base/PeerText.h"
 #include "game/Notation.h"
 
 #include <QAction>
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr int Square = 32;
+// The most characters of a tag the window shows; no real name comes near.
+constexpr int TagShownLimit = 200;
 
 } // namespace
 
@@ -66,11 +70,14 @@ TReviewWindow::TReviewWindow(const TPdnGame& Game, const QString& Title, QWidget
     auto* menus = new QMenuBar(this);
     QMenu* move = menus->addMenu(tr("&Move"));
     column->setMenuBar(menus);
-    auto* players = new QLabel(tr("Black: %1    White: %2")
-                                   .arg(FGame.Black.isEmpty() ? QStringLiteral("?") : FGame.Black,
-                                        FGame.White.isEmpty() ? QStringLiteral("?") : FGame.White),
-                               this);
-    players->setTextFormat(Qt::PlainText);
+    // The file's names, however long, leave the window its size: each is
+    // elided to fit, the whole of it in the tooltip.
+    auto* players = new TElidedLabel(this);
+    players->setObjectName(QStringLiteral("ReviewPlayers"));
+    const auto shown = [](const QString& Tag) {
+        return Tag.isEmpty() ? QStringLiteral("?") : PlainLine(Tag, TagShownLimit);
+    };
+    players->SetText(tr("Black: %1    White: %2"), {shown(FGame.Black), shown(FGame.White)});
     column->addWidget(players);
     FBoard = new TReviewBoard(this);
     column->addWidget(FBoard, 0, Qt::AlignHCenter);

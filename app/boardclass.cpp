@@ -348,7 +348,10 @@ void TDramlet::BuildControls() {
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     KeepLinesShaped(*Memo1->document());
     Memo1->setAccessibleName(tr("Chat transcript"));
-    Memo1->setAccessibleDescription(tr("The lines you and your opponent sent"));
+    Memo1->setAccessibleDescription(
+        tr("The lines you and your opponent sent: yours begin with %1, your opponent's with "
+           "their name and are coloured")
+            .arg(QCoreApplication::translate("TMatch", "<You>")));
     Panel12 = MakePanel(Panel10, "Panel12");
     Panel12->setFixedHeight(28);
     // A request of the opponent's (or this player's own, waiting), with its
@@ -818,7 +821,7 @@ int TDramlet::Memo1LineCount() const {
 
 void TDramlet::ShowChatLine(const QString& Line) {
     if (Memo1LineCount() > 250) Memo1->clear();
-    Memo1->appendPlainText(Line);
+    AppendLine(*Memo1, Line, TLineFrom::Opponent);
 }
 
 void TDramlet::ExtendChatLine(const QString& More) {
@@ -828,12 +831,12 @@ void TDramlet::ExtendChatLine(const QString& More) {
 }
 
 void TDramlet::ShowOwnLine(const QString& Line) {
-    Memo1->appendPlainText(Line);
+    AppendLine(*Memo1, Line, TLineFrom::Player);
 }
 
 void TDramlet::ShowNotice(const QStringList& Lines) {
     for (const QString& line : Lines)
-        Memo1->appendPlainText(line);
+        AppendLine(*Memo1, line, TLineFrom::Program);
     Memo1->horizontalScrollBar()->setValue(0);
 }
 

@@ -3,78 +3,71 @@
 #include <QChar>
 #include <QList>
 
-QString PlainName(const QString& Name) {
-    QString plain;
-    for (const char32_t c : Name.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        if (category == QChar::Other_Control || category == QChar::Other_Format ||
-            category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
-            category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned ||
-            IsBidiControl(c))
-            continue;
-        plain += QString::fromUcs4(&c, 1);
-    }
-    plain = plain.simplified();
-    if (plain.size() > NameLimit) {
-        plain.truncate(NameLimit);
-        if (plain.back().isHighSurrogate()) plain.chop(1);
-    }
-    return plain;
-}
-
 namespace {
 
-// A character that would break a line on screen: a control, or the line or
-// paragraph separator.
-bool BreaksALine(char32_t c) {
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Other_Control || category == QChar::Separator_Line ||
-           category == QChar::Separator_Paragraph;
+// Whether a character of outside text is shown as it is, as a space, or not at all.
+enum class TShown { Itself, Space, Dropped };
+
+TShown ShownAs(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return TShown::Space;
+    case QChar::Other_Format:
+        return c == 0x200C || c == 0x200D ? TShown::Itself : TShown::Dropped;
+    default:
+        return TShown::Itself;
+    }
+}
+
+// Text cut to MaxChars characters (code points), never inside one.
+QString CutToChars(const QString& Text, qsizetype MaxChars, bool& Cut) {
+    qsizetype at = 0, count = 0;
+    while (at < Text.size() && count < MaxChars) {
+        at += Text.at(at).isHighSurrogate() && at + 1 < Text.size() ? 2 : 1;
+        ++count;
+    }
+    Cut = at < Text.size();
+    return Text.left(at);
 }
 
 } // namespace
+
+QString OneLine(const QString& Text) {
+    QString line;
+    line.reserve(Text.size());
+    for (const char32_t c : Text.toUcs4()) {
+        switch (ShownAs(c)) {
+        case TShown::Itself:
+            line += QString::fromUcs4(&c, 1);
+            break;
+        case TShown::Space:
+            line += u' ';
+            break;
+        case TShown::Dropped:
+            break;
+        }
+    }
+    return line;
+}
+
+QString PlainName(const QString& Name) {
+    bool cut = false;
+    return CutToChars(OneLine(Name).simplified(), NameLimit, cut);
+}
 
 QString PlainChatLine(const QByteArray& Utf8) {
     return OneLine(QString::fromUtf8(Utf8));
 }
 
-QString OneLine(QString Text) {
-    QString line;
-    line.reserve(Text.size());
-    for (const char32_t c : Text.toUcs4()) {
-        if (IsBidiControl(c)) continue;
-        if (BreaksALine(c))
-            line += u' ';
-        else
-            line += QString::fromUcs4(&c, 1);
-    }
-    return line;
-}
-
 QString PlainLine(const QString& Text, int MaxChars) {
-    QString plain;
-    int count = 0;
-    bool cut = false;
-    for (const char32_t c : Text.toUcs4()) {
-        if (IsBidiControl(c)) continue;
-        char32_t shown = c;
-        if (c < 0x20)
-            shown = 0x2400 + c; // the control's picture: U+240A for a line feed
-        else if (c == 0x7F)
-            shown = 0x2421;
-        else if ((c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
-                 QChar::category(c) == QChar::Other_NotAssigned ||
-                 QChar::category(c) == QChar::Other_Surrogate)
-            shown = 0xFFFD;
-        if (count == MaxChars) {
-            cut = true;
-            break;
-        }
-        plain += QString::fromUcs4(&shown, 1);
-        ++count;
-    }
-    if (cut) plain += QChar(0x2026);
-    return plain;
+    bool early = false, late = false;
+    // Only so much of a long text is looked at: what is cut off is never shown.
+    const QString start = CutToChars(Text, 4 * qsizetype(MaxChars) + 64, early);
+    QString line = CutToChars(OneLine(start), MaxChars, late);
+    if (early || late) line += QChar(0x2026);
+    return line;
 }
 
 QString CutToUtf8Bytes(QString Text, qsizetype MaxBytes) {

@@ -1,5 +1,6 @@
 #include "game/Pdn.h"
 
+#include "base/PeerText.h"
 #include "game/Game.h"
 
 #include <QCoreApplication>
@@ -133,7 +134,7 @@ bool TReader::PlayMove(const QString& token, QString& error) {
     }
     const QRegularExpressionMatch m = move.match(token);
     if (!m.hasMatch()) {
-        error = AtLine(TPdnTexts::tr("\"%1\" is not a move.").arg(token.left(20)), FLine);
+        error = AtLine(TPdnTexts::tr("\"%1\" is not a move.").arg(PlainLine(token, 20)), FLine);
         return false;
     }
     QList<int> numbers{m.captured(1).toInt(), m.captured(3).toInt()};
@@ -189,7 +190,7 @@ TPdnRead TReader::Read() {
             if (name == QLatin1String("GameType") &&
                 value.section(u',', 0, 0).trimmed() != QLatin1String("21"))
                 return Fail(TPdnTexts::tr("The game is not English draughts (GameType %1).")
-                                .arg(value.left(20)));
+                                .arg(PlainLine(value, 20)));
             if ((name == QLatin1String("SetUp") && value.trimmed() == QLatin1String("1")) ||
                 name == QLatin1String("FEN"))
                 return Fail(TPdnTexts::tr("The game starts from a set-up position; only games from the "

@@ -20,8 +20,7 @@ struct TFoundGame {
     QString Address; // its IPv4 address, dotted
     quint16 Port = 0;
     QStringList Txt; // "key=value" entries as announced
-    // "name (host)" as one line of plain text: control characters shown as
-    // their pictures, bidirectional controls dropped, each part bounded.
+    // "name (host)" as one line of plain text (PlainLine), each part bounded.
     QString Label() const;
 };
 

@@ -578,6 +578,12 @@ int TSockets::Send(const QByteArray& Text, bool Capped) {
 }
 
 QByteArray TSockets::GetText() {
+    QByteArray text = GetBytes();
+    text.truncate(qsizetype(qstrnlen(text.constData(), size_t(text.size()))));
+    return text;
+}
+
+QByteArray TSockets::GetBytes() {
     if (FDataSocket == -1) return {};
     const int socket = FDataSocket;
     qsizetype length = qMax(MaximumReceiveLength, 0);
@@ -603,7 +609,7 @@ QByteArray TSockets::GetText() {
         ReportError(FDataSocket, QStringLiteral("GetText (Recv)"), LastError);
         return {};
     }
-    buffer.truncate(qsizetype(qstrnlen(buffer.constData(), size_t(received))));
+    buffer.truncate(qsizetype(received));
     return buffer;
 }
 

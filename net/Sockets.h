@@ -95,6 +95,9 @@ public:
     // What has arrived on DataSocket, at most MaximumReceiveLength bytes, cut at the
     // first zero byte; empty without a connection, at end of stream or on failure.
     QByteArray GetText();
+    // GetText with every byte of the receive, zero bytes and what follows them
+    // included, for a reader that frames the stream itself.
+    QByteArray GetBytes();
     // Closes DataSocket at once (unsent data is dropped) and sets it to -1.
     void Disconnect();
     // Ends DataSocket's connection in order, as RefuseSession ends one it

@@ -139,6 +139,12 @@ TScan ScanMove(const char* p, qsizetype n) {
     return scan;
 }
 
+// Whether the n bytes at p begin an extension message: "C9kk", kk above 01.
+bool IsExtensionStart(const char* p, qsizetype n) {
+    return n >= 4 && p[0] == 'C' && p[1] == '9' && IsDigit(p[2]) && IsDigit(p[3]) &&
+           (p[2] != '0' || p[3] > '1');
+}
+
 // Recognises the message at the start of n >= 1 bytes. A chat message is
 // reported with length n: it takes everything.
 TScan Scan(const char* p, qsizetype n, bool extensions) {
@@ -218,9 +224,16 @@ std::vector<TPeerMessage> TMessageSplitter::Feed(const QByteArray& Read) {
     const char* p = data.constData();
     qsizetype at = 0;
     while (at < data.size()) {
-        TScan scan = Scan(p + at, data.size() - at, FExtensions);
+        // A classic copy's read ends at a zero byte and drops the rest of the
+        // receive; only an extension message, framed by its length, reads on
+        // over one.
+        qsizetype end = data.indexOf('\0', at);
+        if (end < 0) end = data.size();
+        if (end < data.size() && FExtensions && IsExtensionStart(p + at, end - at)) end = data.size();
+        if (end == at) break;
+        TScan scan = Scan(p + at, end - at, FExtensions);
         if (scan.State == TScanState::Incomplete) {
-            Pending = data.mid(at);
+            Pending = data.mid(at, end - at);
             break;
         }
         if (scan.State == TScanState::Malformed) {
@@ -228,7 +241,7 @@ std::vector<TPeerMessage> TMessageSplitter::Feed(const QByteArray& Read) {
             // message takes everything and any other message ends the chat.
             if (AfterChat) {
                 const qsizetype room = std::max<qsizetype>(0, ChatLineLimit - ChatLength);
-                const qsizetype taken = std::min(room, data.size());
+                const qsizetype taken = std::min(room, end);
                 if (taken > 0) {
                     TPeerMessage more;
                     more.Kind = TMessageKind::ChatMore;

@@ -89,9 +89,11 @@
  * neither a well-formed message nor the start of one is the rest of that chat
  * line (so are bytes that waited as the start of a message and turned out not
  * to be one); a line grows to ChatLineLimit characters at most and the rest of
- * it is dropped. An empty read (the peer has closed) is no message. The
- * socket cuts a read at its first NUL; any NUL that still arrived would be an
- * ordinary byte here.
+ * it is dropped. An empty read (the peer has closed) is no message. A read
+ * ends at its first NUL, and what follows the NUL in that read is dropped, as
+ * a classic copy reads; only an extension message reads on over NULs, as many
+ * bytes as its length says, so its data may hold them and what comes after it
+ * is still read.
  */
 #pragma once
 
@@ -194,8 +196,9 @@ struct TPeerMessage {
 // grows to ChatLineLimit characters at most, whatever the peer sends.
 class TMessageSplitter {
 public:
-    // The messages that the bytes of one read complete, in stream order; a
-    // Malformed one is always the last of a read.
+    // The messages that the bytes of one read (every byte of the receive,
+    // NULs included) complete, in stream order; a Malformed one is always the
+    // last of a read.
     std::vector<TPeerMessage> Feed(const QByteArray& Read);
     // Forgets everything waiting, for a new connection.
     void Reset();

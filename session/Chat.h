@@ -33,6 +33,14 @@ public:
     // A notice of the program's own, shown from its start.
     void Notice(const QStringList& Lines);
 
+    // The opponent's name as this copy shows it: a name that would pass for
+    // one of the words the program marks the player's own lines with ("You")
+    // is marked as the opponent's.
+    static QString NameShown(const QString& Name);
+    // What a line the opponent sent begins with: " <Name> ", the name shown
+    // by NameShown, or " <Opp> " when no name is known.
+    static QString OpponentPrefix(const QString& Name);
+
 private:
     TMatchView& FView;
     // The transcript's last line is the opponent's, so the rest of it may join it.

@@ -59,7 +59,7 @@ void TConnection::Activate(const QString& Address) {
     FSocket->KeepAliveInterval = KeepAlive.Interval;
     FSocket->KeepAliveProbes = KeepAlive.Probes;
     FSocket->OnDataAvailable = [this](TSockets*, int) {
-        if (!IsClosed() && OnReceived) OnReceived(FSocket->GetText());
+        if (!IsClosed() && OnReceived) OnReceived(FSocket->GetBytes());
     };
     FSocket->OnErrorOccurred = [this](TSockets*, int n, int e, const QString& m) {
         ErrorOccurred(n, e, m);

@@ -418,8 +418,7 @@ void TMatch::SendChatLine(const QString& Line) {
 }
 
 QString TMatch::OpponentPrefix() const {
-    const QString name = FChannel.OpponentName();
-    return name.isEmpty() ? u' ' + tr("<Opp>") + u' ' : QStringLiteral(" <") + name + QStringLiteral("> ");
+    return TChat::OpponentPrefix(FChannel.OpponentName());
 }
 
 // --- The extension channel ----------------------------------------------------------
@@ -542,7 +541,7 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
     case TWhat::Nothing:
         break;
     case TWhat::Name:
-        FView.ShowOpponentName(Outcome.Text);
+        FView.ShowOpponentName(TChat::NameShown(Outcome.Text));
         MetAgain();
         break;
     case TWhat::Chat:

@@ -2,6 +2,8 @@
 // and shows what the match told it.
 #include "session/Match.h"
 
+#include "session/Chat.h"
+
 #include "game/Pdn.h"
 #include "session/GameFiles.h"
 
@@ -432,7 +434,7 @@ TEST_F(MatchTest, ExtensionMessagesChangeOnlyWhatTheyMayWhenTheyMay) {
          Hello + Ext(TExtension::TakebackAccept, "0"), 0, false, "", ""},
         {"a name", {}, Hello + Ext(TExtension::Name, "Zo\xc3\xab"), 0, false, "", "Zoë"},
         {"a name with controls and bidi overrides", {},
-         Hello + Ext(TExtension::Name, "a\nb\xe2\x80\xae" "c\x07"), 0, false, "", "abc"},
+         Hello + Ext(TExtension::Name, "a\nb\xe2\x80\xae" "c\x07"), 0, false, "", "a bc"},
         {"an overlong name", {}, Hello + Ext(TExtension::Name, QByteArray(500, 'n')), 0, false, "",
          QString(NameLimit, u'n')},
         {"a name before any hello", {}, Ext(TExtension::Name, "Eve"), 0, false, "", ""},
@@ -472,6 +474,50 @@ TEST_F(MatchTest, AFloodOfRequestsIsHeardAFewTimesAGame) {
     }
     EXPECT_EQ(shown, TPeerChannel::RequestsHeard);
     EXPECT_FALSE(match->GameDecided());
+}
+
+// A NUL the peer sends, over real sockets: between two Dramlets it is a byte of
+// the message that holds it, and the message after it is read whole; from a
+// classic copy it ends the read, and what follows it in that read is dropped,
+// as a classic copy reads it.
+TEST_F(MatchTest, ANulInAReceivedChatMessageLosesNothingAfterIt) {
+    const QByteArray nul("a\0b", 3), classic("M<Opp> hi\0zzCPass", 18);
+    const struct {
+        const char* what;
+        QByteArray bytes;    // sent in one write
+        QStringList shown;   // then the transcript, and the peer's sync line last
+    } cases[] = {
+        {"a Dramlet's chat line with a NUL, and another behind it",
+         Hello + Ext(TExtension::Chat, nul) + Ext(TExtension::Chat, "after"),
+         {" <Opp> a b", " <Opp> after"}},
+        {"a Dramlet's name with a NUL, and a chat line behind it",
+         Hello + Ext(TExtension::Name, nul) + Ext(TExtension::Chat, "after"), {" <a b> after"}},
+        {"a classic copy's chat line with a NUL and a pass behind it", classic, {" <Opp> hi"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = TFakeView();
+        Make();
+        HostPeer();
+        peer.Send(c.bytes);
+        ASSERT_TRUE(WaitFor([&] { return view.Transcript.size() == c.shown.size(); }));
+        // Sent once the lines before it are shown, so that it comes in a read of its own.
+        peer.Send("M<Opp> sync");
+        ASSERT_TRUE(WaitFor([&] { return view.Transcript.endsWith(" <Opp> sync"); }));
+        EXPECT_EQ(view.Transcript, c.shown + QStringList{" <Opp> sync"});
+        EXPECT_EQ(match->Game().SideToMove(), 1) << "nothing behind the NUL was applied";
+        match.reset();
+        peer.socket.reset();
+    }
+}
+
+// What this copy sends never holds a NUL: not a chat line, in either form,
+// nor the player's name, whatever was pasted.
+TEST(OwnTextSent, NeverHoldsANul) {
+    const QString pasted = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_EQ(TChat::Message(pasted, false), "M<Opp> ab");
+    EXPECT_EQ(TChat::Message(pasted, true), "C9110002ab");
+    EXPECT_FALSE(PlainName(pasted).contains(QChar(0)));
 }
 
 // A scripted peer that speaks only the classic messages gets exactly them:

@@ -682,10 +682,6 @@
         <translation>Chatverlauf</translation>
     </message>
     <message>
-        <source>The lines you and your opponent sent</source>
-        <translation>Die Zeilen, die Sie und Ihr Gegner gesendet haben</translation>
-    </message>
-    <message>
         <source>Agree to what the opponent asks</source>
         <translation>Der Bitte des Gegners zustimmen</translation>
     </message>
@@ -760,6 +756,10 @@
     <message>
         <source>Opponent moved %1</source>
         <translation>Der Gegner hat %1 gezogen</translation>
+    </message>
+    <message>
+        <source>The lines you and your opponent sent: yours begin with %1, your opponent&apos;s with their name and are coloured</source>
+        <translation>Die Zeilen, die Sie und Ihr Gegner gesendet haben: Ihre beginnen mit %1, die Ihres Gegners mit seinem Namen und sind farbig</translation>
     </message>
 </context>
 <context>
@@ -968,6 +968,10 @@
     <message>
         <source>Go on with the unfinished game with %1?</source>
         <translation>Das unvollendete Spiel mit %1 fortsetzen?</translation>
+    </message>
+    <message>
+        <source>%1 (opponent)</source>
+        <translation>%1 (Gegner)</translation>
     </message>
 </context>
 <context>

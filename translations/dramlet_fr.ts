@@ -682,10 +682,6 @@
         <translation>Historique de la discussion</translation>
     </message>
     <message>
-        <source>The lines you and your opponent sent</source>
-        <translation>Les lignes envoyées par vous et votre adversaire</translation>
-    </message>
-    <message>
         <source>Agree to what the opponent asks</source>
         <translation>Accepter la demande de l&apos;adversaire</translation>
     </message>
@@ -760,6 +756,10 @@
     <message>
         <source>Opponent moved %1</source>
         <translation>L&apos;adversaire a joué %1</translation>
+    </message>
+    <message>
+        <source>The lines you and your opponent sent: yours begin with %1, your opponent&apos;s with their name and are coloured</source>
+        <translation>Les lignes que vous et votre adversaire avez envoyées : les vôtres commencent par %1, celles de votre adversaire par son nom et sont en couleur</translation>
     </message>
 </context>
 <context>
@@ -968,6 +968,10 @@
     <message>
         <source>Go on with the unfinished game with %1?</source>
         <translation>Reprendre la partie inachevée avec %1 ?</translation>
+    </message>
+    <message>
+        <source>%1 (opponent)</source>
+        <translation>%1 (adversaire)</translation>
     </message>
 </context>
 <context>

@@ -361,8 +361,10 @@ class Copy:
     def square_shows(self, row, col, test):
         return self.region_all(self.square_centre(row, col), test)
 
+    # Text on the transcript's light background: the player's lines are dark,
+    # the opponent's coloured, so some channel of a glyph's pixels is low.
     def transcript_has_text(self):
-        return any(max(p) < 128 for p in self.shot().region(*self.transcript_first_line()))
+        return any(min(p) < 128 for p in self.shot().region(*self.transcript_first_line()))
 
     # Real input, at client coordinates.
     def pointer_to(self, point):

@@ -97,10 +97,10 @@ TEST(PlainLineTest, ControlAndBidiCharactersNeverReachTheList) {
         QString Raw, Shown;
     } cases[] = {
         {QStringLiteral("Alice"), QStringLiteral("Alice")},
-        {QStringLiteral("two\nlines\r"), QString::fromUtf8("two\u240Alines\u240D")},
-        {QStringLiteral("bell\x07tab\t"), QString::fromUtf8("bell\u2407tab\u2409")},
+        {QStringLiteral("two\nlines\r"), QStringLiteral("two lines ")},
+        {QStringLiteral("bell\x07tab\t"), QStringLiteral("bell tab ")},
         {QString::fromUtf8("\u202Eevil\u202C \u2066x\u2069 \u200Fy"), QStringLiteral("evil x y")},
-        {QString::fromUtf8("c1\u0085sep\u2028"), QString::fromUtf8("c1\uFFFDsep\uFFFD")},
+        {QString::fromUtf8("c1\u0085sep\u2028"), QStringLiteral("c1 sep ")},
         {QString(100, u'n'), QString(63, u'n') + QChar(0x2026)},
         {QString::fromUtf8("\xF0\x9F\x98\x80").repeated(70),
          QString::fromUtf8("\xF0\x9F\x98\x80").repeated(63) + QChar(0x2026)},
@@ -112,7 +112,7 @@ TEST(PlainLineTest, ControlAndBidiCharactersNeverReachTheList) {
     TFoundGame game;
     game.Name = QStringLiteral("a\nb");
     game.Host = QString::fromUtf8("\u202Eh.local");
-    EXPECT_EQ(game.Label(), QString::fromUtf8("a\u240Ab (h.local)"));
+    EXPECT_EQ(game.Label(), QStringLiteral("a b (h.local)"));
 }
 
 // Games whose address leads nowhere, or back to this machine although they
@@ -157,7 +157,7 @@ TEST_F(EdgesTest, HostileNamesAndAddressesFromTheNetwork) {
             addresses << dialog.AddressBox->itemData(i).toString();
         }
     ASSERT_EQ(items.size(), 1) << items.join(u'|').toStdString();
-    EXPECT_EQ(items[0], QString::fromUtf8("Evil\u240ALine\u2401gnp.exe (lanbed-b.local)"));
+    EXPECT_EQ(items[0], QStringLiteral("Evil Line gnp.exe (lanbed-b.local)"));
     EXPECT_EQ(addresses[0], "192.168.77.12");
 }
 
