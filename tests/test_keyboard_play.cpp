@@ -59,7 +59,8 @@ TEST_F(KeyboardPlayTest, MoveMadeWithKeysIsPlayedAndRecordedAsADrag) {
     const TPieceDrag& held = w.Drag();
     EXPECT_EQ(held.ShownRow(), 4);
     EXPECT_EQ(held.FromRow(), 5);
-    Press({Qt::Key_Right, Qt::Key_Space});
+    EXPECT_EQ(held.ShownCol(), 1);
+    Press({Qt::Key_Space});
     EXPECT_FALSE(w.BoardCursor().Holding());
     ASSERT_EQ(Turns(w).size(), 1u);
     EXPECT_EQ(TurnNotation(Turns(w)[0]), "12-16");
@@ -79,12 +80,12 @@ TEST_F(KeyboardPlayTest, KeysThatMakeNoMoveLeaveTheBoardAsItWas) {
     } cases[] = {
         {"Escape puts the piece back", {Qt::Key_Return, Qt::Key_Up, Qt::Key_Right, Qt::Key_Escape},
          false},
-        {"a drop the rules refuse puts the piece back", {Qt::Key_Return, Qt::Key_Up, Qt::Key_Return},
-         false},
+        {"a drop the rules refuse puts the piece back",
+         {Qt::Key_Return, Qt::Key_Right, Qt::Key_Return}, false},
         {"a drop on its own square puts it back", {Qt::Key_Return, Qt::Key_Return}, false},
         {"an empty square gives nothing to pick up", {Qt::Key_Up, Qt::Key_Return}, false},
         {"the opponent's piece cannot be picked up",
-         {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Return}, false},
+         {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, false},
         {"the cursor stops at the board's edge",
          {Qt::Key_Left, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
           Qt::Key_Return, Qt::Key_Escape},
