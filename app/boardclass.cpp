@@ -565,14 +565,24 @@ void TDramlet::ApplyOrientation() {
     Board->CursorChanged();
 }
 
+void TDramlet::SizePiece(int Side, int Index) {
+    const int square = Board->Square();
+    // The outline grows with the piece, as the rest of the picture does.
+    const auto size = [square](TShape* shape, const TShape& from) {
+        shape->resize(OnSquare(from.size(), square));
+        QPen pen = from.Pen();
+        pen.setWidthF(pen.widthF() * square / SquareSize);
+        if (!(shape->Pen() == pen)) shape->SetPen(pen);
+    };
+    size(FPieces[Side][Index], *Red);
+    size(FKings[Side][Index], *King);
+}
+
 void TDramlet::ReplaceAllPieces() {
     if (!FPiecesMade) return;
-    const QSize body = OnSquare(Red->size(), Board->Square());
-    const QSize marker = OnSquare(King->size(), Board->Square());
     for (int side = 0; side <= 1; ++side)
         for (int n = 1; n <= 12; ++n) {
-            FPieces[side][n]->resize(body);
-            FKings[side][n]->resize(marker);
+            SizePiece(side, n);
             FPlaced[side][n] = {};
         }
     // Every piece on the board differs from an empty board: all are placed.
@@ -757,10 +767,9 @@ void TDramlet::MakePieces() {
             TShape*& marker = FKings[side][n];
             body = new TShape(this);
             body->CopyLookFrom(*Red);
-            body->resize(OnSquare(Red->size(), Board->Square()));
             marker = new TShape(this);
             marker->CopyLookFrom(*King);
-            marker->resize(OnSquare(King->size(), Board->Square()));
+            SizePiece(side, n);
             marker->SetBrush(side == 0 ? Maroon : King->Brush());
             for (TShape* shape : {body, marker}) {
                 shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };

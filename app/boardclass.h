@@ -171,6 +171,8 @@ private:
     // Sizes the pieces' bodies and markers for the square, and shows every
     // piece again where it stands.
     void ReplaceAllPieces();
+    // Sizes piece Index of Side's body and marker, outlines too, for the square.
+    void SizePiece(int Side, int Index);
     // The square under the pointer, in board squares (any numbers).
     QPoint SquareAt(const TShape* Sender, int X, int Y) const;
     int Memo1LineCount() const;

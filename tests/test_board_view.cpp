@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -187,4 +189,87 @@ TEST_F(BoardViewTest, TurnedPictureIsThePictureTurnedRound) {
     EXPECT_NE(turned, straight);
     // Antialiased edges may fall a pixel's share otherwise: a few pixels apart at most.
     EXPECT_LT(FarApart(turned, straight.mirrored(true, true)), 0.002);
+}
+
+namespace {
+
+// The window sizes the board is drawn at: the default, the smallest, two
+// larger, and one whose squares are twice the default's at scale 1.
+struct TShotSize {
+    const char* Name;
+    int Width, Height; // the height below the menu bar
+};
+const TShotSize ShotSizes[] = {{"default", 574, 359},  {"small", 1, 1},        {"medium", 800, 560},
+                               {"large", 1280, 900},   {"double", 900, 615}};
+
+} // namespace
+
+// Run by the test below in a process of its own, at the screen scale it was
+// given: writes the board's picture at each size into $DRAMLET_BOARD_SHOTS.
+TEST_F(BoardViewTest, DISABLED_DrawsTheBoardForTheTestBelow) {
+    const QString folder = qEnvironmentVariable("DRAMLET_BOARD_SHOTS");
+    ASSERT_FALSE(folder.isEmpty());
+    TDramlet& w = Open();
+    w.show();
+    SetScene(w, true);
+    for (const TShotSize& size : ShotSizes) {
+        w.resize(size.Width, size.Height + w.MainMenu1->height());
+        ASSERT_TRUE(BoardShot(w).save(folder + u'/' + QLatin1String(size.Name) + ".png"));
+    }
+}
+
+// At every size and screen scale the board is the default-size picture grown:
+// the same squares, pieces, kings and marks in the same places, drawn sharp
+// for the screen's pixels.
+TEST_F(BoardViewTest, BoardIsTheSamePictureAtEverySizeAndScale) {
+    QTemporaryDir shots;
+    for (const char* scale : {"1", "2"}) {
+        const QString folder = shots.filePath(QLatin1String(scale));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_SCALE_FACTOR", scale);
+        environment.insert("DRAMLET_BOARD_SHOTS", folder);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=BoardViewTest.DISABLED_DrawsTheBoardForTheTestBelow",
+                     "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(child.waitForFinished(-1));
+        ASSERT_EQ(child.exitCode(), 0) << "scale " << scale;
+    }
+    const auto shot = [&](const char* scale, const char* name) {
+        return QImage(shots.filePath(QLatin1String(scale) + u'/' + QLatin1String(name) + ".png"))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage reference = shot("1", "default");
+    ASSERT_EQ(reference.size(), QSize(256, 256));
+    // The smallest window shows the board at its default size.
+    EXPECT_EQ(shot("1", "small"), reference);
+    for (const char* scale : {"1", "2"})
+        for (const char* name : {"default", "small", "medium", "large"}) {
+            SCOPED_TRACE(std::string(name) + " at scale " + scale);
+            const QImage drawn = shot(scale, name);
+            ASSERT_FALSE(drawn.isNull());
+            EXPECT_EQ(drawn.width() % 8, 0);
+            if (std::string(name) == "medium" || std::string(name) == "large")
+                EXPECT_GT(drawn.width(), 256 * std::atoi(scale));
+            // Shrunk back to the default size, each pixel the average of the
+            // pixels it covers. Pieces' sizes are rounded to whole pixels at
+            // each size, which moves the antialiased rim of some of them by
+            // less than a pixel of the default size: those rim pixels (about
+            // under 0.2% measured) may come out a quarter of the colour range apart.
+            // One piece out of place makes 2%, an outline or a mark that did
+            // not grow over 1%, pieces that did not grow 10%.
+            const QImage shrunk =
+                drawn.scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const double apart = FarApart(shrunk, reference);
+            EXPECT_LT(apart, 0.008) << apart;
+        }
+    // Sharp: at scale 2 the board has a pixel of its own for each of the
+    // screen's, as a board of twice the squares at scale 1 has.
+    const QImage doubled = shot("1", "double");
+    ASSERT_EQ(doubled.size(), QSize(512, 512));
+    const double apart = FarApart(shot("2", "default"), doubled);
+    EXPECT_LT(apart, 0.001) << apart;
 }
