@@ -761,6 +761,10 @@
         <source>Opponent moved %1</source>
         <translation>Der Gegner hat %1 gezogen</translation>
     </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
 </context>
 <context>
     <name>TGameMenu</name>
@@ -803,6 +807,14 @@
     <message>
         <source>%1 cannot be opened. %2</source>
         <translation>%1 kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Own pieces at the &amp;bottom</source>
+        <translation>Eigene Steine &amp;unten</translation>
+    </message>
+    <message>
+        <source>Playing red, see the board turned round with your pieces at the bottom</source>
+        <translation>Als Rot das Brett umgedreht sehen, mit den eigenen Steinen unten</translation>
     </message>
 </context>
 <context>

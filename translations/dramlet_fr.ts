@@ -761,6 +761,10 @@
         <source>Opponent moved %1</source>
         <translation>L&apos;adversaire a joué %1</translation>
     </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>Affic&amp;hage</translation>
+    </message>
 </context>
 <context>
     <name>TGameMenu</name>
@@ -803,6 +807,14 @@
     <message>
         <source>%1 cannot be opened. %2</source>
         <translation>Impossible d&apos;ouvrir %1. %2</translation>
+    </message>
+    <message>
+        <source>Own pieces at the &amp;bottom</source>
+        <translation>Mes pions en &amp;bas</translation>
+    </message>
+    <message>
+        <source>Playing red, see the board turned round with your pieces at the bottom</source>
+        <translation>En jouant les rouges, voir le damier retourné, vos pions en bas</translation>
     </message>
 </context>
 <context>
