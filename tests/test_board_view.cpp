@@ -252,8 +252,9 @@ TEST_F(BoardViewTest, BoardIsTheSamePictureAtEverySizeAndScale) {
             const QImage drawn = shot(scale, name);
             ASSERT_FALSE(drawn.isNull());
             EXPECT_EQ(drawn.width() % 8, 0);
-            if (std::string(name) == "medium" || std::string(name) == "large")
+            if (std::string(name) == "medium" || std::string(name) == "large") {
                 EXPECT_GT(drawn.width(), 256 * std::atoi(scale));
+            }
             // Shrunk back to the default size, each pixel the average of the
             // pixels it covers. Pieces' sizes are rounded to whole pixels at
             // each size, which moves the antialiased rim of some of them by
