@@ -12,10 +12,14 @@ bool TBoardCursor::Holding() const {
 
 bool TBoardCursor::Key(int Key) {
     switch (Key) {
-    case Qt::Key_Left: MoveTo(FRow, FCol - 1); return true;
-    case Qt::Key_Right: MoveTo(FRow, FCol + 1); return true;
-    case Qt::Key_Up: MoveTo(FRow - 1, FCol); return true;
-    case Qt::Key_Down: MoveTo(FRow + 1, FCol); return true;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp: Step(-1, 1); return true;
+    case Qt::Key_Right:
+    case Qt::Key_PageDown: Step(1, 1); return true;
+    case Qt::Key_Down:
+    case Qt::Key_End: Step(1, -1); return true;
+    case Qt::Key_Left:
+    case Qt::Key_Home: Step(-1, -1); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space: Activate(); return true;
@@ -27,9 +31,18 @@ bool TBoardCursor::Key(int Key) {
     }
 }
 
+void TBoardCursor::Step(int Down, int Right) {
+    const int row = FOrientation.Row(FRow) + Down;
+    const int col = FOrientation.Col(FCol) + Right;
+    // At the edge the key is still the board's: the cursor just stays.
+    if (row < 0 || row > 7 || col < 0 || col > 7) return;
+    MoveTo(FOrientation.Row(row), FOrientation.Col(col));
+}
+
 void TBoardCursor::MoveTo(int Row, int Col) {
     FRow = std::clamp(Row, 0, 7);
     FCol = std::clamp(Col, 0, 7);
+    if ((FRow + FCol) % 2 == 0) FCol += FCol < 7 ? 1 : -1;
     FDrag.DragTo(FRow, FCol);
     Changed();
 }
@@ -49,8 +62,12 @@ void TBoardCursor::Cancel() {
 
 void TBoardCursor::Home(bool Host) {
     if (Holding()) return;
-    FRow = Host ? 5 : 2;
-    FCol = Host ? 0 : 1;
+    // Black's front row is row 5, red's row 2; its left end on the screen is
+    // the first dark square of the row as the screen shows it.
+    const int row = Host ? 5 : 2;
+    const int screenRow = FOrientation.Row(row);
+    FRow = row;
+    FCol = FOrientation.Col(screenRow % 2 == 0 ? 1 : 0);
     Changed();
 }
 

@@ -1,6 +1,7 @@
 #include "app/BoardMarks.h"
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include <QPainter>
@@ -11,13 +12,20 @@ namespace {
 const QColor MarkColour(255, 220, 0);
 const QColor EdgeColour(0, 0, 0);
 
+// The marks are drawn for a square of SquareSize pixels and keep their
+// share of a larger one: K is the square's side over that.
+qreal Scale(const QRectF& square) {
+    return square.width() / 32;
+}
+
 void Frame(QPainter& painter, const QRectF& square, bool dashed) {
-    const QRectF outer = square.adjusted(2, 2, -2, -2);
+    const qreal k = Scale(square);
+    const QRectF outer = square.adjusted(2 * k, 2 * k, -2 * k, -2 * k);
     // A dark edge first and the light mark over it: the frame stands out on
     // grey and white alike, and without telling colours apart.
-    QPen edge(EdgeColour, 5);
+    QPen edge(EdgeColour, 5 * k);
     edge.setJoinStyle(Qt::MiterJoin);
-    QPen mark(MarkColour, 3);
+    QPen mark(MarkColour, 3 * k);
     mark.setJoinStyle(Qt::MiterJoin);
     // Dashed: the dark edge shows between the dashes.
     if (dashed) mark.setDashPattern({2.0, 4.0 / 3.0});
@@ -32,21 +40,22 @@ void Ring(QPainter& painter, const QRectF& square) {
     const QPointF centre = square.center();
     const qreal radius = square.width() / 6;
     painter.setBrush(MarkColour);
-    painter.setPen(QPen(EdgeColour, 2));
+    painter.setPen(QPen(EdgeColour, 2 * Scale(square)));
     painter.drawEllipse(centre, radius, radius);
 }
 
 void Cross(QPainter& painter, const QRectF& square) {
-    const QRectF inner = square.adjusted(7, 7, -7, -7);
+    const qreal k = Scale(square);
+    const QRectF inner = square.adjusted(7 * k, 7 * k, -7 * k, -7 * k);
     QPainterPath cross;
     cross.moveTo(inner.topLeft());
     cross.lineTo(inner.bottomRight());
     cross.moveTo(inner.topRight());
     cross.lineTo(inner.bottomLeft());
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(EdgeColour, 6, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(EdgeColour, 6 * k, Qt::SolidLine, Qt::RoundCap));
     painter.drawPath(cross);
-    painter.setPen(QPen(MarkColour, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(MarkColour, 3 * k, Qt::SolidLine, Qt::RoundCap));
     painter.drawPath(cross);
 }
 
@@ -64,13 +73,16 @@ QImage BoardPicture(int Square) {
 
 namespace {
 
-// One mark on a transparent square, drawn once for each kind and size: the
-// antialiased strokes cost far more than copying their pixels at every move.
-const QImage& MarkPicture(TMarkKind Kind, int Square) {
-    static std::map<std::pair<int, int>, QImage> pictures;
-    QImage& picture = pictures[{int(Kind), Square}];
+// One mark on a transparent square, drawn once for each kind, size and
+// screen scale (with a pixel for each of the screen's): the antialiased
+// strokes cost far more than copying their pixels at every move.
+const QImage& MarkPicture(TMarkKind Kind, int Square, qreal Ratio) {
+    static std::map<std::tuple<int, int, qreal>, QImage> pictures;
+    QImage& picture = pictures[{int(Kind), Square, Ratio}];
     if (!picture.isNull()) return picture;
-    picture = QImage(Square, Square, QImage::Format_ARGB32_Premultiplied);
+    const int side = qRound(Square * Ratio);
+    picture = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(Ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -93,6 +105,7 @@ const QImage& MarkPicture(TMarkKind Kind, int Square) {
 } // namespace
 
 void DrawMoveMarks(QPainter& Painter, const std::vector<TMarkedSquare>& Marks, int Square) {
+    const qreal ratio = Painter.device() ? Painter.device()->devicePixelRatioF() : 1;
     for (const TMarkedSquare& mark : Marks)
-        Painter.drawImage(mark.Col * Square, mark.Row * Square, MarkPicture(mark.Kind, Square));
+        Painter.drawImage(mark.Col * Square, mark.Row * Square, MarkPicture(mark.Kind, Square, ratio));
 }

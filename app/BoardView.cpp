@@ -17,7 +17,8 @@ namespace {
 
 // The cursor's frame: a blue ring with a white one inside, unlike the last
 // move's yellow marks and visible on either colour of square and around a
-// piece; its inner ring dashed while a piece is held. It never takes the mouse.
+// piece; its inner ring dashed while a piece is held. Its rings keep their
+// share of the square at any size. It never takes the mouse.
 class TSquareFrame : public QWidget {
 public:
     explicit TSquareFrame(QWidget* parent) : QWidget(parent) {
@@ -35,11 +36,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        const qreal k = qreal(width()) / SquareSize;
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(0, 90, 200), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
-        painter.setPen(QPen(Qt::white, 1, FHolding ? Qt::DashLine : Qt::SolidLine));
-        painter.drawRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5));
+        painter.setPen(QPen(QColor(0, 90, 200), 3 * k, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(QRectF(rect()).adjusted(1.5 * k, 1.5 * k, -1.5 * k, -1.5 * k));
+        painter.setPen(QPen(Qt::white, k, FHolding ? Qt::DashLine : Qt::SolidLine));
+        painter.drawRect(QRectF(rect()).adjusted(3.5 * k, 3.5 * k, -3.5 * k, -3.5 * k));
     }
 
 private:
@@ -75,8 +77,8 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        const QPoint topLeft = FBoard->mapToGlobal(QPoint(FCol * SquareSize, FRow * SquareSize));
-        return QRect(topLeft, QSize(SquareSize, SquareSize));
+        const QRect shown = FBoard->SquareRect(FRow, FCol);
+        return QRect(FBoard->mapToGlobal(shown.topLeft()), shown.size());
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override {
@@ -230,6 +232,30 @@ bool TBoardView::Read() const {
     return FReaderAsked || QAccessible::isActive();
 }
 
+void TBoardView::SetSquare(int Square) {
+    FSquare = Square;
+    resize(8 * Square, 8 * Square);
+}
+
+QRect TBoardView::SquareRect(int Row, int Col) const {
+    return QRect(FOrientation.Col(Col) * FSquare, FOrientation.Row(Row) * FSquare, FSquare, FSquare);
+}
+
+QPoint TBoardView::SquareAt(QPoint Pixel) const {
+    // Integer division truncates towards zero, as the classic lookup does.
+    return QPoint(FOrientation.Col(Pixel.x() / FSquare), FOrientation.Row(Pixel.y() / FSquare));
+}
+
+bool TBoardView::CanvasStale() const {
+    return Canvas.size() != size() * Canvas.devicePixelRatio() ||
+           Canvas.devicePixelRatio() != devicePixelRatioF();
+}
+
+void TBoardView::paintEvent(QPaintEvent* event) {
+    if (OnCanvasStale && CanvasStale()) OnCanvasStale();
+    TImage::paintEvent(event);
+}
+
 void TBoardView::SetCursor(TBoardCursor* Cursor) {
     FCursor = Cursor;
 }
@@ -242,9 +268,8 @@ void TBoardView::SetGame(const TGame* Game, const TPieceDrag* Drag) {
 void TBoardView::CursorChanged() {
     if (!FCursor) return;
     auto* frame = static_cast<TSquareFrame*>(FFrame);
-    const QPoint at =
-        mapTo(FFrame->parentWidget(), QPoint(FCursor->Col() * SquareSize, FCursor->Row() * SquareSize));
-    FFrame->setGeometry(QRect(at, QSize(SquareSize, SquareSize)));
+    const QRect shown = SquareRect(FCursor->Row(), FCursor->Col());
+    FFrame->setGeometry(QRect(mapTo(FFrame->parentWidget(), shown.topLeft()), shown.size()));
     frame->SetHolding(FCursor->Holding());
     FFrame->setVisible(hasFocus());
     FFrame->raise();

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "app/BoardOrientation.h"
 #include "app/controls/Controls.h"
 
 #include <QString>
+
+#include <functional>
 
 class TBoardCursor;
 class TGame;
 class TPieceDrag;
 
-// The side length of one square on the board's picture, in pixels.
+// The side length of one square on the board's picture at the window's
+// default size, in pixels; the board grows from it with the window.
 inline constexpr int SquareSize = 32;
 
 // The board's picture, which the keyboard can play on: it takes the focus,
@@ -22,6 +26,24 @@ class TBoardView : public TImage {
 public:
     explicit TBoardView(QWidget* parent = nullptr);
     ~TBoardView() override;
+
+    // The side of one square now, in pixels; the board is 8 of them square.
+    int Square() const { return FSquare; }
+    // Sizes the board to 8 x 8 squares of Square pixels.
+    void SetSquare(int Square);
+    TBoardOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TBoardOrientation Orientation) { FOrientation = Orientation; }
+    // Where the game's square is shown, in the board's pixels (off the board
+    // for a square past its edge).
+    QRect SquareRect(int Row, int Col) const;
+    // The game's square under a point in the board's pixels, any numbers:
+    // whole squares truncated towards zero, so up to a square's width left
+    // of or above the board still counts as its first column or row.
+    QPoint SquareAt(QPoint Pixel) const;
+    // The canvas no longer fits the board (its size or the screen's scale
+    // changed): told before it is painted, to draw it again.
+    std::function<void()> OnCanvasStale;
+    bool CanvasStale() const;
 
     // The cursor the keys move; set once, before the board is shown.
     void SetCursor(TBoardCursor* Cursor);
@@ -51,8 +73,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    int FSquare = SquareSize;
+    TBoardOrientation FOrientation;
     TBoardCursor* FCursor = nullptr;
     const TGame* FGame = nullptr;
     const TPieceDrag* FDrag = nullptr;

@@ -64,6 +64,22 @@ TGameMenu::TGameMenu(QMainWindow& Window, QMenu& GameMenu,
     });
 }
 
+void TGameMenu::AddViewEntries(QMenu& View) {
+    OwnAtBottomAction = View.addAction(tr("Own pieces at the &bottom"));
+    OwnAtBottomAction->setObjectName(QStringLiteral("OwnAtBottomAction"));
+    OwnAtBottomAction->setCheckable(true);
+    OwnAtBottomAction->setChecked(FSettings.OwnAtBottom);
+    OwnAtBottomAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    const QString tip = tr("Playing red, see the board turned round with your pieces at the bottom");
+    OwnAtBottomAction->setToolTip(tip);
+    OwnAtBottomAction->setStatusTip(tip);
+    connect(OwnAtBottomAction, &QAction::toggled, this, [this](bool on) {
+        FSettings.OwnAtBottom = on;
+        SaveSettings();
+        emit OwnAtBottomSwitched();
+    });
+}
+
 void TGameMenu::SaveSettings() {
     if (FSettings.Save(TSettingsStore::Location())) return;
     const QString message =

@@ -18,8 +18,9 @@ class QMenuBar;
 
 // The main window's "Game" menu: the move list, saving the game as PDN,
 // opening a PDN game for review in a window of its own, and the switches for
-// the last move's marks and the move sound (kept in the per-user store). It
-// reads the match's game and never changes it.
+// the last move's marks, the move sound and (in the View menu) the board's
+// turn, kept in the per-user store. It reads the match's game and never
+// changes it.
 class TGameMenu : public QObject {
     Q_OBJECT
 public:
@@ -39,9 +40,15 @@ public:
     QAction* OpenAction = nullptr;
     QAction* LastMoveAction = nullptr;
     QAction* SoundAction = nullptr;
+    QAction* OwnAtBottomAction = nullptr;
 
     bool ShowLastMove() const { return FSettings.LastMove; }
     bool SoundOn() const { return FSettings.Sound; }
+    bool OwnAtBottom() const { return FSettings.OwnAtBottom; }
+
+    // Adds the switch for the red player's board turned, own pieces at the
+    // bottom, to View (the window's View menu); kept with the other switches.
+    void AddViewEntries(QMenu& View);
 
     // The game has changed: the move list follows it while it is open.
     void GameChanged(const TGame& Game);
@@ -61,6 +68,8 @@ public:
 signals:
     // The last move's marks were switched on or off.
     void LastMoveSwitched();
+    // The board's turn for the red player was switched on or off.
+    void OwnAtBottomSwitched();
 
 private:
     void SaveSettings();

@@ -112,10 +112,18 @@ void MakeCounters(QWidget* strip, int winsLeft, int lossesLeft, const char* name
 
 const QColor Maroon(128, 0, 0);
 
-// Integer division truncating towards zero, as square lookups expect: -31 / 32
-// is 0, -32 / 32 is -1.
-int SquareOf(int pixels, int size) {
-    return pixels / size;
+// The board's offset in its panel, on every side but the right (which has 2
+// more, the panel's frame being inside its width).
+constexpr int BoardMargin = 7;
+// The chat keeps at least the width it has at the default size; the board
+// grows only into what is left.
+constexpr int ChatWidth = 300;
+
+// A template's size as it is on a square of Square pixels instead of the
+// default size's.
+QSize OnSquare(QSize size, int square) {
+    return QSize(qRound(size.width() * square / qreal(SquareSize)),
+                 qRound(size.height() * square / qreal(SquareSize)));
 }
 
 QImage SolidPicture(const QColor& colour) {
@@ -186,6 +194,9 @@ void TDramlet::BuildControls() {
                                &TMatch::AskRematch);
     TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
                                 QKeySequence(tr("Ctrl+T")), &TMatch::AskTakeback);
+    // How the board is shown; its entries come with the switches they keep.
+    ViewMenu1 = MainMenu1->addMenu(tr("&View"));
+    ViewMenu1->setObjectName(QStringLiteral("ViewMenu"));
     QMenu* help = MainMenu1->addMenu(tr("&Help"));
     QAction* contents = help->addAction(tr("&Contents"), this, &TDramlet::Contents1Click);
     contents->setObjectName(QStringLiteral("Contents1"));
@@ -298,7 +309,10 @@ void TDramlet::BuildControls() {
     halves->setContentsMargins(0, 0, 0, 0);
     halves->setSpacing(0);
     panel11 = MakePanel(Panel2, "panel11");
-    panel11->setFixedWidth(272);
+    panel11->setFixedWidth(8 * SquareSize + 2 * BoardMargin + 2);
+    // The whole board at the default size always fits: so does the window.
+    panel11->setMinimumHeight(8 * SquareSize + 2 * BoardMargin);
+    Panel2->installEventFilter(this);
     Panel10 = MakePanel(Panel2, "Panel10");
     halves->addWidget(panel11);
     halves->addWidget(Panel10, 1);
@@ -312,7 +326,7 @@ void TDramlet::BuildControls() {
         tr("Arrow keys move the cursor, Enter or Space picks up your piece and drops it, "
            "Escape puts it back"));
     Board->setObjectName(QStringLiteral("Board"));
-    Board->setGeometry(7, 7, 256, 256);
+    Board->setGeometry(BoardMargin, BoardMargin, 8 * SquareSize, 8 * SquareSize);
     WhiteSquare = new TImage(panel11);
     WhiteSquare->setObjectName(QStringLiteral("WhiteSquare"));
     WhiteSquare->setGeometry(48, 34, 32, 32);
@@ -450,11 +464,15 @@ void TDramlet::FormCreate() {
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
     FDrag = std::make_unique<TPieceDrag>(*FMatch);
-    FDrag->OnChanged = [this] { PlacePieces(FMatch->Game()); };
+    FDrag->OnChanged = [this] {
+        PlacePieces(FMatch->Game());
+        Board->CursorChanged();
+    };
     FCursor = std::make_unique<TBoardCursor>(*FDrag);
     FCursor->OnChanged = [this] { Board->CursorChanged(); };
     Board->SetCursor(FCursor.get());
     Board->SetGame(&FMatch->Game(), FDrag.get());
+    Board->OnCanvasStale = [this] { DrawBoard(); };
     // The Game menu: what two Dramlets agree on (made with the controls),
     // then the game's record, then the player's name.
     GameMenu = new TGameMenu(
@@ -471,6 +489,8 @@ void TDramlet::FormCreate() {
     name->setObjectName(QStringLiteral("Name1"));
     name->setShortcut(QKeySequence(tr("Ctrl+Shift+N")));
     connect(GameMenu, &TGameMenu::LastMoveSwitched, this, [this] { ShowGame(FMatch->Game()); });
+    GameMenu->AddViewEntries(*ViewMenu1);
+    connect(GameMenu, &TGameMenu::OwnAtBottomSwitched, this, &TDramlet::ApplyOrientation);
     DrawBoard();
     ShowGame(FMatch->Game());
     SetTabOrder();
@@ -488,11 +508,89 @@ void TDramlet::SetTabOrder() {
 }
 
 void TDramlet::DrawBoard() {
-    const int sw = WhiteSquare->width(), sh = WhiteSquare->height();
-    for (int col = 0; col <= 7; ++col)
-        for (int row = 0; row <= 7; ++row)
-            Board->DrawImage(col * sw, row * sh,
-                             ((row + col) % 2 == 0 ? WhiteSquare : GreySquare)->Canvas);
+    const int square = Board->Square();
+    const qreal ratio = Board->devicePixelRatioF();
+    // A pixel for each of the screen's: the squares' edges and the marks
+    // stay sharp on a scaled screen.
+    QImage canvas(QSize(8 * square, 8 * square) * ratio, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&canvas);
+        for (int col = 0; col <= 7; ++col)
+            for (int row = 0; row <= 7; ++row)
+                painter.fillRect(QRect(col * square, row * square, square, square),
+                                 SquareColour(row, col));
+        DrawMoveMarks(painter, ShownMarks(), square);
+    }
+    Board->SetCanvas(canvas);
+}
+
+QColor TDramlet::SquareColour(int Row, int Col) const {
+    // Half a turn keeps every square's colour: no turn to undo here.
+    return ((Row + Col) % 2 == 0 ? WhiteSquare : GreySquare)->Canvas.pixelColor(0, 0);
+}
+
+std::vector<TMarkedSquare> TDramlet::ShownMarks() const {
+    std::vector<TMarkedSquare> shown = FMarks;
+    const TBoardOrientation turn = Board->Orientation();
+    for (TMarkedSquare& mark : shown) {
+        mark.Row = turn.Row(mark.Row);
+        mark.Col = turn.Col(mark.Col);
+    }
+    return shown;
+}
+
+void TDramlet::LayOutBoard() {
+    const QRect room = Panel2->contentsRect();
+    const int byHeight = (room.height() - 2 * BoardMargin) / 8;
+    const int byWidth = (room.width() - ChatWidth - 2 * BoardMargin - 2) / 8;
+    const int square = std::max(int(SquareSize), std::min(byHeight, byWidth));
+    if (square == Board->Square()) return;
+    const int panel = 8 * square + 2 * BoardMargin + 2;
+    panel11->setFixedWidth(panel);
+    // The own strip and the status text keep to the board's width, as at the
+    // default size.
+    Panel6->setFixedWidth(panel + 1);
+    StatusPanels[0]->setFixedWidth(panel);
+    Board->SetSquare(square);
+    ReplaceAllPieces();
+    DrawBoard();
+    Board->CursorChanged();
+}
+
+void TDramlet::ApplyOrientation() {
+    const TBoardOrientation turn{FPlaysRed && GameMenu && GameMenu->OwnAtBottom()};
+    if (turn == Board->Orientation()) return;
+    Board->SetOrientation(turn);
+    FCursor->SetOrientation(turn);
+    ReplaceAllPieces();
+    DrawBoard();
+    Board->CursorChanged();
+}
+
+void TDramlet::SizePiece(int Side, int Index) {
+    const int square = Board->Square();
+    // The outline grows with the piece, as the rest of the picture does.
+    const auto size = [square](TShape* shape, const TShape& from) {
+        shape->resize(OnSquare(from.size(), square));
+        QPen pen = from.Pen();
+        pen.setWidthF(pen.widthF() * square / SquareSize);
+        if (!(shape->Pen() == pen)) shape->SetPen(pen);
+    };
+    size(FPieces[Side][Index], *Red);
+    size(FKings[Side][Index], *King);
+}
+
+void TDramlet::ReplaceAllPieces() {
+    if (!FPiecesMade) return;
+    for (int side = 0; side <= 1; ++side)
+        for (int n = 1; n <= 12; ++n) {
+            SizePiece(side, n);
+            FPlaced[side][n] = {};
+        }
+    // Every piece on the board differs from an empty board: all are placed.
+    FShownPosition = TPosition();
+    PlacePieces(FMatch->Game());
 }
 
 void TDramlet::FormActivate() {
@@ -543,6 +641,7 @@ void TDramlet::showEvent(QShowEvent* event) {
 }
 
 bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel2 && event->type() == QEvent::Resize) LayOutBoard();
     if (watched == Memo2 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Enter sends what was typed whatever modifier is held and on the
@@ -559,8 +658,7 @@ bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
 // --- Local play and the controls: handed on to the match --------------------
 
 QPoint TDramlet::SquareAt(const TShape* Sender, int X, int Y) const {
-    const QPoint p(Sender->x() + X - Board->x(), Sender->y() + Y - Board->y());
-    return QPoint(SquareOf(p.x(), WhiteSquare->width()), SquareOf(p.y(), WhiteSquare->height()));
+    return Board->SquareAt(QPoint(Sender->x() + X - Board->x(), Sender->y() + Y - Board->y()));
 }
 
 void TDramlet::PieceMouseDown(TShape* Sender, int X, int Y) {
@@ -674,6 +772,7 @@ void TDramlet::MakePieces() {
             body->CopyLookFrom(*Red);
             marker = new TShape(this);
             marker->CopyLookFrom(*King);
+            SizePiece(side, n);
             marker->SetBrush(side == 0 ? Maroon : King->Brush());
             for (TShape* shape : {body, marker}) {
                 shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
@@ -697,13 +796,14 @@ void TDramlet::PlacePiece(int Side, int Index, const TPlaced& To) {
     TShape* body = FPieces[Side][Index];
     TShape* marker = FKings[Side][Index];
     if (To.On) {
-        const int sw = WhiteSquare->width();
-        const int sh = WhiteSquare->height();
-        const int left = Board->x() + sw * To.Col + (sw - Red->width()) / 2;
-        const int top = Board->y() + sh * To.Row + (sh - Red->height()) / 2;
+        const QRect square = Board->SquareRect(To.Row, To.Col).translated(Board->pos());
+        const int left = square.x() + (square.width() - body->width()) / 2;
+        const int top = square.y() + (square.height() - body->height()) / 2;
         body->move(left, top);
         if (To.King) {
-            marker->move(left + 3, top + 2);
+            // Centred on the body: 3 and 2 pixels in at the default size.
+            marker->move(left + (body->width() - marker->width()) / 2,
+                         top + (body->height() - marker->height()) / 2);
             marker->show();
         } else if (!marker->isHidden()) {
             marker->hide();
@@ -800,6 +900,8 @@ void TDramlet::ShowSides(bool Host) {
     Shape2->show();
     Shape1->setAccessibleDescription(Host ? tr("black") : tr("red"));
     Shape2->setAccessibleDescription(Host ? tr("red") : tr("black"));
+    FPlaysRed = !Host;
+    ApplyOrientation();
     FCursor->Home(Host);
 }
 
@@ -849,6 +951,15 @@ void TDramlet::ShowGame(const TGame& Game) {
     // A piece carried that may no longer be carried goes back first.
     if (FDrag) FDrag->GameChanged();
     PlacePieces(Game);
+    if (FCursor) {
+        // A new game: the cursor starts on the player's own side.
+        if (Game.Serial() != FCursorGame) {
+            FCursorGame = Game.Serial();
+            FCursor->Home(!FPlaysRed);
+        }
+        // What lies under the cursor, or what it holds, may have changed.
+        Board->CursorChanged();
+    }
     if (!GameMenu) return; // still being made
     GameMenu->GameChanged(Game);
     Board->SquaresChanged();
@@ -861,10 +972,8 @@ void TDramlet::ShowGame(const TGame& Game) {
     std::vector<TMarkedSquare> changed = FMarks;
     changed.insert(changed.end(), marks.begin(), marks.end());
     FMarks = marks;
-    if (Board->Canvas.size() != Board->size()) {
+    if (Board->CanvasStale()) {
         DrawBoard();
-        DrawLastMove();
-        Board->update();
         return;
     }
     {
@@ -872,13 +981,11 @@ void TDramlet::ShowGame(const TGame& Game) {
         // the squares themselves.
         QPainter painter(&Board->Canvas);
         for (const TMarkedSquare& m : changed)
-            painter.drawImage(m.Col * WhiteSquare->width(), m.Row * WhiteSquare->height(),
-                              ((m.Row + m.Col) % 2 == 0 ? WhiteSquare : GreySquare)->Canvas);
-        DrawMoveMarks(painter, FMarks, WhiteSquare->width());
+            painter.fillRect(Board->SquareRect(m.Row, m.Col), SquareColour(m.Row, m.Col));
+        DrawMoveMarks(painter, ShownMarks(), Board->Square());
     }
     for (const TMarkedSquare& m : changed)
-        Board->update(m.Col * WhiteSquare->width(), m.Row * WhiteSquare->height(),
-                      WhiteSquare->width(), WhiteSquare->height());
+        Board->update(Board->SquareRect(m.Row, m.Col));
 }
 
 void TDramlet::AnnounceOpponentMove(const TGame& Game) {
@@ -905,12 +1012,6 @@ void TDramlet::AnnounceOpponentMove(const TGame& Game) {
     if (!Board->Read() || last.Side == (FMatch->IsHost() ? 1 : 0)) return;
     Board->Announce(last.Steps.empty() ? tr("Opponent passed")
                                        : tr("Opponent moved %1").arg(TurnNotation(last)));
-}
-
-void TDramlet::DrawLastMove() {
-    if (FMarks.empty()) return;
-    QPainter painter(&Board->Canvas);
-    DrawMoveMarks(painter, FMarks, WhiteSquare->width());
 }
 
 bool TDramlet::AskJoinAddress(QString& Address) {

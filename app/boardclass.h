@@ -81,6 +81,7 @@ public:
     QLabel* StatusPanels[2] = {};
     // The Game menu's actions and the bar that shows a request under way.
     QMenu* GameMenu1 = nullptr;
+    QMenu* ViewMenu1 = nullptr;
     QAction* ResignAction = nullptr;
     QAction* DrawAction = nullptr;
     QAction* RematchAction = nullptr;
@@ -159,7 +160,19 @@ protected:
 
 private:
     void BuildControls();
+    // Sizes the board to the room its half of the window gives it: the
+    // largest whole square that fits, never below the default size.
+    void LayOutBoard();
+    // Draws the board's squares and the last move's marks, for the board's
+    // size, turn and screen scale.
     void DrawBoard();
+    // Turns the board for the red player who asked for it, or back.
+    void ApplyOrientation();
+    // Sizes the pieces' bodies and markers for the square, and shows every
+    // piece again where it stands.
+    void ReplaceAllPieces();
+    // Sizes piece Index of Side's body and marker, outlines too, for the square.
+    void SizePiece(int Side, int Index);
     // The square under the pointer, in board squares (any numbers).
     QPoint SquareAt(const TShape* Sender, int X, int Y) const;
     int Memo1LineCount() const;
@@ -192,8 +205,10 @@ private:
     void ShowOpponentName(const QString& Name) override;
     void ShowRequest(const QString& Text, bool Answerable) override;
     void ShowGame(const TGame& Game) override;
-    // Draws the last move's marks over the board drawn by DrawBoard.
-    void DrawLastMove();
+    // The colour of the game's square, from the square templates.
+    QColor SquareColour(int Row, int Col) const;
+    // The last move's marks on the squares of the screen.
+    std::vector<TMarkedSquare> ShownMarks() const;
     // Tells screen readers of the opponent's newest move.
     void AnnounceOpponentMove(const TGame& Game);
     void SetTabOrder();
@@ -227,6 +242,10 @@ private:
     bool FShownHolding = false;
     int FShownFrom[2] = {-1, -1}, FShownAt[2] = {-1, -1};
     bool FPiecesMade = false;
+    // This copy plays red (the sides were shown and it joined).
+    bool FPlaysRed = false;
+    // The game whose start put the cursor on the own side.
+    uint32_t FCursorGame = 0;
     bool FDestroyed = false;
 };
 

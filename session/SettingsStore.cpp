@@ -65,8 +65,9 @@ void TSettingsStore::WriteInteger(const QString& Section, const QString& Name, i
     WriteText(Section, Name, QString::number(Value));
 }
 
-bool TSettingsStore::ReadSwitch(const QString& Section, const QString& Name) const {
-    return ReadText(Section, Name).trimmed().compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0;
+bool TSettingsStore::ReadSwitch(const QString& Section, const QString& Name, bool Default) const {
+    const QString other = Default ? QStringLiteral("false") : QStringLiteral("true");
+    return (ReadText(Section, Name).trimmed().compare(other, Qt::CaseInsensitive) == 0) != Default;
 }
 
 void TSettingsStore::WriteSwitch(const QString& Section, const QString& Name, bool On) {

@@ -24,8 +24,9 @@ public:
     // range.
     int ReadInteger(const QString& Section, const QString& Name, int Default) const;
     void WriteInteger(const QString& Section, const QString& Name, int Value);
-    // A switch: on unless the store says "false" (in any case, blanks around).
-    bool ReadSwitch(const QString& Section, const QString& Name) const;
+    // A switch: Default unless the store says the other of "true" and
+    // "false" (in any case, blanks around).
+    bool ReadSwitch(const QString& Section, const QString& Name, bool Default = true) const;
     void WriteSwitch(const QString& Section, const QString& Name, bool On);
     // A text value, empty when missing; writing an empty text removes it.
     QString ReadText(const QString& Section, const QString& Name) const;

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 // What the board picture shows on a square: the marks tell themselves apart
@@ -309,7 +311,8 @@ TEST_F(GameRecordTest, GameMenuEntriesWorkFromTheKeyboard) {
     TDramlet& w = Open();
     const QList<QAction*> menus = w.MainMenu1->actions();
     ASSERT_GE(menus.size(), 3);
-    EXPECT_EQ(menus[menus.size() - 2]->menu(), w.GameMenu->Menu);
+    EXPECT_TRUE(std::any_of(menus.begin(), menus.end(),
+                            [&](QAction* menu) { return menu->menu() == w.GameMenu->Menu; }));
     for (QAction* action : w.GameMenu->Menu->actions())
         if (!action->isSeparator()) {
             EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();

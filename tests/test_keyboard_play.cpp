@@ -1,6 +1,7 @@
 #include "app/boardclass.h"
 #include "game/Notation.h"
 #include "protocol/Messages.h"
+#include "session/PeerChannel.h"
 #include "support/window_fixture.h"
 
 #include <QAccessible>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -59,7 +62,8 @@ TEST_F(KeyboardPlayTest, MoveMadeWithKeysIsPlayedAndRecordedAsADrag) {
     const TPieceDrag& held = w.Drag();
     EXPECT_EQ(held.ShownRow(), 4);
     EXPECT_EQ(held.FromRow(), 5);
-    Press({Qt::Key_Right, Qt::Key_Space});
+    EXPECT_EQ(held.ShownCol(), 1);
+    Press({Qt::Key_Space});
     EXPECT_FALSE(w.BoardCursor().Holding());
     ASSERT_EQ(Turns(w).size(), 1u);
     EXPECT_EQ(TurnNotation(Turns(w)[0]), "12-16");
@@ -79,12 +83,12 @@ TEST_F(KeyboardPlayTest, KeysThatMakeNoMoveLeaveTheBoardAsItWas) {
     } cases[] = {
         {"Escape puts the piece back", {Qt::Key_Return, Qt::Key_Up, Qt::Key_Right, Qt::Key_Escape},
          false},
-        {"a drop the rules refuse puts the piece back", {Qt::Key_Return, Qt::Key_Up, Qt::Key_Return},
-         false},
+        {"a drop the rules refuse puts the piece back",
+         {Qt::Key_Return, Qt::Key_Right, Qt::Key_Return}, false},
         {"a drop on its own square puts it back", {Qt::Key_Return, Qt::Key_Return}, false},
         {"an empty square gives nothing to pick up", {Qt::Key_Up, Qt::Key_Return}, false},
         {"the opponent's piece cannot be picked up",
-         {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Return}, false},
+         {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, false},
         {"the cursor stops at the board's edge",
          {Qt::Key_Left, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
           Qt::Key_Return, Qt::Key_Escape},
@@ -247,4 +251,73 @@ TEST_F(KeyboardPlayTest, ScreenReadersSeeEachSquareAndCanPlayIt) {
     Press({Qt::Key_Down, Qt::Key_Return, Qt::Key_Up, Qt::Key_Left, Qt::Key_Return});
     EXPECT_EQ(board->text(QAccessible::Description),
               "Opponent moved " + TurnNotation(Turns(w)[1]));
+}
+
+namespace {
+
+QByteArray Ext(TExtension Kind, const QByteArray& Data = QByteArray()) {
+    return MakeExtensionMessage(Kind, Data);
+}
+
+} // namespace
+
+// While the board has the focus its cursor shows the state of the moment,
+// whatever changed it: no key needs pressing for the frame to catch up.
+TEST_F(KeyboardPlayTest, CursorFrameFollowsWhatTheOpponentDoes) {
+    const struct {
+        const char* what;
+        bool host;
+        std::function<void(TDramlet&)> happen;
+        int row, col; // where the cursor is afterwards
+        bool holding;
+    } cases[] = {
+        {"the opponent moves onto the cursor's square", true,
+         [this](TDramlet& w) {
+             Press({Qt::Key_Return, Qt::Key_Up, Qt::Key_Return, Qt::Key_Up});
+             w.Match().ReceiveText(MakeMoveMessage(2, 1, 3, 2, 0, false));
+             ASSERT_EQ(w.Match().Game().TurnCount(), 2);
+         },
+         3, 2, false},
+        {"a takeback of the opponent's move puts the piece held back", true,
+         [this](TDramlet& w) {
+             Press({Qt::Key_Return, Qt::Key_Up, Qt::Key_Return});
+             w.Match().ReceiveText(MakeMoveMessage(2, 1, 3, 0, 0, false));
+             Press({Qt::Key_Return}); // picks the piece on 16 up again
+             ASSERT_TRUE(w.BoardCursor().Holding());
+             w.Match().ReceiveText(Ext(TExtension::TakebackAsk, "2"));
+             w.Match().AcceptRequest();
+             ASSERT_EQ(w.Match().Game().TurnCount(), 1);
+         },
+         4, 1, false},
+        {"the opponent's new game puts the cursor on the own side", false,
+         [this](TDramlet& w) {
+             Press({Qt::Key_Right, Qt::Key_Right});
+             w.Match().DecideForTest(true);
+             w.Match().ReceiveText(RestartMessage);
+         },
+         2, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDramlet& w = Playing(c.host);
+        w.Match().ReceiveText(QByteArray(HelloMessage) + Ext(TExtension::Features, TPeerChannel::OwnFeatures()));
+        w.Board->setFocus();
+        c.happen(w);
+        QApplication::processEvents();
+        EXPECT_EQ(w.BoardCursor().Row(), c.row);
+        EXPECT_EQ(w.BoardCursor().Col(), c.col);
+        EXPECT_EQ(w.BoardCursor().Holding(), c.holding);
+        QWidget* frame = w.Board->CursorFrame();
+        const auto shown = [&] {
+            return std::tuple(frame->isVisible(), frame->geometry(), frame->grab().toImage());
+        };
+        const auto now = shown();
+        EXPECT_TRUE(std::get<0>(now));
+        EXPECT_EQ(std::get<1>(now), QRect(w.Board->mapTo(&w, w.Board->SquareRect(c.row, c.col).topLeft()),
+                                          QSize(w.Board->Square(), w.Board->Square())));
+        // As a key press would draw it.
+        w.Board->CursorChanged();
+        EXPECT_TRUE(now == shown());
+        window.reset();
+    }
 }

@@ -234,17 +234,38 @@ TEST_F(MainWindowTest, LayoutKeepsItsAlignmentWhenResized) {
     EXPECT_EQ(w.SpeedButton1->toolTip(), "Start");
     EXPECT_EQ(w.SpeedButton4->toolTip(), "Pass Turn");
 
+    // Larger, the board takes the largest whole square its room allows and
+    // the strips and the chat keep to it.
     w.resize(800, 600);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.Panel7->y(), 30);
     EXPECT_EQ(w.Panel7->height(), 32);
-    EXPECT_EQ(w.Panel6->width(), 273);
-    EXPECT_EQ(w.Panel8->width(), 800 - 2 - 273);
-    EXPECT_EQ(w.panel11->width(), 272);
     EXPECT_EQ(w.Panel2->height(), 600 - menu - 30 - 32 - 25);
-    EXPECT_EQ(w.Memo2->width(), 800 - 2 - 272 - 4);
+    const int square = (w.Panel2->height() - 2 - 14) / 8;
+    EXPECT_EQ(w.Board->Square(), square);
+    EXPECT_EQ(w.Board->geometry(), QRect(7, 7, 8 * square, 8 * square));
+    EXPECT_EQ(w.panel11->width(), 8 * square + 16);
+    EXPECT_EQ(w.Panel6->width(), w.panel11->width() + 1);
+    EXPECT_EQ(w.Panel8->width(), 800 - 2 - w.Panel6->width());
+    EXPECT_EQ(w.StatusPanels[0]->width(), w.panel11->width());
+    EXPECT_EQ(w.Memo2->width(), 800 - 2 - w.panel11->width() - 4);
+    EXPECT_GE(w.Memo2->width(), 296);
     EXPECT_EQ(w.Memo2->height(), 26);
     EXPECT_EQ(w.StatusBar1->y() + w.StatusBar1->height(), 600);
+    // Wide and low, the height decides; narrow and tall, the chat's width.
+    for (const QSize size : {QSize(1400, 600), QSize(700, 1000)}) {
+        w.resize(size);
+        QCoreApplication::processEvents();
+        const int byHeight = (w.Panel2->height() - 2 - 14) / 8;
+        const int byWidth = (size.width() - 2 - 300 - 16) / 8;
+        EXPECT_EQ(w.Board->Square(), std::max(32, std::min(byHeight, byWidth))) << size.width();
+    }
+    // Back at the default size, the default layout.
+    w.resize(574, menu + 359);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Board->geometry(), QRect(7, 7, 256, 256));
+    EXPECT_EQ(w.panel11->width(), 272);
+    EXPECT_EQ(w.Panel6->width(), 273);
 }
 
 TEST_F(MainWindowTest, EveryNamedControlCanBeFound) {

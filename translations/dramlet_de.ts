@@ -761,6 +761,10 @@
         <source>The lines you and your opponent sent: yours begin with %1, your opponent&apos;s with their name and are coloured</source>
         <translation>Die Zeilen, die Sie und Ihr Gegner gesendet haben: Ihre beginnen mit %1, die Ihres Gegners mit seinem Namen und sind farbig</translation>
     </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
 </context>
 <context>
     <name>TGameMenu</name>
@@ -803,6 +807,14 @@
     <message>
         <source>%1 cannot be opened. %2</source>
         <translation>%1 kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Own pieces at the &amp;bottom</source>
+        <translation>Eigene Steine &amp;unten</translation>
+    </message>
+    <message>
+        <source>Playing red, see the board turned round with your pieces at the bottom</source>
+        <translation>Als Rot das Brett umgedreht sehen, mit den eigenen Steinen unten</translation>
     </message>
 </context>
 <context>

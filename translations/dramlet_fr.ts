@@ -761,6 +761,10 @@
         <source>The lines you and your opponent sent: yours begin with %1, your opponent&apos;s with their name and are coloured</source>
         <translation>Les lignes que vous et votre adversaire avez envoyées : les vôtres commencent par %1, celles de votre adversaire par son nom et sont en couleur</translation>
     </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>Affic&amp;hage</translation>
+    </message>
 </context>
 <context>
     <name>TGameMenu</name>
@@ -803,6 +807,14 @@
     <message>
         <source>%1 cannot be opened. %2</source>
         <translation>Impossible d&apos;ouvrir %1. %2</translation>
+    </message>
+    <message>
+        <source>Own pieces at the &amp;bottom</source>
+        <translation>Mes pions en &amp;bas</translation>
+    </message>
+    <message>
+        <source>Playing red, see the board turned round with your pieces at the bottom</source>
+        <translation>En jouant les rouges, voir le damier retourné, vos pions en bas</translation>
     </message>
 </context>
 <context>

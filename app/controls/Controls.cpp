@@ -185,10 +185,22 @@ void TImage::paintEvent(QPaintEvent* event) {
     // clip of several rectangles goes span by span, and tall spans go to Qt's
     // worker threads, which wake for what one thread copies sooner.
     QPainter painter(this);
+    const qreal ratio = Canvas.devicePixelRatio();
     for (const QRect& dirty : event->region()) {
         painter.setClipRect(dirty);
-        painter.drawImage(dirty.topLeft(), Canvas, dirty);
+        if (ratio == 1)
+            painter.drawImage(dirty.topLeft(), Canvas, dirty);
+        else // the canvas has a pixel for each of the screen's
+            painter.drawImage(QRectF(dirty), Canvas,
+                              QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
     }
+}
+
+void TImage::SetCanvas(const QImage& Picture) {
+    Canvas = Picture;
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 !Canvas.hasAlphaChannel() && Canvas.deviceIndependentSize().toSize() == size());
+    update();
 }
 
 TKeptPanel::TKeptPanel(QWidget* parent) : QFrame(parent) {

@@ -60,6 +60,9 @@ public:
 
     QImage Canvas;
     void DrawImage(int x, int y, const QImage& picture);
+    // Shows Picture whole in place of the canvas; a picture with a device
+    // pixel ratio is shown at its size in the control's pixels.
+    void SetCanvas(const QImage& Picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,7 +6,7 @@ back through AT-SPI.
 A starts with Ctrl+N; B joins with Ctrl+J, types the address and presses
 Enter. Each player reaches the board with Shift+Tab from the chat input and
 moves with the arrow keys and Enter: black steps, red steps, black jumps,
-red tries a move the rules refuse and puts it back with Escape, then jumps
+red carries a piece onto an occupied square and puts it back with Escape, then jumps
 back; then B sends a chat line, resigns with Ctrl+R, and A starts the
 next game with Ctrl+N: both boards must be back at the opening position.
 
@@ -64,19 +64,21 @@ def scenario(reader, a, b):
     reader.wait("A's board to have the focus",
                 lambda: board_a.getState().contains(reader.at.STATE_FOCUSED))
     # Black's cursor starts on its front row at the left, (5, 0).
-    keys(a, "Return", "Up", "Right", "Return")                      # (5,0) -> (4,1)
+    # The arrows step diagonally: Up up-right, Right down-right, Down
+    # down-left, Left up-left.
+    keys(a, "Return", "Up", "Return")                               # (5,0) -> (4,1)
     holds(reader, board_b, 4, 1, "black man")
     keys(b, "shift+Tab", "shift+Tab")
     # Red's cursor starts at (2, 1).
-    keys(b, "Right", "Right", "Return", "Down", "Left", "Return")   # (2,3) -> (3,2)
+    keys(b, "Right", "Up", "Return", "Down", "Return")              # (2,3) -> (3,2)
     holds(reader, board_a, 3, 2, "red man")
-    keys(a, "Return", "Up", "Right", "Up", "Right", "space")        # (4,1) x (3,2) -> (2,3)
+    keys(a, "Return", "Up", "Up", "space")                          # (4,1) x (3,2) -> (2,3)
     holds(reader, board_b, 2, 3, "black man")
     holds(reader, board_b, 3, 2, "empty")
-    # A move the rules refuse, put back with Escape: nothing changes.
-    keys(b, "Up", "Up", "Right", "Right", "Return", "Down", "Escape")  # (1,4) -> (2,4): no
+    # A piece carried onto an occupied square, put back with Escape: nothing changes.
+    keys(b, "Up", "Up", "Return", "Down", "Escape")                 # (1,4) -> (2,3): no
     holds(reader, board_a, 1, 4, "red man")
-    keys(b, "Up", "Return", "Down", "Left", "Down", "Left", "Return")  # (1,4) x (2,3) -> (3,2)
+    keys(b, "Up", "Return", "Down", "Down", "Return")               # (1,4) x (2,3) -> (3,2)
     holds(reader, board_a, 3, 2, "red man")
     holds(reader, board_a, 2, 3, "empty")
     holds(reader, board_a, 1, 4, "empty")
