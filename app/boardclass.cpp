@@ -577,10 +577,20 @@ void TDramlet::PieceMouseUp(TShape* Sender, int X, int Y) {
 
 void TDramlet::Button1Click() {
     FMatch->Start();
+    TypeIntoChatOnceUnderWay(SpeedButton1);
 }
 
 void TDramlet::Button2Click() {
     FMatch->Join();
+    TypeIntoChatOnceUnderWay(SpeedButton2);
+}
+
+// The pressed button greys out once the copy listens or connects, and the focus
+// would fall to the next control that takes it, the "You" address box; the
+// player's next keys belong in the chat instead. A button still enabled (Join
+// cancelled, Start refused) keeps the focus where it was.
+void TDramlet::TypeIntoChatOnceUnderWay(const QWidget* Pressed) {
+    if (!Pressed->isEnabled()) Memo2->setFocus(Qt::OtherFocusReason);
 }
 
 void TDramlet::PassClick() {

@@ -158,6 +158,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After Start or Join: the chat input takes the focus if Pressed has greyed out.
+    void TypeIntoChatOnceUnderWay(const QWidget* Pressed);
     void BuildControls();
     void DrawBoard();
     // The square under the pointer, in board squares (any numbers).

@@ -248,3 +248,41 @@ TEST_F(KeyboardPlayTest, ScreenReadersSeeEachSquareAndCanPlayIt) {
     EXPECT_EQ(board->text(QAccessible::Description),
               "Opponent moved " + TurnNotation(Turns(w)[1]));
 }
+
+// After Start, and after Join with an address, the focus fell to the "You"
+// address box (the next control that takes it once the pressed button greys
+// out), so a line typed at once went nowhere. A cancelled Join changes nothing.
+TEST_F(KeyboardPlayTest, StartAndJoinLeaveTheFocusInTheChatInput) {
+    const struct {
+        const char* pressed;
+        bool join;
+        bool confirmed;
+        bool chatAfter;
+    } cases[] = {
+        {"Start", false, true, true},
+        {"Join, address given", true, true, true},
+        {"Join, cancelled", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        window.reset();
+        TDramlet& w = Open();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.AskAddress = [&](QString& address) {
+            address = QStringLiteral("127.0.0.1");
+            return c.confirmed;
+        };
+        QToolButton* button = c.join ? w.SpeedButton2 : w.SpeedButton1;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        if (c.chatAfter) {
+            EXPECT_EQ(QApplication::focusWidget(), w.Memo2);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), button);
+            EXPECT_TRUE(w.SpeedButton1->isEnabled());
+            EXPECT_TRUE(w.SpeedButton2->isEnabled());
+        }
+    }
+}
