@@ -69,8 +69,10 @@ def scenario(reader, a, b):
         reader.wait(f'{label}: "Connected to opponent."',
                     lambda app=app: "Connected to opponent." in a11y.status(reader, app))
     # Typed at once after joining: the line goes to the chat.
-    keys(b, *"hi", "Return")
-    reader.wait("A's transcript to show B's first line", lambda: "hi" in (
+    b.focus()
+    b.x("type", "--delay", "20", "hello after joining")
+    b.x("key", "Return")
+    reader.wait("A's transcript to show B's first line", lambda: "hello after joining" in (
         reader.find(app_a, role="text", name="Chat transcript").queryText().getText(0, -1)))
     board_a, board_b = a11y.board_of(reader, app_a), a11y.board_of(reader, app_b)
     e2e.log("joined by the keyboard")
