@@ -80,6 +80,8 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanels[2] = {};
     // The Game menu's actions and the bar that shows a request under way.
+    QMenu* FileMenu1 = nullptr;
+    QAction* FileSeparator = nullptr; // in FileMenu1, before Exit
     QMenu* GameMenu1 = nullptr;
     QAction* ResignAction = nullptr;
     QAction* DrawAction = nullptr;

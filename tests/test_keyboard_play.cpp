@@ -146,9 +146,33 @@ TEST_F(KeyboardPlayTest, EveryMenuActionHasItsOwnShortcut) {
             seen.insert(action->shortcut());
         }
     }
-    for (QAction* action : {w.StartAction, w.JoinAction, w.PassAction})
+    for (QAction* action : {w.JoinAction, w.PassAction})
         EXPECT_TRUE(w.GameMenu1->actions().contains(action));
     EXPECT_GT(actions, 0);
+}
+
+// Save and Open sat in the Game menu and File held only Exit; the sound's
+// switch had Ctrl+Shift+S, Save As to every desktop user. File holds what
+// desktop programs keep there, in their order, and the game's own switches
+// take no key that the desktop gives a meaning.
+TEST_F(KeyboardPlayTest, FileMenuHoldsNewOpenSaveAndExitAndNoSwitchTakesADesktopKey) {
+    TDramlet& w = Open();
+    QStringList file;
+    for (QAction* action : w.FileMenu1->actions())
+        file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(file, (QStringList{"Start1", "OpenAction", "SaveAction", "-", "Exit1"}));
+    for (QAction* action : w.GameMenu1->actions())
+        EXPECT_FALSE(file.contains(action->objectName())) << action->objectName().toStdString();
+    EXPECT_EQ(w.StartAction->shortcut(), QKeySequence(QKeySequence::New));
+
+    for (const char* name : {"SoundAction", "LastMoveAction", "Name1"}) {
+        SCOPED_TRACE(name);
+        const QKeySequence keys = w.findChild<QAction*>(QLatin1String(name))->shortcut();
+        for (int key = QKeySequence::HelpContents; key <= QKeySequence::Cancel; ++key)
+            EXPECT_FALSE(QKeySequence::keyBindings(QKeySequence::StandardKey(key)).contains(keys))
+                << keys.toString().toStdString() << " is standard key " << key;
+        EXPECT_NE(keys, QKeySequence(QStringLiteral("Ctrl+Shift+S"))); // Save As on every desktop
+    }
 }
 
 TEST_F(KeyboardPlayTest, ShortcutsWorkWhileTheChatInputHasTheFocus) {

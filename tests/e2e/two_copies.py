@@ -570,7 +570,7 @@ def leave(copy):
 
 
 def check_scores(copy):
-    path = os.path.join(copy.config, "Checkers.ini")
+    path = os.path.join(copy.config, "Dramlet", "Checkers.ini")
     if not os.path.isfile(path):
         raise Failure(f"copy {copy.label} wrote no score store at {path}")
     store = configparser.ConfigParser()
