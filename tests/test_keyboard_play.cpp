@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -302,7 +303,11 @@ TEST_F(KeyboardPlayTest, StartAndJoinLeaveTheFocusInTheChatInput) {
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Space);
         if (c.chatAfter) {
-            EXPECT_EQ(QApplication::focusWidget(), w.Memo2);
+            EXPECT_EQ(QApplication::focusWidget(), w.Memo2)
+                << "focus on " << qPrintable(QApplication::focusWidget()
+                                                 ? QApplication::focusWidget()->objectName()
+                                                 : QStringLiteral("nothing"))
+                << ", " << qPrintable(w.StatusPanels[0]->text());
         } else {
             EXPECT_EQ(QApplication::focusWidget(), button);
             EXPECT_TRUE(w.SpeedButton1->isEnabled());
