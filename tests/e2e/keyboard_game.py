@@ -54,7 +54,7 @@ def scenario(reader, a, b):
     dialog = e2e.wait_for("the Join dialog", lambda: b.find_window("Computer to connect to"))
     b.focus(dialog)
     b.x("type", "--delay", "20", "127.0.0.1")
-    b.x("key", "alt+c")
+    b.x("key", "Escape")  # the dialog's Cancel
     e2e.wait_for("the Join dialog to close on Cancel",
                  lambda: not b.find_window("Computer to connect to"))
     status_b = a11y.status(reader, app_b)

@@ -459,20 +459,18 @@ def scenario(a, b):
     wait_for("copy A's transcript to show the line typed after Start", a.transcript_has_text)
 
     log("B presses Join and cancels the dialog")
-    join_button = b.button_centre(JOIN_BUTTON)
-    join_look = b.shot().region(join_button[0] - 8, join_button[1] - 8, 16, 16)
-    b.click(join_button)
+    b.click(b.button_centre(JOIN_BUTTON))
     dialog = wait_for(f'the "{JOIN_TITLE}" dialog on copy {b.label}',
                       lambda: b.find_window(JOIN_TITLE))
     b.focus(dialog)
     b.x("type", "--delay", "20", "127.0.0.1")
-    cancel = shown_text("QPlatformTheme", "&Cancel")
-    b.x("key", "alt+" + cancel[cancel.index("&") + 1].lower())
+    b.x("key", "Escape")  # the dialog's Cancel
     wait_for("the address dialog to close on Cancel", lambda: not b.find_window(JOIN_TITLE))
-    if b.shot().region(join_button[0] - 8, join_button[1] - 8, 16, 16) != join_look:
-        raise Failure("copy B's Join button changed after Cancel: Cancel did more than close")
+    if b.region_all(b.own_swatch_centre(), is_red):
+        raise Failure("copy B shows its swatch after Cancel: Cancel did more than close")
     if any(s[1] == GAME_PORT or s[2] == GAME_PORT for s in sockets_of(b.proc.pid)):
         raise Failure("copy B opened a connection although Join was cancelled")
+    b.pointer_to(b.square_centre(0, 0))  # off the button: the next click moves the pointer
 
     log("B presses Join")
     join(b, "127.0.0.1")
