@@ -28,7 +28,7 @@ void TellInBox(QWidget* parent, const QString& message) {
 
 } // namespace
 
-TGameMenu::TGameMenu(QMainWindow& Window, QMenu& GameMenu,
+TGameMenu::TGameMenu(QMainWindow& Window, QMenu& FileMenu, QAction* FileBefore, QMenu& GameMenu,
                      std::function<const TGame&()> Game, std::function<TNames()> Names)
     : QObject(&Window), Menu(&GameMenu), FWindow(Window), FGame(std::move(Game)),
       FNames(std::move(Names)), FSettings(TDisplaySettings::Load(TSettingsStore::Location())) {
@@ -36,12 +36,16 @@ TGameMenu::TGameMenu(QMainWindow& Window, QMenu& GameMenu,
     MoveListAction = Menu->addAction(tr("&Move list"), this, &TGameMenu::ShowMoveList);
     MoveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     MoveListAction->setObjectName(QStringLiteral("MoveListAction"));
-    SaveAction = Menu->addAction(tr("&Save game..."), this, &TGameMenu::SaveGame);
-    SaveAction->setShortcut(QKeySequence::Save);
-    SaveAction->setObjectName(QStringLiteral("SaveAction"));
-    OpenAction = Menu->addAction(tr("&Open game..."), this, &TGameMenu::OpenGame);
+    OpenAction = new QAction(tr("&Open game..."), this);
+    connect(OpenAction, &QAction::triggered, this, &TGameMenu::OpenGame);
     OpenAction->setShortcut(QKeySequence::Open);
     OpenAction->setObjectName(QStringLiteral("OpenAction"));
+    FileMenu.insertAction(FileBefore, OpenAction);
+    SaveAction = new QAction(tr("&Save game..."), this);
+    connect(SaveAction, &QAction::triggered, this, &TGameMenu::SaveGame);
+    SaveAction->setShortcut(QKeySequence::Save);
+    SaveAction->setObjectName(QStringLiteral("SaveAction"));
+    FileMenu.insertAction(FileBefore, SaveAction);
     Menu->addSeparator();
     LastMoveAction = Menu->addAction(tr("Show &last move"));
     LastMoveAction->setObjectName(QStringLiteral("LastMoveAction"));
@@ -57,7 +61,8 @@ TGameMenu::TGameMenu(QMainWindow& Window, QMenu& GameMenu,
     SoundAction->setObjectName(QStringLiteral("SoundAction"));
     SoundAction->setCheckable(true);
     SoundAction->setChecked(FSettings.Sound);
-    SoundAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // Not Ctrl+Shift+S: that is Save As wherever it means anything.
+    SoundAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Y));
     connect(SoundAction, &QAction::toggled, this, [this](bool on) {
         FSettings.Sound = on;
         SaveSettings();

@@ -16,23 +16,23 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 
-// The main window's "Game" menu: the move list, saving the game as PDN,
-// opening a PDN game for review in a window of its own, and the switches for
-// the last move's marks, the move sound and (in the View menu) the board's
-// turn, kept in the per-user store. It reads the match's game and never
-// changes it.
+// The main window's "Game" menu and the game's file in its "File" menu: the
+// move list, saving the game as PDN, opening a PDN game for review in a
+// window of its own, and the switches for the last move's marks, the move
+// sound and (in the View menu) the board's turn, kept in the per-user store.
+// It reads the match's game and never changes it.
 class TGameMenu : public QObject {
     Q_OBJECT
 public:
-    // Adds its entries to Menu (the window's Game menu); Game gives the
-    // match's game, Names the own and the opponent's names and whether
-    // this copy plays black.
+    // Adds Open and Save to FileMenu, before FileBefore, and its other entries
+    // to Menu (the window's Game menu); Game gives the match's game, Names
+    // the own and the opponent's names and whether this copy plays black.
     struct TNames {
         QString Own, Opponent;
         bool Host = false;
     };
-    TGameMenu(QMainWindow& Window, QMenu& Menu, std::function<const TGame&()> Game,
-              std::function<TNames()> Names);
+    TGameMenu(QMainWindow& Window, QMenu& FileMenu, QAction* FileBefore, QMenu& Menu,
+              std::function<const TGame&()> Game, std::function<TNames()> Names);
 
     QMenu* Menu = nullptr;
     QAction* MoveListAction = nullptr;

@@ -152,7 +152,17 @@ void TDramlet::BuildControls() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setAccessibleName(tr("Menu bar"));
-    QMenu* file = MainMenu1->addMenu(tr("&File"));
+    // File: a new game, the game's file (Open and Save, added by the Game
+    // menu's helper before the separator) and Exit, as desktop programs have it.
+    QMenu* file = FileMenu1 = MainMenu1->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    StartAction = file->addAction(tr("&New game"), this, [this] {
+        FinishActivationNow();
+        Button1Click();
+    });
+    StartAction->setObjectName(QStringLiteral("Start1"));
+    StartAction->setShortcut(QKeySequence(tr("Ctrl+N")));
+    FileSeparator = file->addSeparator();
     QAction* exit = file->addAction(tr("E&xit"), this, &TDramlet::Exit1Click);
     exit->setObjectName(QStringLiteral("Exit1"));
     exit->setShortcut(QKeySequence(tr("Ctrl+Q")));
@@ -176,10 +186,6 @@ void TDramlet::BuildControls() {
         action->setShortcut(keys);
         return action;
     };
-    StartAction = playAction("Start1", tr("St&art"), QKeySequence(tr("Ctrl+N")), [this] {
-        FinishActivationNow();
-        Button1Click();
-    });
     JoinAction = playAction("Join1", tr("&Join..."), QKeySequence(tr("Ctrl+J")), [this] {
         FinishActivationNow();
         Button2Click();
@@ -476,7 +482,8 @@ void TDramlet::FormCreate() {
     // The Game menu: what two Dramlets agree on (made with the controls),
     // then the game's record, then the player's name.
     GameMenu = new TGameMenu(
-        *this, *GameMenu1, [this]() -> const TGame& { return FMatch->Game(); },
+        *this, *FileMenu1, FileSeparator, *GameMenu1,
+        [this]() -> const TGame& { return FMatch->Game(); },
         [this] {
             // The names go into the saved game's tags, which stay in English.
             const QString opponent = FMatch->OpponentName();
@@ -678,10 +685,20 @@ void TDramlet::PieceMouseUp(TShape* Sender, int X, int Y) {
 
 void TDramlet::Button1Click() {
     FMatch->Start();
+    TypeIntoChatOnceUnderWay(SpeedButton1);
 }
 
 void TDramlet::Button2Click() {
     FMatch->Join();
+    TypeIntoChatOnceUnderWay(SpeedButton2);
+}
+
+// The pressed button greys out once the copy listens or connects, and the focus
+// would fall to the next control that takes it, the "You" address box; the
+// player's next keys belong in the chat instead. A button still enabled (Join
+// cancelled, Start refused) keeps the focus where it was.
+void TDramlet::TypeIntoChatOnceUnderWay(const QWidget* Pressed) {
+    if (!Pressed->isEnabled()) Memo2->setFocus(Qt::OtherFocusReason);
 }
 
 void TDramlet::PassClick() {
@@ -837,7 +854,6 @@ void TDramlet::ShowControls(const TControlsState& State) {
     // Only when it changes: each change is an event for screen readers.
     const QString start = State.Restarts ? tr("Restart") : tr("Start");
     if (SpeedButton1->accessibleName() != start) {
-        StartAction->setText(State.Restarts ? tr("Rest&art") : tr("St&art"));
         SpeedButton1->setToolTip(start);
         SpeedButton1->setAccessibleName(start);
         SpeedButton1->setAccessibleDescription(

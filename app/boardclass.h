@@ -80,6 +80,8 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanels[2] = {};
     // The Game menu's actions and the bar that shows a request under way.
+    QMenu* FileMenu1 = nullptr;
+    QAction* FileSeparator = nullptr; // in FileMenu1, before Exit
     QMenu* GameMenu1 = nullptr;
     QMenu* ViewMenu1 = nullptr;
     QAction* ResignAction = nullptr;
@@ -159,6 +161,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After Start or Join: the chat input takes the focus if Pressed has greyed out.
+    void TypeIntoChatOnceUnderWay(const QWidget* Pressed);
     void BuildControls();
     // Sizes the board to the room its half of the window gives it: the
     // largest whole square that fits, never below the default size.

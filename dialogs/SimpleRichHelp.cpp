@@ -2,9 +2,11 @@
 
 #include "dialogs/Placement.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QLocale>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -55,6 +57,10 @@ THelpBox::THelpBox(QWidget* parent) : QDialog(parent) {
     layout->setMenuBar(MainMenu1);
     layout->addWidget(RichEdit1);
 
+    // The text box lays the document out again only when its own width
+    // changes, and then lazily, part by part; the box watches its viewport.
+    RichEdit1->viewport()->installEventFilter(this);
+
     resize(ClientWidth, ClientHeight);
     FormCreate();
 }
@@ -74,7 +80,25 @@ void THelpBox::Exit1Click() {
     close();
 }
 
+void THelpBox::LayOutAtBoxWidth() {
+    QTextDocument* document = RichEdit1->document();
+    const int width = RichEdit1->viewport()->width();
+    if (document->pageSize().width() != width) document->setPageSize(QSizeF(width, -1));
+    document->markContentsDirty(0, document->characterCount());
+    // Asking for the size finishes the layout at once, from the first line.
+    document->documentLayout()->documentSize();
+}
+
 void THelpBox::showEvent(QShowEvent* event) {
     CentreOnScreenOf(this, parentWidget());
     QDialog::showEvent(event);
+    LayOutAtBoxWidth();
+}
+
+bool THelpBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RichEdit1->viewport() && event->type() == QEvent::Resize && isVisible()) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().width() != resize->size().width()) LayOutAtBoxWidth();
+    }
+    return QDialog::eventFilter(watched, event);
 }

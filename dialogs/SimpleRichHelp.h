@@ -23,9 +23,15 @@ public:
     void FormCreate();
     void Exit1Click();
 
+    // Lays the whole document out at the text box's present width now,
+    // whatever width an earlier layout was made at.
+    void LayOutAtBoxWidth();
+
 protected:
-    // Every showing opens centred on the screen that shows the main window.
+    // Every showing opens centred on the screen that shows the main window,
+    // with the document laid out at the box's width.
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Created when Help > Contents is first chosen; lives until the program ends.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -36,8 +37,13 @@ QString TSettingsStore::Location() {
     if (!RegistryLocation().isEmpty()) return RegistryLocation();
     return QStringLiteral("HKEY_CURRENT_USER\\Checkers.ini");
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Checkers.ini");
+    // The store lives in a folder of the program's own; a store that earlier
+    // versions kept directly in the configuration folder is still used (read and
+    // written where it is) until there is one in the program's folder.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString own = config + QStringLiteral("/Dramlet/Checkers.ini");
+    const QString earlier = config + QStringLiteral("/Checkers.ini");
+    return !QFileInfo::exists(own) && QFileInfo(earlier).isFile() ? earlier : own;
 #endif
 }
 

@@ -7,8 +7,9 @@
 #include <memory>
 
 // The per-user store of the program's settings and of the win and loss
-// counts, and the one place that opens it: "Checkers.ini" in the user's
-// configuration folder ($XDG_CONFIG_HOME, else ~/.config) on Linux, the key
+// counts, and the one place that opens it: "Dramlet/Checkers.ini" in the
+// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config) on Linux (or
+// "Checkers.ini" directly in that folder while only that one exists), the key
 // "Checkers.ini" under the current user's registry root on Windows. Values are
 // kept as text; a write replaces the file as a whole, so a kill in the middle
 // leaves the old values or the new ones, never a torn file. What is written

@@ -2,15 +2,18 @@
 #include "dialogs/Simpleabout.h"
 #include "support/test_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QTextList>
 #include <QTimer>
@@ -145,6 +148,48 @@ TEST_F(HelpAboutTest, TextAreaFollowsTheHelpWindowsSize) {
         EXPECT_EQ(area.top(), HelpBox->MainMenu1->geometry().bottom() + 1);
     }
     HelpBox->hide();
+}
+
+// Help could open with the top of its document laid out at almost no width (only
+// a thin column of text at the left edge, the rest white) when the document had
+// been laid out at another width before the box got its size: the text box lays
+// it out again only when its own width changes. Whatever came before, the first
+// block must fill the box's width, in every language of the help.
+TEST(HelpLayoutTest, FirstBlockFillsTheBoxWhateverWidthItWasLaidOutAtBefore) {
+    const struct {
+        const char* order;
+        std::function<void(THelpBox&)> before;
+    } orders[] = {
+        {"fresh window", [](THelpBox&) {}},
+        {"reopened after a narrow layout while hidden",
+         [](THelpBox& box) {
+             ExecWhile(box, [&] { box.close(); });
+             box.RichEdit1->document()->setTextWidth(8);
+             box.RichEdit1->document()->size();
+         }},
+    };
+    const QLocale original;
+    for (const char* language : {"en", "de", "fr"}) {
+        QLocale::setDefault(QLocale(QLatin1String(language)));
+        for (const auto& o : orders) {
+            SCOPED_TRACE(std::string(language) + ": " + o.order);
+            THelpBox box;
+            o.before(box);
+            qreal first = 0, room = 0;
+            int titleLines = 0;
+            ExecWhile(box, [&] {
+                QTextDocument* document = box.RichEdit1->document();
+                const QTextBlock title = document->begin();
+                first = document->documentLayout()->blockBoundingRect(title).width();
+                titleLines = title.layout()->lineCount();
+                room = box.RichEdit1->viewport()->width() - 2 * document->documentMargin();
+                box.close();
+            });
+            EXPECT_GE(first, room - 1) << "the first block is " << first << " px wide";
+            EXPECT_EQ(titleLines, 1);
+        }
+    }
+    QLocale::setDefault(original);
 }
 
 // Help and About opened centred on the main window instead of the screen.

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -150,9 +151,33 @@ TEST_F(KeyboardPlayTest, EveryMenuActionHasItsOwnShortcut) {
             seen.insert(action->shortcut());
         }
     }
-    for (QAction* action : {w.StartAction, w.JoinAction, w.PassAction})
+    for (QAction* action : {w.JoinAction, w.PassAction})
         EXPECT_TRUE(w.GameMenu1->actions().contains(action));
     EXPECT_GT(actions, 0);
+}
+
+// Save and Open sat in the Game menu and File held only Exit; the sound's
+// switch had Ctrl+Shift+S, Save As to every desktop user. File holds what
+// desktop programs keep there, in their order, and the game's own switches
+// take no key that the desktop gives a meaning.
+TEST_F(KeyboardPlayTest, FileMenuHoldsNewOpenSaveAndExitAndNoSwitchTakesADesktopKey) {
+    TDramlet& w = Open();
+    QStringList file;
+    for (QAction* action : w.FileMenu1->actions())
+        file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(file, (QStringList{"Start1", "OpenAction", "SaveAction", "-", "Exit1"}));
+    for (QAction* action : w.GameMenu1->actions())
+        EXPECT_FALSE(file.contains(action->objectName())) << action->objectName().toStdString();
+    EXPECT_EQ(w.StartAction->shortcut(), QKeySequence(QKeySequence::New));
+
+    for (const char* name : {"SoundAction", "LastMoveAction", "Name1"}) {
+        SCOPED_TRACE(name);
+        const QKeySequence keys = w.findChild<QAction*>(QLatin1String(name))->shortcut();
+        for (int key = QKeySequence::HelpContents; key <= QKeySequence::Cancel; ++key)
+            EXPECT_FALSE(QKeySequence::keyBindings(QKeySequence::StandardKey(key)).contains(keys))
+                << keys.toString().toStdString() << " is standard key " << key;
+        EXPECT_NE(keys, QKeySequence(QStringLiteral("Ctrl+Shift+S"))); // Save As on every desktop
+    }
 }
 
 TEST_F(KeyboardPlayTest, ShortcutsWorkWhileTheChatInputHasTheFocus) {
@@ -319,5 +344,47 @@ TEST_F(KeyboardPlayTest, CursorFrameFollowsWhatTheOpponentDoes) {
         w.Board->CursorChanged();
         EXPECT_TRUE(now == shown());
         window.reset();
+    }
+}
+
+// After Start, and after Join with an address, the focus fell to the "You"
+// address box (the next control that takes it once the pressed button greys
+// out), so a line typed at once went nowhere. A cancelled Join changes nothing.
+TEST_F(KeyboardPlayTest, StartAndJoinLeaveTheFocusInTheChatInput) {
+    const struct {
+        const char* pressed;
+        bool join;
+        bool confirmed;
+        bool chatAfter;
+    } cases[] = {
+        {"Start", false, true, true},
+        {"Join, address given", true, true, true},
+        {"Join, cancelled", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        window.reset();
+        TDramlet& w = Open();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.AskAddress = [&](QString& address) {
+            address = QStringLiteral("127.0.0.1");
+            return c.confirmed;
+        };
+        QToolButton* button = c.join ? w.SpeedButton2 : w.SpeedButton1;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        if (c.chatAfter) {
+            EXPECT_EQ(QApplication::focusWidget(), w.Memo2)
+                << "focus on " << qPrintable(QApplication::focusWidget()
+                                                 ? QApplication::focusWidget()->objectName()
+                                                 : QStringLiteral("nothing"))
+                << ", " << qPrintable(w.StatusPanels[0]->text());
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), button);
+            EXPECT_TRUE(w.SpeedButton1->isEnabled());
+            EXPECT_TRUE(w.SpeedButton2->isEnabled());
+        }
     }
 }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextBlock>
 
 #include <limits>
@@ -104,3 +106,52 @@ TEST_F(ScoreStoreTest, CountsAtTheLargestValueStayThereAndAreSavedSo) {
     EXPECT_EQ(Stored("Wins"), "2147483647");
     EXPECT_EQ(Stored("Losses"), "2147483647");
 }
+
+#ifndef _WIN32
+// The store was a file directly in the configuration folder, among other
+// programs' files. It now has a folder of its own; a store left by an earlier
+// version is still read, and written where it is, while it is all there is.
+TEST(SettingsLocationTest, OwnFolderForANewStoreAndTheEarlierFileWhileItIsTheOnlyOne) {
+    const struct {
+        const char* situation;
+        const char* earlier; // Scores/Wins in the file directly in the folder, or none
+        const char* own;     // in the program's folder, or none
+        int read;
+        bool writesOwn;
+    } cases[] = {
+        {"new", nullptr, nullptr, 0, true},
+        {"earlier file only", "3", nullptr, 3, false},
+        {"both", "3", "7", 7, true},
+    };
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        const QString earlier = config.filePath(QStringLiteral("Checkers.ini"));
+        const QString own = config.filePath(QStringLiteral("Dramlet/Checkers.ini"));
+        const auto put = [](const QString& path, const char* wins) {
+            if (!wins) return;
+            QSettings file(path, QSettings::IniFormat);
+            file.setValue(QStringLiteral("Scores/Wins"), QString::fromLatin1(wins));
+        };
+        put(earlier, c.earlier);
+        put(own, c.own);
+        {
+            TSettingsStore store;
+            EXPECT_EQ(store.ReadInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), 0), c.read);
+            store.WriteInteger(QStringLiteral("Scores"), QStringLiteral("Wins"), 9);
+            EXPECT_TRUE(store.Flush());
+        }
+        const auto wins = [](const QString& path) {
+            return QFileInfo::exists(path)
+                       ? QSettings(path, QSettings::IniFormat).value(QStringLiteral("Scores/Wins")).toString()
+                       : QStringLiteral("(no file)");
+        };
+        EXPECT_EQ(wins(own), c.writesOwn ? QStringLiteral("9") : QStringLiteral("(no file)"));
+        EXPECT_EQ(wins(earlier), c.earlier ? (c.writesOwn ? QString::fromLatin1(c.earlier) : QStringLiteral("9"))
+                                           : QStringLiteral("(no file)"));
+    }
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+#endif

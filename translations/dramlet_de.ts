@@ -534,10 +534,6 @@
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <source>St&amp;art</source>
-        <translation>Start&amp;en</translation>
-    </message>
-    <message>
         <source>Ctrl+N</source>
         <translation>Ctrl+N</translation>
     </message>
@@ -718,10 +714,6 @@
         <translation>Neu starten</translation>
     </message>
     <message>
-        <source>Rest&amp;art</source>
-        <translation>Neu start&amp;en</translation>
-    </message>
-    <message>
         <source>Begin a new game with the opponent on both sides</source>
         <translation>Mit dem Gegner auf beiden Seiten eine neue Partie beginnen</translation>
     </message>
@@ -764,6 +756,10 @@
     <message>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;New game</source>
+        <translation>&amp;Neue Partie</translation>
     </message>
 </context>
 <context>

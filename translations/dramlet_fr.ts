@@ -534,10 +534,6 @@
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <source>St&amp;art</source>
-        <translation>Démarrer une par&amp;tie</translation>
-    </message>
-    <message>
         <source>Ctrl+N</source>
         <translation>Ctrl+N</translation>
     </message>
@@ -718,10 +714,6 @@
         <translation>Recommencer</translation>
     </message>
     <message>
-        <source>Rest&amp;art</source>
-        <translation>Recommencer la par&amp;tie</translation>
-    </message>
-    <message>
         <source>Begin a new game with the opponent on both sides</source>
         <translation>Commencer une nouvelle partie, avec l&apos;accord des deux joueurs</translation>
     </message>
@@ -764,6 +756,10 @@
     <message>
         <source>&amp;View</source>
         <translation>Affic&amp;hage</translation>
+    </message>
+    <message>
+        <source>&amp;New game</source>
+        <translation>&amp;Nouvelle partie</translation>
     </message>
 </context>
 <context>

@@ -3,8 +3,8 @@
 display, every action a key press through XTEST (xdotool), the board read
 back through AT-SPI.
 
-A starts with Ctrl+N; B joins with Ctrl+J, types the address and presses
-Enter. Each player reaches the board with Shift+Tab from the chat input and
+A starts with Ctrl+N; B opens Join with Ctrl+J and cancels it, then joins
+with Ctrl+J, types the address, presses Enter and types a chat line at once. Each player reaches the board with Shift+Tab from the chat input and
 moves with the arrow keys and Enter: black steps, red steps, black jumps,
 red carries a piece onto an occupied square and puts it back with Escape, then jumps
 back; then B sends a chat line, resigns with Ctrl+R, and A starts the
@@ -48,6 +48,18 @@ def scenario(reader, a, b):
     keys(a, "ctrl+n")
     reader.wait('A: "Waiting for other player."',
                 lambda: "Waiting for other player." in a11y.status(reader, app_a))
+    # Cancel in the Join dialog only closes it: B neither looks for a game nor
+    # connects.
+    keys(b, "ctrl+j")
+    dialog = e2e.wait_for("the Join dialog", lambda: b.find_window("Computer to connect to"))
+    b.focus(dialog)
+    b.x("type", "--delay", "20", "127.0.0.1")
+    b.x("key", "Escape")  # the dialog's Cancel
+    e2e.wait_for("the Join dialog to close on Cancel",
+                 lambda: not b.find_window("Computer to connect to"))
+    status_b = a11y.status(reader, app_b)
+    if "Looking for game." in status_b or "Connected" in status_b:
+        raise e2e.Failure(f"B's status after Cancel: {status_b!r}")
     keys(b, "ctrl+j")
     dialog = e2e.wait_for("the Join dialog", lambda: b.find_window("Computer to connect to"))
     b.focus(dialog)
@@ -56,6 +68,12 @@ def scenario(reader, a, b):
     for label, app in (("A", app_a), ("B", app_b)):
         reader.wait(f'{label}: "Connected to opponent."',
                     lambda app=app: "Connected to opponent." in a11y.status(reader, app))
+    # Typed at once after joining: the line goes to the chat.
+    b.focus()
+    b.x("type", "--delay", "20", "hello after joining")
+    b.x("key", "Return")
+    reader.wait("A's transcript to show B's first line", lambda: "hello after joining" in (
+        reader.find(app_a, role="text", name="Chat transcript").queryText().getText(0, -1)))
     board_a, board_b = a11y.board_of(reader, app_a), a11y.board_of(reader, app_b)
     e2e.log("joined by the keyboard")
 

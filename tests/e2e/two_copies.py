@@ -354,6 +354,11 @@ class Copy:
         top = self.menu + TOOLBAR_HEIGHT + STRIP_HEIGHT + BEVEL + 2
         return (left, top, 200, 14)
 
+    def transcript_lines(self):
+        """Left, top, width, height of the transcript's first few lines."""
+        left, top, width, height = self.transcript_first_line()
+        return (left, top, width, 6 * height)
+
     def region_all(self, centre, test):
         shot = self.shot()
         return all(test(p) for p in shot.region(centre[0] - 2, centre[1] - 2, 5, 5))
@@ -444,6 +449,30 @@ def scenario(a, b):
              lambda: a.shot().region(start[0] - 8, start[1] - 8, 16, 16) != before)
     wait_for(f"copy A to listen on port {GAME_PORT}",
              lambda: any(s[0] == LISTEN and s[1] == GAME_PORT for s in sockets_of(a.proc.pid)))
+    if a.transcript_has_text() or b.transcript_has_text():
+        raise Failure("a transcript shows text before any chat line was typed")
+
+    # Typed at once after Start, with no click into the chat input: the line
+    # goes to the chat (not yet sent, with no opponent), not to the address box.
+    log("A types a line straight after Start")
+    a.focus()
+    a.x("type", "--delay", "20", "hello from A")
+    a.x("key", "Return")
+    wait_for("copy A's transcript to show the line typed after Start", a.transcript_has_text)
+
+    log("B presses Join and cancels the dialog")
+    b.click(b.button_centre(JOIN_BUTTON))
+    dialog = wait_for(f'the "{JOIN_TITLE}" dialog on copy {b.label}',
+                      lambda: b.find_window(JOIN_TITLE))
+    b.focus(dialog)
+    b.x("type", "--delay", "20", "127.0.0.1")
+    b.x("key", "Escape")  # the dialog's Cancel
+    wait_for("the address dialog to close on Cancel", lambda: not b.find_window(JOIN_TITLE))
+    if b.region_all(b.own_swatch_centre(), is_red):
+        raise Failure("copy B shows its swatch after Cancel: Cancel did more than close")
+    if any(s[1] == GAME_PORT or s[2] == GAME_PORT for s in sockets_of(b.proc.pid)):
+        raise Failure("copy B opened a connection although Join was cancelled")
+    b.pointer_to(b.square_centre(0, 0))  # off the button: the next click moves the pointer
 
     log("B presses Join")
     join(b, "127.0.0.1")
@@ -461,15 +490,27 @@ def scenario(a, b):
     wait_for("copy B to show the black piece on (4,3)", lambda: b.square_shows(4, 3, is_black))
     wait_for("copy B to show (5,2) empty, marked as left", lambda: b.square_shows(5, 2, is_left_mark))
 
+    # B has not clicked anywhere since the Join dialog closed: its chat input
+    # has the focus.
     log("B sends a chat line")
-    if a.transcript_has_text() or b.transcript_has_text():
-        raise Failure("a transcript shows text before any chat line was sent")
-    b.click(b.chat_input_centre())
+    if b.transcript_has_text():
+        raise Failure("B's transcript shows text before B sent a chat line")
+    before = a.shot().region(*a.transcript_lines())
     b.focus()
     b.x("type", "--delay", "20", "hello from B")
     b.x("key", "Return")
     wait_for("copy B's own transcript to show the line", b.transcript_has_text)
-    wait_for("copy A's transcript to show B's chat line", a.transcript_has_text)
+    wait_for("copy A's transcript to show B's chat line",
+             lambda: a.shot().region(*a.transcript_lines()) != before)
+
+    log("B clicks into the chat input and sends another line")
+    before = a.shot().region(*a.transcript_lines())
+    b.click(b.chat_input_centre())
+    b.focus()
+    b.x("type", "--delay", "20", "and again")
+    b.x("key", "Return")
+    wait_for("copy A's transcript to show B's second line",
+             lambda: a.shot().region(*a.transcript_lines()) != before)
 
 
 def shows_opening(copy):
@@ -529,7 +570,7 @@ def leave(copy):
 
 
 def check_scores(copy):
-    path = os.path.join(copy.config, "Checkers.ini")
+    path = os.path.join(copy.config, "Dramlet", "Checkers.ini")
     if not os.path.isfile(path):
         raise Failure(f"copy {copy.label} wrote no score store at {path}")
     store = configparser.ConfigParser()
