@@ -1,6 +1,8 @@
 #include "app/ReviewWindow.h"
 
 #include "app/BoardMarks.h"
+#include "app/BoardView.h"
+#include "app/Glyphs.h"
 #include "game/Notation.h"
 
 #include <QAction>
@@ -26,6 +28,8 @@ void TReviewBoard::Show(const TPosition& Position, const TTurnRecord* LastTurn) 
     FPosition = Position;
     FLast.clear();
     if (LastTurn) FLast.push_back(*LastTurn);
+    setAccessibleDescription(LastTurn ? tr("Last move: %1. %2").arg(TurnSpoken(*LastTurn), PositionSpoken(Position))
+                                      : PositionSpoken(Position));
     update();
 }
 
@@ -33,19 +37,11 @@ void TReviewBoard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, BoardPicture(Square));
     DrawMoveMarks(painter, LastMoveSquares(FLast), Square);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPoint inset((Square - PieceBody.width()) / 2, (Square - PieceBody.height()) / 2);
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) {
             const TCell cell = FPosition.At(row, col);
-            if (cell.Side < 0) continue;
-            const QRectF body(col * Square + 4, row * Square + 4, Square - 8, Square - 8);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.setBrush(cell.Side == 0 ? QColor(255, 0, 0) : QColor(Qt::black));
-            painter.drawEllipse(body);
-            if (cell.King) {
-                painter.setBrush(cell.Side == 0 ? QColor(128, 0, 0) : QColor(128, 0, 128));
-                painter.drawEllipse(body.adjusted(5, 5, -5, -5));
-            }
+            if (!cell.Empty()) DrawPiece(painter, QPoint(col * Square, row * Square) + inset, cell.Side, cell.King);
         }
 }
 
@@ -56,6 +52,7 @@ TReviewWindow::TReviewWindow(const TPdnGame& Game, const QString& Title, QWidget
     setWindowTitle(tr("Review: %1").arg(Title));
     TGame replay;
     FPositions.push_back(replay.Position());
+    FNumbers = MoveNumbers(FGame.Turns);
     for (const TTurnRecord& turn : FGame.Turns) {
         // The reader has replayed every turn already; one that fails here ends the review.
         if (!replay.Replay(turn)) break;
@@ -66,7 +63,8 @@ TReviewWindow::TReviewWindow(const TPdnGame& Game, const QString& Title, QWidget
     auto* menus = new QMenuBar(this);
     QMenu* move = menus->addMenu(tr("&Move"));
     column->setMenuBar(menus);
-    auto* players = new QLabel(tr("Black: %1    White: %2")
+    // The colours as the board shows them; a game file calls red "White".
+    auto* players = new QLabel(tr("Black: %1    Red: %2")
                                    .arg(FGame.Black.isEmpty() ? QStringLiteral("?") : FGame.Black,
                                         FGame.White.isEmpty() ? QStringLiteral("?") : FGame.White),
                                this);
@@ -77,7 +75,8 @@ TReviewWindow::TReviewWindow(const TPdnGame& Game, const QString& Title, QWidget
     FMove = new QLabel(this);
     FMove->setObjectName(QStringLiteral("ReviewMove"));
     FMove->setTextFormat(Qt::PlainText);
-    FMove->setAccessibleName(tr("Move shown"));
+    // Named by its text, which screen readers hear change with each step.
+    FMove->setAccessibleDescription(tr("Move shown"));
     column->addWidget(FMove);
 
     auto* row = new QHBoxLayout;
@@ -121,14 +120,22 @@ void TReviewWindow::ShowTurn(int Count) {
 }
 
 QString TReviewWindow::MoveText() const {
-    if (FShown == 0)
-        return tr("Opening position, %n move(s) in the game", nullptr, TurnCount());
+    // Moves are numbered as the move list numbers them: one number a pair of turns.
+    const int moves = TurnCount() > 0 ? FNumbers[size_t(TurnCount() - 1)] : 0;
+    if (FShown == 0) return tr("Opening position, %n move(s) in the game", nullptr, moves);
     const TTurnRecord& turn = FGame.Turns[size_t(FShown - 1)];
-    QString text = tr("Move %1 of %2: %3 %4")
-                       .arg(FShown)
-                       .arg(TurnCount())
-                       .arg(turn.Side == 1 ? tr("Black") : tr("White"), TurnNotation(turn));
-    if (FShown == TurnCount() && FGame.Result != TGameResult::Undecided)
-        text += u' ' + ResultToken(FGame.Result);
+    QString text = tr("Move %1 of %2: %3").arg(FNumbers[size_t(FShown - 1)]).arg(moves).arg(TurnSpoken(turn));
+    if (FShown == TurnCount() && FGame.Result != TGameResult::Undecided) {
+        // A file does not say why a game ended, unless the board shows it.
+        const TPosition& last = Position();
+        bool left[2] = {};
+        for (const auto& line : last.Cells)
+            for (const TCell& cell : line)
+                if (!cell.Empty()) left[cell.Side] = true;
+        const bool gone = FGame.Result == TGameResult::BlackWon ? !left[0]
+                          : FGame.Result == TGameResult::RedWon ? !left[1]
+                                                                  : false;
+        text += QStringLiteral(". ") + ResultWords(FGame.Result, gone ? TGameEnd::NoPiecesLeft : TGameEnd::Unstated);
+    }
     return text;
 }

@@ -186,6 +186,7 @@ private:
     void ExtendChatLine(const QString& More) override;
     void ShowOwnLine(const QString& Line) override;
     void ShowNotice(const QStringList& Lines) override;
+    void ShowGameLine(const QString& Line) override;
     void PlayMoveSound() override;
     void DrawAttention() override;
     bool AskJoinAddress(QString& Address) override;

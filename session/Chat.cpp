@@ -44,3 +44,8 @@ void TChat::Notice(const QStringList& Lines) {
     FView.ShowNotice(Lines);
     FPeerLineLast = false;
 }
+
+void TChat::GameLine(const QString& Line) {
+    FView.ShowGameLine(Line);
+    FPeerLineLast = false;
+}

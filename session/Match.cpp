@@ -1,12 +1,13 @@
 #include "session/Match.h"
 
 #include "net/AccountName.h"
+#include "game/Notation.h"
 #include "net/Sockets.h"
 
 #include <QDir>
 
 TMatch::TMatch(TMatchView& View, QObject* Parent)
-    : QObject(Parent), FView(View), FConnection(new TConnection(View, this)),
+    : QObject(Parent), FView(View), FStatus(View), FConnection(new TConnection(FStatus, this)),
       FPresence(new TPresence(View, this)), FStore(std::make_unique<TSettingsStore>()),
       FScores(*FStore), FChat(View) {
     FConnection->OnOpened = [this] {
@@ -30,7 +31,7 @@ TMatch::~TMatch() {
 
 void TMatch::Activate() {
     if (!FConnection->BeginActivation()) return;
-    FView.ShowStatus(tr("Activating internet connection......wait 1:30 if stuck"));
+    FStatus.ShowStatus(tr("Activating internet connection......wait 1:30 if stuck"));
     connect(FPresence, &TPresence::Found, this, &TMatch::ActivateWithAddress);
     FPresence->Look(AddressSources, AddressLookupBoundMs);
 }
@@ -45,7 +46,7 @@ void TMatch::ActivateWithAddress(const QString& Address) {
     // Loopback alone is no network: another machine cannot reach it.
     const bool reachable =
         Address != QLatin1String("0.0.0.0") && !Address.startsWith(QLatin1String("127."));
-    FView.ShowStatus(reachable ? tr("Internet connection active.")
+    FStatus.ShowStatus(reachable ? tr("Internet connection active.")
                                : tr("Internet connection not available."));
     ShowOwnAddress();
 }
@@ -124,7 +125,7 @@ void TMatch::Join() {
     // Cancel, or no address, leaves everything as it was; the window may
     // also have gone while the dialog was open.
     if (!FView.AskJoinAddress(address) || address.trimmed().isEmpty() || IsClosed()) return;
-    FView.ShowStatus(tr("Looking for game."));
+    FStatus.ShowStatus(tr("Looking for game."));
     FConnection->Join(address.trimmed());
 }
 
@@ -155,6 +156,7 @@ void TMatch::ResultReached() {
         FView.ShowOpponentCounts(FScores.OpponentWins(), FScores.OpponentLosses());
         if (!SaveScores()) ShowScoresUnsaved();
     }
+    FChat.GameLine(ResultWords(result, FGame.End()));
     ShowState();
 }
 
@@ -196,7 +198,7 @@ void TMatch::ShowConnected() {
     // does: a game left unfinished by an earlier opponent counts for nobody.
     ApplyRestart();
     if (Socket()) FView.ShowOpponentAddress(Socket()->IPAddr);
-    FView.ShowStatus(tr("Connected to opponent."));
+    FStatus.ShowStatus(tr("Connected to opponent."));
     FView.ShowSides(IsHost());
     ShowState();
 }
@@ -271,7 +273,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             // Against the rules: dropped whole like a malformed message; what
             // came after it in the read is still applied.
             if (!ApplyMove(message))
-                FView.ShowStatus(tr("Opponent's move refused: not a legal move."));
+                FStatus.ShowStatus(tr("Opponent's move refused: not a legal move."));
             break;
         case TMessageKind::Pass:
             ApplyPass();
@@ -287,7 +289,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             FConnection->ScoresArrived();
             break;
         case TMessageKind::Leave:
-            FView.ShowStatus(tr("Opponent has left the game."));
+            FStatus.ShowStatus(tr("Opponent has left the game."));
             FConnection->LeaveArrived();
             break;
         case TMessageKind::Control:
@@ -308,7 +310,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
         case TMessageKind::Malformed:
             // Checked whole before anything was applied: the game is as it
             // was, and the peer cannot pile error boxes up on the screen.
-            FView.ShowStatus(OneLine(message.Error) + u'.');
+            FStatus.ShowStatus(OneLine(message.Error) + u'.');
             break;
         }
     }
@@ -387,6 +389,7 @@ void TMatch::HelloArrived() {
 
 void TMatch::LapseRequests(bool NewGame) {
     FChannel.Lapse(NewGame);
+    NewGame ? FStatus.NewGame() : FStatus.Moved();
     ShowRequestState();
 }
 
@@ -402,7 +405,7 @@ TGameFacts TMatch::Facts() const {
 void TMatch::Resign() {
     if (!Controls().Resign) return;
     SendExtension(TExtension::Resign);
-    FView.ShowStatus(tr("You resigned."));
+    FStatus.ShowUntil(tr("You resigned."), TStatusLine::TLapse::NewGame);
     CountLoss();
 }
 
@@ -411,6 +414,7 @@ void TMatch::MakeRequest(TRequest Kind) {
     if (!(Kind == TRequest::Draw ? c.Draw : Kind == TRequest::Rematch ? c.Rematch : c.Takeback))
         return;
     Send(FChannel.Ask(Kind, FGame.TurnCount()));
+    FChat.GameLine(TPeerChannel::AskedByYou(Kind));
     ShowRequestState();
     ShowState();
 }
@@ -428,14 +432,15 @@ void TMatch::AnswerRequest(bool Accept) {
 void TMatch::DecideDraw() {
     if (FGame.Decided()) return;
     FGame.AgreeDraw();
-    FView.ShowStatus(tr("Draw agreed."));
+    FStatus.ShowUntil(tr("Draw agreed."), TStatusLine::TLapse::NewGame);
     ResultReached();
 }
 
 void TMatch::UndoLastTurn() {
     if (!FGame.Undo()) return;
     LapseRequests(false);
-    FView.ShowStatus(tr("Move taken back."));
+    FStatus.ShowUntil(tr("Move taken back."), TStatusLine::TLapse::NextMove);
+    FChat.GameLine(tr("Move taken back."));
     FView.PlayMoveSound();
     ShowState();
 }
@@ -461,7 +466,7 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
         FView.DrawAttention();
         break;
     case TWhat::Resigned:
-        FView.ShowStatus(tr("Opponent resigned."));
+        FStatus.ShowUntil(tr("Opponent resigned."), TStatusLine::TLapse::NewGame);
         CountWin();
         break;
     case TWhat::DrawAgreed:
@@ -470,16 +475,19 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
     case TWhat::NewGame:
         // The starting copy begins every game; the joining one waits for it.
         if (IsHost()) Restart();
-        FView.ShowStatus(tr("New game."));
+        FStatus.ShowUntil(tr("New game."), TStatusLine::TLapse::NextMove);
+        FChat.GameLine(tr("New game."));
         break;
     case TWhat::TakeBack:
         UndoLastTurn();
         break;
     case TWhat::Asked:
+        FChat.GameLine(Outcome.Text);
         FView.DrawAttention();
         break;
     case TWhat::Declined:
-        FView.ShowStatus(Outcome.Text);
+        FStatus.ShowUntil(Outcome.Text, TStatusLine::TLapse::NextMove);
+        FChat.GameLine(Outcome.Text);
         break;
     }
 }
