@@ -150,13 +150,13 @@ void TMatch::DecideFor(uint8_t Winner) {
 void TMatch::ResultReached() {
     const TGameResult result = FGame.Result();
     if (result == TGameResult::Undecided || IsClosed()) return;
+    FChat.GameLine(ResultWords(result, FGame.End()));
     if (result != TGameResult::Drawn) {
         FScores.Count((result == TGameResult::BlackWon) == IsHost());
         FView.ShowOwnCounts(FScores.Wins(), FScores.Losses());
         FView.ShowOpponentCounts(FScores.OpponentWins(), FScores.OpponentLosses());
         if (!SaveScores()) ShowScoresUnsaved();
     }
-    FChat.GameLine(ResultWords(result, FGame.End()));
     ShowState();
 }
 

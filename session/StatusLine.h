@@ -10,8 +10,9 @@ class TMatchView;
 // that lapses at the event it names, when the standing text shows again.
 class TStatusLine {
 public:
-    // When a line about the game lapses: with the next move or pass, or with
-    // the next game (a decided game has no next move).
+    // When a line about the game lapses: with the next move or pass (an
+    // answer to a request, which a new game leaves until its first move), or
+    // with the next game (how a game ended: a decided game has no next move).
     enum class TLapse { NextMove, NewGame };
 
     explicit TStatusLine(TMatchView& View) : FView(View) {}
@@ -22,8 +23,8 @@ public:
     void ShowUntil(const QString& Text, TLapse Until);
     // A move or a pass was played: a line that lapses with it goes.
     void Moved() { LapseIf(FLapse == TLapse::NextMove); }
-    // A new game began: every line about the game goes.
-    void NewGame() { LapseIf(true); }
+    // A new game began: a line about the game before goes.
+    void NewGame() { LapseIf(FLapse == TLapse::NewGame); }
     // What the status bar shows now.
     QString Shown() const { return FLine.isEmpty() ? FStanding : FLine; }
 
