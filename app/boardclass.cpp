@@ -16,6 +16,7 @@
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
@@ -719,9 +720,16 @@ void TDramlet::ShowTurn(TTurnShown Turn) {
     SpeedButton6->SetShown(Turn == TTurnShown::Own);
     SpeedButton7->SetShown(Turn == TTurnShown::Opponent);
     // The title says it too, where the task bar and screen readers see it.
-    setWindowTitle(Turn == TTurnShown::Own        ? tr("Dramlet - your turn")
-                   : Turn == TTurnShown::Opponent ? tr("Dramlet - opponent's turn")
-                                                  : QStringLiteral("Dramlet"));
+    const QString title = Turn == TTurnShown::Own        ? tr("Dramlet - your turn")
+                          : Turn == TTurnShown::Opponent ? tr("Dramlet - opponent's turn")
+                                                         : QStringLiteral("Dramlet");
+    if (title == windowTitle()) return;
+    setWindowTitle(title);
+    // Qt does not tell screen readers of the new title itself.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TDramlet::ShowControls(const TControlsState& State) {
