@@ -235,7 +235,9 @@ QString BoardSpoken(const TGame& Game) {
 }
 
 QString PositionSpoken(const TPosition& Position) {
-    const auto said = [](const char* Text) { return QCoreApplication::translate("TBoardView", Text); };
+    const auto said = [](const char* Text) {
+        return QCoreApplication::translate("TBoardView", Text);
+    };
     QStringList parts;
     for (const int side : {1, 0}) {
         QStringList men, kings;
@@ -245,18 +247,23 @@ QString PositionSpoken(const TPosition& Position) {
             const TCell cell = Position.At(row, col);
             if (cell.Side == side) (cell.King ? kings : men) << QString::number(number);
         }
-        const QString name = side == 1 ? said("Black") : said("Red");
+        const QString name = side == 1 ? said(QT_TRANSLATE_NOOP("TBoardView", "Black"))
+                                       : said(QT_TRANSLATE_NOOP("TBoardView", "Red"));
         if (men.isEmpty() && kings.isEmpty())
-            parts << said("%1: no pieces").arg(name);
+            parts << said(QT_TRANSLATE_NOOP("TBoardView", "%1: no pieces")).arg(name);
         else if (kings.isEmpty())
-            parts << said("%1: men on %2").arg(name, men.join(QStringLiteral(", ")));
+            parts << said(QT_TRANSLATE_NOOP("TBoardView", "%1: men on %2"))
+                         .arg(name, men.join(QStringLiteral(", ")));
         else if (men.isEmpty())
-            parts << said("%1: kings on %2").arg(name, kings.join(QStringLiteral(", ")));
+            parts << said(QT_TRANSLATE_NOOP("TBoardView", "%1: kings on %2"))
+                         .arg(name, kings.join(QStringLiteral(", ")));
         else
-            parts << said("%1: men on %2; kings on %3")
-                         .arg(name, men.join(QStringLiteral(", ")), kings.join(QStringLiteral(", ")));
+            parts << said(QT_TRANSLATE_NOOP("TBoardView", "%1: men on %2; kings on %3"))
+                         .arg(name, men.join(QStringLiteral(", ")),
+                              kings.join(QStringLiteral(", ")));
     }
-    parts << (Position.SideToMove == 1 ? said("Black to move") : said("Red to move"));
+    parts << (Position.SideToMove == 1 ? said(QT_TRANSLATE_NOOP("TBoardView", "Black to move"))
+                                       : said(QT_TRANSLATE_NOOP("TBoardView", "Red to move")));
     return parts.join(QStringLiteral(". ")) + u'.';
 }
 

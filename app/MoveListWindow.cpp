@@ -60,9 +60,10 @@ void TMoveListWindow::Follow(const TGame& Game) {
     const TListState from = first < FShown.size() ? FShown[first].second : FEnd;
     TListState at = from;
     // A line that holds black's turn is written again with red's beside it.
-    QString open = at.Numbering.BlackOpen ? QStringLiteral("%1. %2").arg(at.Numbering.Number).arg(
-                                                TurnNotation(turns[first - 1]))
-                                          : QString();
+    QString open =
+        at.Numbering.BlackOpen
+            ? QStringLiteral("%1. %2").arg(at.Numbering.Number).arg(TurnNotation(turns[first - 1]))
+            : QString();
     QStringList lines;
     FShown.resize(first);
     for (size_t i = first; i < turns.size(); ++i) {

@@ -28,8 +28,9 @@ void TReviewBoard::Show(const TPosition& Position, const TTurnRecord* LastTurn) 
     FPosition = Position;
     FLast.clear();
     if (LastTurn) FLast.push_back(*LastTurn);
-    setAccessibleDescription(LastTurn ? tr("Last move: %1. %2").arg(TurnSpoken(*LastTurn), PositionSpoken(Position))
-                                      : PositionSpoken(Position));
+    setAccessibleDescription(
+        LastTurn ? tr("Last move: %1. %2").arg(TurnSpoken(*LastTurn), PositionSpoken(Position))
+                 : PositionSpoken(Position));
     update();
 }
 
@@ -41,7 +42,9 @@ void TReviewBoard::paintEvent(QPaintEvent*) {
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) {
             const TCell cell = FPosition.At(row, col);
-            if (!cell.Empty()) DrawPiece(painter, QPoint(col * Square, row * Square) + inset, cell.Side, cell.King);
+            if (!cell.Empty())
+                DrawPiece(painter, QPoint(col * Square, row * Square) + inset, cell.Side,
+                          cell.King);
         }
 }
 
@@ -124,7 +127,8 @@ QString TReviewWindow::MoveText() const {
     const int moves = TurnCount() > 0 ? FNumbers[size_t(TurnCount() - 1)] : 0;
     if (FShown == 0) return tr("Opening position, %n move(s) in the game", nullptr, moves);
     const TTurnRecord& turn = FGame.Turns[size_t(FShown - 1)];
-    QString text = tr("Move %1 of %2: %3").arg(FNumbers[size_t(FShown - 1)]).arg(moves).arg(TurnSpoken(turn));
+    QString text =
+        tr("Move %1 of %2: %3").arg(FNumbers[size_t(FShown - 1)]).arg(moves).arg(TurnSpoken(turn));
     if (FShown == TurnCount() && FGame.Result != TGameResult::Undecided) {
         // A file does not say why a game ended, unless the board shows it.
         const TPosition& last = Position();
@@ -134,8 +138,9 @@ QString TReviewWindow::MoveText() const {
                 if (!cell.Empty()) left[cell.Side] = true;
         const bool gone = FGame.Result == TGameResult::BlackWon ? !left[0]
                           : FGame.Result == TGameResult::RedWon ? !left[1]
-                                                                  : false;
-        text += QStringLiteral(". ") + ResultWords(FGame.Result, gone ? TGameEnd::NoPiecesLeft : TGameEnd::Unstated);
+                                                                : false;
+        text += QStringLiteral(". ") +
+                ResultWords(FGame.Result, gone ? TGameEnd::NoPiecesLeft : TGameEnd::Unstated);
     }
     return text;
 }

@@ -63,25 +63,33 @@ std::vector<int> MoveNumbers(const std::vector<TTurnRecord>& Turns) {
     std::vector<int> numbers;
     numbers.reserve(Turns.size());
     TMoveNumbering numbering;
-    for (const TTurnRecord& turn : Turns) numbers.push_back(numbering.Next(turn));
+    for (const TTurnRecord& turn : Turns)
+        numbers.push_back(numbering.Next(turn));
     return numbers;
 }
 
 QString ResultWords(TGameResult Result, TGameEnd End) {
-    const auto said = [](const char* Text) { return QCoreApplication::translate("MoveList", Text); };
+    const auto said = [](const char* Text) {
+        return QCoreApplication::translate("MoveList", Text);
+    };
     const bool black = Result == TGameResult::BlackWon;
     switch (Result) {
     case TGameResult::BlackWon:
     case TGameResult::RedWon:
         if (End == TGameEnd::Resigned)
-            return black ? said("Black wins: Red resigned (0-1)") : said("Red wins: Black resigned (1-0)");
+            return black ? said(QT_TRANSLATE_NOOP("MoveList", "Black wins: Red resigned (0-1)"))
+                         : said(QT_TRANSLATE_NOOP("MoveList", "Red wins: Black resigned (1-0)"));
         if (End == TGameEnd::NoPiecesLeft)
-            return black ? said("Black wins: Red has no pieces left (0-1)")
-                         : said("Red wins: Black has no pieces left (1-0)");
-        return black ? said("Black wins (0-1)") : said("Red wins (1-0)");
+            return black ? said(QT_TRANSLATE_NOOP("MoveList",
+                                                  "Black wins: Red has no pieces left (0-1)"))
+                         : said(QT_TRANSLATE_NOOP("MoveList",
+                                                  "Red wins: Black has no pieces left (1-0)"));
+        return black ? said(QT_TRANSLATE_NOOP("MoveList", "Black wins (0-1)"))
+                     : said(QT_TRANSLATE_NOOP("MoveList", "Red wins (1-0)"));
     case TGameResult::Drawn:
-        return End == TGameEnd::DrawAgreed ? said("Drawn by agreement (1/2-1/2)")
-                                           : said("Drawn (1/2-1/2)");
+        return End == TGameEnd::DrawAgreed
+                   ? said(QT_TRANSLATE_NOOP("MoveList", "Drawn by agreement (1/2-1/2)"))
+                   : said(QT_TRANSLATE_NOOP("MoveList", "Drawn (1/2-1/2)"));
     case TGameResult::Undecided:
         break;
     }
@@ -98,7 +106,9 @@ QStringList MoveListLines(const std::vector<TTurnRecord>& Turns, TGameResult Res
         if (joins)
             lines.last() += u' ' + move;
         else
-            lines << (turn.Side == 1 ? QStringLiteral("%1. %2") : QStringLiteral("%1... %2")).arg(number).arg(move);
+            lines << (turn.Side == 1 ? QStringLiteral("%1. %2") : QStringLiteral("%1... %2"))
+                         .arg(number)
+                         .arg(move);
     }
     if (Result != TGameResult::Undecided) lines << ResultWords(Result, End);
     return lines;

@@ -35,7 +35,7 @@ QString TurnNotation(const TTurnRecord& Turn);
 // first; a turn of red's with no black turn before it on its line takes a
 // number of its own ("1... 23-19").
 struct TMoveNumbering {
-    int Number = 1; // the number of the line being written
+    int Number = 1;         // the number of the line being written
     bool BlackOpen = false; // that line holds black's turn and waits for red's
     // The number Turn carries; the numbering moves on past it.
     int Next(const TTurnRecord& Turn);

@@ -201,7 +201,8 @@ void TConnection::Ended(bool Orderly) {
 
 void TConnection::ErrorOccurred(int Socket, int Error, const QString& Msg) {
     if (IsClosed()) return;
-    FStatus.ShowStatus(QCoreApplication::translate("TMatch", "Error:%1 %2").arg(QString::number(Error), Msg));
+    FStatus.ShowStatus(
+        QCoreApplication::translate("TMatch", "Error:%1 %2").arg(QString::number(Error), Msg));
     if (FState == TState::Joining) {
         // The join did not come up; SConnect's own reports are wound up once
         // it has returned, never under its feet.

@@ -47,7 +47,7 @@ void TMatch::ActivateWithAddress(const QString& Address) {
     const bool reachable =
         Address != QLatin1String("0.0.0.0") && !Address.startsWith(QLatin1String("127."));
     FStatus.ShowStatus(reachable ? tr("Internet connection active.")
-                               : tr("Internet connection not available."));
+                                 : tr("Internet connection not available."));
     ShowOwnAddress();
 }
 

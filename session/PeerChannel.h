@@ -29,7 +29,7 @@ struct TChannelOutcome {
         DrawAgreed,
         NewGame,    // both agreed on a new game: the starting copy begins it
         TakeBack,   // the game's last turn goes
-        Asked,      // Text: what the opponent asks, in words; the player should look
+        Asked,      // Text: the opponent's request in words; the player should look
         Declined,   // Text: what the opponent (or the player) declined, in words
     };
     TWhat What = TWhat::Nothing;

@@ -207,8 +207,8 @@ TEST_F(TwoMatchesTest, StatusLinesAboutTheGameLapseAtTheirEvent) {
              ASSERT_TRUE(link.Settle());
              joiner->DeclineRequest();
          },
-         "Your opponent declined the takeback.", "You declined the takeback.",
-         "the opponent moves", [&] { Play(QStringLiteral("23-19")); }},
+         "Your opponent declined the takeback.", "You declined the takeback.", "the opponent moves",
+         [&] { Play(QStringLiteral("23-19")); }},
         {"a draw declined",
          [&] {
              host->OfferDraw();
@@ -217,7 +217,8 @@ TEST_F(TwoMatchesTest, StatusLinesAboutTheGameLapseAtTheirEvent) {
          },
          "Your opponent declined the draw.", "You declined the draw.", "a pass",
          [&] { host->Pass(); }},
-        {"a new game agreed", [&] {
+        {"a new game agreed",
+         [&] {
              joiner->AskRematch();
              ASSERT_TRUE(link.Settle());
              host->AcceptRequest();
@@ -287,7 +288,8 @@ TEST_F(TwoMatchesTest, TheGamesStoryIsToldInBothTranscripts) {
     host->Restart();
     ASSERT_TRUE(link.Settle());
     replay = TGame();
-    for (const char* move : PlayedGame) Play(QLatin1String(move));
+    for (const char* move : PlayedGame)
+        Play(QLatin1String(move));
 
     const QString game = TFakeView::GameLineMark;
     const QStringList hostSaw{

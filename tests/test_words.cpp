@@ -95,10 +95,7 @@ TEST_F(WordsTest, BoardNameSaysTheLastMove) {
         {"a pass", [&] { w.Match().Pass(); }, "Board, last move: Black passed"},
         {"the opponent's pass", [&] { w.Match().ReceiveText(PassMessage); },
          "Board, last move: Red passed"},
-        {"the player's jump",
-         [&] {
-             ASSERT_TRUE(w.Match().TryMove(4, 3, 2, 1));
-         },
+        {"the player's jump", [&] { ASSERT_TRUE(w.Match().TryMove(4, 3, 2, 1)); },
          "Board, last move: Black 15x24"},
         {"a new game", [&] { w.Match().PlayOffline(true); }, "Board"},
     };
@@ -135,21 +132,23 @@ TEST_F(WordsTest, ReviewSpeaksThePositionAndTheMove) {
     // 19x10x1 crowns red's man on 1.
     review.Last();
     EXPECT_EQ(label->text(QAccessible::Name), "Move 6 of 6: Red 19x10x1");
-    EXPECT_TRUE(board->accessibleDescription().startsWith("Last move: Red 19x10x1. Black: men on "));
+    EXPECT_TRUE(
+        board->accessibleDescription().startsWith("Last move: Red 19x10x1. Black: men on "));
     EXPECT_TRUE(board->accessibleDescription().contains("Red: men on ") &&
                 board->accessibleDescription().contains("; kings on 1. Black to move."))
         << board->accessibleDescription().toStdString();
-    EXPECT_FALSE(review.findChildren<QLabel*>().empty());
     QStringList labels;
-    for (const QLabel* l : review.findChildren<QLabel*>()) labels << l->text();
+    for (const QLabel* l : review.findChildren<QLabel*>())
+        labels << l->text();
     EXPECT_TRUE(labels.contains("Black: Ann    Red: Łukasz")) << labels.join(u'|').toStdString();
 }
 
 // The review window and the move list of one game speak of Black and Red,
 // number its moves alike and end it in the same words.
 TEST_F(WordsTest, ReviewAndMoveListAgreeOnOneGame) {
-    for (const auto& [first, last] : {std::pair{std::begin(PlayedGame), std::end(PlayedGame)},
-                                      std::pair{std::begin(BlackWinsGame), std::end(BlackWinsGame)}}) {
+    for (const auto& [first, last] :
+         {std::pair{std::begin(PlayedGame), std::end(PlayedGame)},
+          std::pair{std::begin(BlackWinsGame), std::end(BlackWinsGame)}}) {
         const TGame game = Played(first, last);
         ASSERT_TRUE(game.Decided());
         TMoveListWindow list;
@@ -177,7 +176,8 @@ TEST_F(WordsTest, ReviewAndMoveListAgreeOnOneGame) {
             EXPECT_TRUE(line.contains(TurnNotation(turn))) << line.toStdString();
         }
         // Both end the game in the same words, which say how it ended.
-        EXPECT_TRUE(review.MoveText().endsWith(QStringLiteral(". ") + lines.last())) << review.MoveText().toStdString();
+        EXPECT_TRUE(review.MoveText().endsWith(QStringLiteral(". ") + lines.last()))
+            << review.MoveText().toStdString();
         EXPECT_TRUE(lines.last().contains("has no pieces left")) << lines.last().toStdString();
         EXPECT_FALSE(review.MoveText().contains("White"));
     }
@@ -238,7 +238,8 @@ TEST_F(WordsTest, GameLinesStandApartInTheTranscript) {
         QTextCursor inside(block);
         inside.movePosition(QTextCursor::EndOfBlock);
         EXPECT_EQ(inside.charFormat().fontItalic(), line.game);
-        EXPECT_EQ(inside.charFormat().foreground().color() == w.palette().color(QPalette::PlaceholderText),
+        EXPECT_EQ(inside.charFormat().foreground().color() ==
+                      w.palette().color(QPalette::PlaceholderText),
                   line.game);
         block = block.next();
     }
