@@ -1,18 +1,5 @@
 #include "app/TurnMarker.h"
 
-#include <QAccessible>
-
-namespace {
-
-// Qt does not tell screen readers itself of a name set in code.
-void NameChanged(QObject* Object) {
-    if (!QAccessible::isActive()) return;
-    QAccessibleEvent event(Object, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
-
-} // namespace
-
 TTurnMarker::TTurnMarker(QWidget* parent) : QToolButton(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoRaise(true);
@@ -21,10 +8,8 @@ TTurnMarker::TTurnMarker(QWidget* parent) : QToolButton(parent) {
 void TTurnMarker::SetShown(bool Shown) {
     if (FShown == Shown) return;
     FShown = Shown;
-    if (!FNames[Shown].isEmpty()) {
-        setAccessibleName(FNames[Shown]);
-        NameChanged(this);
-    }
+    // Qt tells screen readers of the new name.
+    if (!FNames[Shown].isEmpty()) setAccessibleName(FNames[Shown]);
     update();
 }
 
@@ -32,7 +17,6 @@ void TTurnMarker::SetNames(const QString& Shown, const QString& Unshown) {
     FNames[1] = Shown;
     FNames[0] = Unshown;
     setAccessibleName(FNames[FShown]);
-    NameChanged(this);
 }
 
 void TTurnMarker::paintEvent(QPaintEvent* event) {

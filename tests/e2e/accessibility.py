@@ -238,7 +238,8 @@ def scenario(reader, a, b):
         for name in (own, opponent):
             if not reader.find(frame, role="push button", name=name):
                 raise e2e.Failure(f'{label} has no turn marker named "{name}"')
-        for what, heard in (("board", "Board, last move: Black 12-16"), ("title", title)):
+        for what, heard in (("board", "Board, last move: Black 12-16"), ("title", title),
+                            ("own turn marker", own), ("opponent's turn marker", opponent)):
             reader.wait(f"{label} to hear the {what}'s new name", lambda pid=pid, heard=heard: any(
                 kind.endswith("accessible-name") and name == heard and p == pid
                 for kind, name, _, p in reader.heard))
