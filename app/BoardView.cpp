@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStringList>
 
 #include <array>
 
@@ -158,10 +159,16 @@ public:
         Board()->ReaderAsked();
         if (Kind == QAccessible::Description && !Board()->Announcement().isEmpty())
             return Board()->Announcement();
+        if (Kind == QAccessible::Name && Board()->Game()) return BoardSpoken(*Board()->Game());
         return QAccessibleWidget::text(Kind);
     }
-    // Tells of each square whose name changed since it last told.
+    // Tells of the board's name and of each square's that changed since it last told.
     void TellChangedNames() {
+        if (const QString name = text(QAccessible::Name); name != FName) {
+            FName = name;
+            QAccessibleEvent event(Board(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
         for (int i = 0; i < PlayableSquares; ++i) {
             const QString name = FSquares[i]->text(QAccessible::Name);
             if (name == FNames[i]) continue;
@@ -178,6 +185,7 @@ private:
     std::array<TSquareAccessible*, PlayableSquares> FSquares{};
     std::array<QAccessible::Id, PlayableSquares> FIds{};
     std::array<QString, PlayableSquares> FNames;
+    QString FName;
 };
 
 QWindow* TSquareAccessible::window() const {
@@ -213,6 +221,52 @@ QString SquareSpoken(const TGame& Game, int Row, int Col) {
                                          : (piece.King ? QT_TRANSLATE_NOOP("TBoardView", "square %1, red king")
                                                        : QT_TRANSLATE_NOOP("TBoardView", "square %1, red man"));
     return QCoreApplication::translate("TBoardView", what).arg(number);
+}
+
+QString TurnSpoken(const TTurnRecord& Turn) {
+    const QString side = Turn.Side == 1 ? QCoreApplication::translate("TBoardView", "Black")
+                                        : QCoreApplication::translate("TBoardView", "Red");
+    if (Turn.Steps.empty()) return QCoreApplication::translate("TBoardView", "%1 passed").arg(side);
+    return side + u' ' + TurnNotation(Turn);
+}
+
+QString BoardSpoken(const TGame& Game) {
+    const TTurnRecord* last = Game.LastTurn();
+    if (!last) return QCoreApplication::translate("TBoardView", "Board");
+    return QCoreApplication::translate("TBoardView", "Board, last move: %1").arg(TurnSpoken(*last));
+}
+
+QString PositionSpoken(const TPosition& Position) {
+    const auto said = [](const char* Text) {
+        return QCoreApplication::translate("TBoardView", Text);
+    };
+    QStringList parts;
+    for (const int side : {1, 0}) {
+        QStringList men, kings;
+        for (int number = 1; number <= 32; ++number) {
+            int row = 0, col = 0;
+            SquareOfNumber(number, row, col);
+            const TCell cell = Position.At(row, col);
+            if (cell.Side == side) (cell.King ? kings : men) << QString::number(number);
+        }
+        const QString name = side == 1 ? said(QT_TRANSLATE_NOOP("TBoardView", "Black"))
+                                       : said(QT_TRANSLATE_NOOP("TBoardView", "Red"));
+        if (men.isEmpty() && kings.isEmpty())
+            parts << said(QT_TRANSLATE_NOOP("TBoardView", "%1: no pieces")).arg(name);
+        else if (kings.isEmpty())
+            parts << said(QT_TRANSLATE_NOOP("TBoardView", "%1: men on %2"))
+                         .arg(name, men.join(QStringLiteral(", ")));
+        else if (men.isEmpty())
+            parts << said(QT_TRANSLATE_NOOP("TBoardView", "%1: kings on %2"))
+                         .arg(name, kings.join(QStringLiteral(", ")));
+        else
+            parts << said(QT_TRANSLATE_NOOP("TBoardView", "%1: men on %2; kings on %3"))
+                         .arg(name, men.join(QStringLiteral(", ")),
+                              kings.join(QStringLiteral(", ")));
+    }
+    parts << (Position.SideToMove == 1 ? said(QT_TRANSLATE_NOOP("TBoardView", "Black to move"))
+                                       : said(QT_TRANSLATE_NOOP("TBoardView", "Red to move")));
+    return parts.join(QStringLiteral(". ")) + u'.';
 }
 
 TBoardView::TBoardView(QWidget* parent) : TImage(parent) {

@@ -10,6 +10,8 @@
 class TBoardCursor;
 class TGame;
 class TPieceDrag;
+struct TPosition;
+struct TTurnRecord;
 
 // The side length of one square on the board's picture at the window's
 // default size, in pixels; the board grows from it with the window.
@@ -19,8 +21,8 @@ inline constexpr int SquareSize = 32;
 // hands its keys to the board cursor and shows the cursor's square with a
 // frame above the pieces while it has the focus. For screen readers it is a
 // group of the 32 playable squares, each named by its number and what rests
-// on it, each pressed as Enter presses it; a move of the opponent's is told
-// as the board's description.
+// on it, each pressed as Enter presses it; the board's name says the last
+// move, and a move of the opponent's is told as the board's description.
 class TBoardView : public TImage {
     Q_OBJECT
 public:
@@ -91,3 +93,11 @@ private:
 // What a screen reader says of a square of the game: "square 11, black man",
 // "square 15, empty"; empty for a light square.
 QString SquareSpoken(const TGame& Game, int Row, int Col);
+
+// A turn as a screen reader says it: "Black 11-15", "Red passed".
+QString TurnSpoken(const TTurnRecord& Turn);
+// The board's name for screen readers, with the game's last move when there is one.
+QString BoardSpoken(const TGame& Game);
+// A whole position in words: each side's men and kings by square number,
+// and who is to move.
+QString PositionSpoken(const TPosition& Position);

@@ -1,6 +1,7 @@
 #include "app/Glyphs.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 namespace {
@@ -25,4 +26,27 @@ QIcon LoadGlyph(const QString& resourcePath) {
     icon.addPixmap(QPixmap::fromImage(picture.copy(GlyphSize, 0, GlyphSize, GlyphSize)),
                    QIcon::Disabled);
     return icon;
+}
+
+QColor PieceColour(int Side) {
+    return Side == 0 ? QColor(255, 0, 0) : QColor(Qt::black);
+}
+
+QColor KingColour(int Side) {
+    return Side == 0 ? QColor(128, 0, 0) : QColor(128, 0, 128);
+}
+
+void DrawRound(QPainter& Painter, const QRectF& Area, const QColor& Fill) {
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setPen(QPen(Qt::black, 1));
+    Painter.setBrush(Fill);
+    // The outline lies inside the area, half a pixel in.
+    Painter.drawEllipse(Area.adjusted(0.5, 0.5, -0.5, -0.5));
+    Painter.restore();
+}
+
+void DrawPiece(QPainter& Painter, QPoint At, int Side, bool King) {
+    DrawRound(Painter, QRectF(At, PieceBody), PieceColour(Side));
+    if (King) DrawRound(Painter, QRectF(At + KingOffset, KingMarker), KingColour(Side));
 }

@@ -31,7 +31,7 @@ QStringList TMoveListWindow::TailLines(const TGame& Game) const {
     if (Game.RecordEnds())
         lines << tr("The record ends here; the game went on to move %1.").arg(Game.TurnCount());
     // The result's line is the notation's own.
-    lines << MoveListLines({}, Game.Result());
+    if (Game.Decided()) lines << ResultWords(Game.Result(), Game.End());
     return lines;
 }
 
@@ -60,32 +60,31 @@ void TMoveListWindow::Follow(const TGame& Game) {
     const TListState from = first < FShown.size() ? FShown[first].second : FEnd;
     TListState at = from;
     // A line that holds black's turn is written again with red's beside it.
-    QString open = at.BlackOpen ? QStringLiteral("%1. %2").arg(at.Number).arg(
-                                      TurnNotation(turns[first - 1]))
-                                : QString();
+    QString open =
+        at.Numbering.BlackOpen
+            ? QStringLiteral("%1. %2").arg(at.Numbering.Number).arg(TurnNotation(turns[first - 1]))
+            : QString();
     QStringList lines;
     FShown.resize(first);
     for (size_t i = first; i < turns.size(); ++i) {
         const TTurnRecord& turn = turns[i];
         FShown.push_back({turn, at});
         const QString move = TurnNotation(turn);
+        const bool blackOpen = at.Numbering.BlackOpen;
+        const int number = at.Numbering.Next(turn);
         if (turn.Side == 1) {
-            if (at.BlackOpen) {
+            if (blackOpen) {
                 lines << open;
-                ++at.Number;
                 ++at.Line;
             }
-            open = QStringLiteral("%1. %2").arg(at.Number).arg(move);
-            at.BlackOpen = true;
+            open = QStringLiteral("%1. %2").arg(number).arg(move);
         } else {
-            lines << (at.BlackOpen ? open + u' ' + move
-                                   : QStringLiteral("%1... %2").arg(at.Number).arg(move));
-            at.BlackOpen = false;
-            ++at.Number;
+            lines << (blackOpen ? open + u' ' + move
+                                : QStringLiteral("%1... %2").arg(number).arg(move));
             ++at.Line;
         }
     }
-    if (at.BlackOpen) lines << open;
+    if (at.Numbering.BlackOpen) lines << open;
     FEnd = at;
     FTail = tail;
     ReplaceFrom(from.Line, lines + tail);

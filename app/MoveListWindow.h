@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Game.h"
+#include "game/Notation.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -33,12 +34,10 @@ private:
     void ReplaceFrom(int Line, const QStringList& Lines);
 
     QPlainTextEdit* FList = nullptr;
-    // Where the list stands before a turn: its line, the move number, and
-    // whether that line holds black's turn and waits for red's.
+    // Where the list stands before a turn: its line and its numbering.
     struct TListState {
         int Line = 0;
-        int Number = 1;
-        bool BlackOpen = false;
+        TMoveNumbering Numbering;
     };
     // The turns shown, each with the state before it, and the state after the last.
     std::vector<std::pair<TTurnRecord, TListState>> FShown;

@@ -1,7 +1,9 @@
 #include "app/ReviewWindow.h"
 
 #include "app/BoardMarks.h"
+#include "app/BoardView.h"
 #include "app/ElidedLabel.h"
+#include "app/Glyphs.h"
 #include "base/PeerText.h"
 #include "game/Notation.h"
 
@@ -30,6 +32,9 @@ void TReviewBoard::Show(const TPosition& Position, const TTurnRecord* LastTurn) 
     FPosition = Position;
     FLast.clear();
     if (LastTurn) FLast.push_back(*LastTurn);
+    setAccessibleDescription(
+        LastTurn ? tr("Last move: %1. %2").arg(TurnSpoken(*LastTurn), PositionSpoken(Position))
+                 : PositionSpoken(Position));
     update();
 }
 
@@ -37,19 +42,13 @@ void TReviewBoard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, BoardPicture(Square));
     DrawMoveMarks(painter, LastMoveSquares(FLast), Square);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPoint inset((Square - PieceBody.width()) / 2, (Square - PieceBody.height()) / 2);
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) {
             const TCell cell = FPosition.At(row, col);
-            if (cell.Side < 0) continue;
-            const QRectF body(col * Square + 4, row * Square + 4, Square - 8, Square - 8);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.setBrush(cell.Side == 0 ? QColor(255, 0, 0) : QColor(Qt::black));
-            painter.drawEllipse(body);
-            if (cell.King) {
-                painter.setBrush(cell.Side == 0 ? QColor(128, 0, 0) : QColor(128, 0, 128));
-                painter.drawEllipse(body.adjusted(5, 5, -5, -5));
-            }
+            if (!cell.Empty())
+                DrawPiece(painter, QPoint(col * Square, row * Square) + inset, cell.Side,
+                          cell.King);
         }
 }
 
@@ -60,6 +59,7 @@ TReviewWindow::TReviewWindow(const TPdnGame& Game, const QString& Title, QWidget
     setWindowTitle(tr("Review: %1").arg(Title));
     TGame replay;
     FPositions.push_back(replay.Position());
+    FNumbers = MoveNumbers(FGame.Turns);
     for (const TTurnRecord& turn : FGame.Turns) {
         // The reader has replayed every turn already; one that fails here ends the review.
         if (!replay.Replay(turn)) break;
@@ -71,20 +71,22 @@ TReviewWindow::TReviewWindow(const TPdnGame& Game, const QString& Title, QWidget
     QMenu* move = menus->addMenu(tr("&Move"));
     column->setMenuBar(menus);
     // The file's names, however long, leave the window its size: each is
-    // elided to fit, the whole of it in the tooltip.
+    // elided to fit, the whole of it in the tooltip. The colours are named
+    // as the board shows them; a game file calls red "White".
     auto* players = new TElidedLabel(this);
     players->setObjectName(QStringLiteral("ReviewPlayers"));
     const auto shown = [](const QString& Tag) {
         return Tag.isEmpty() ? QStringLiteral("?") : PlainLine(Tag, TagShownLimit);
     };
-    players->SetText(tr("Black: %1    White: %2"), {shown(FGame.Black), shown(FGame.White)});
+    players->SetText(tr("Black: %1    Red: %2"), {shown(FGame.Black), shown(FGame.White)});
     column->addWidget(players);
     FBoard = new TReviewBoard(this);
     column->addWidget(FBoard, 0, Qt::AlignHCenter);
     FMove = new QLabel(this);
     FMove->setObjectName(QStringLiteral("ReviewMove"));
     FMove->setTextFormat(Qt::PlainText);
-    FMove->setAccessibleName(tr("Move shown"));
+    // Named by its text, which screen readers hear change with each step.
+    FMove->setAccessibleDescription(tr("Move shown"));
     column->addWidget(FMove);
 
     auto* row = new QHBoxLayout;
@@ -128,14 +130,24 @@ void TReviewWindow::ShowTurn(int Count) {
 }
 
 QString TReviewWindow::MoveText() const {
-    if (FShown == 0)
-        return tr("Opening position, %n move(s) in the game", nullptr, TurnCount());
+    // Moves are numbered as the move list numbers them: one number a pair of turns.
+    const int moves = TurnCount() > 0 ? FNumbers[size_t(TurnCount() - 1)] : 0;
+    if (FShown == 0) return tr("Opening position, %n move(s) in the game", nullptr, moves);
     const TTurnRecord& turn = FGame.Turns[size_t(FShown - 1)];
-    QString text = tr("Move %1 of %2: %3 %4")
-                       .arg(FShown)
-                       .arg(TurnCount())
-                       .arg(turn.Side == 1 ? tr("Black") : tr("White"), TurnNotation(turn));
-    if (FShown == TurnCount() && FGame.Result != TGameResult::Undecided)
-        text += u' ' + ResultToken(FGame.Result);
+    QString text =
+        tr("Move %1 of %2: %3").arg(FNumbers[size_t(FShown - 1)]).arg(moves).arg(TurnSpoken(turn));
+    if (FShown == TurnCount() && FGame.Result != TGameResult::Undecided) {
+        // A file does not say why a game ended, unless the board shows it.
+        const TPosition& last = Position();
+        bool left[2] = {};
+        for (const auto& line : last.Cells)
+            for (const TCell& cell : line)
+                if (!cell.Empty()) left[cell.Side] = true;
+        const bool gone = FGame.Result == TGameResult::BlackWon ? !left[0]
+                          : FGame.Result == TGameResult::RedWon ? !left[1]
+                                                                : false;
+        text += QStringLiteral(". ") +
+                ResultWords(FGame.Result, gone ? TGameEnd::NoPiecesLeft : TGameEnd::Unstated);
+    }
     return text;
 }

@@ -48,6 +48,8 @@ public:
 private:
     TPdnGame FGame;
     std::vector<TPosition> FPositions;
+    // The number each turn carries in the move list.
+    std::vector<int> FNumbers;
     int FShown = 0;
     TReviewBoard* FBoard = nullptr;
     QLabel* FMove = nullptr;

@@ -8,7 +8,15 @@ TTurnMarker::TTurnMarker(QWidget* parent) : QToolButton(parent) {
 void TTurnMarker::SetShown(bool Shown) {
     if (FShown == Shown) return;
     FShown = Shown;
+    // Qt tells screen readers of the new name.
+    if (!FNames[Shown].isEmpty()) setAccessibleName(FNames[Shown]);
     update();
+}
+
+void TTurnMarker::SetNames(const QString& Shown, const QString& Unshown) {
+    FNames[1] = Shown;
+    FNames[0] = Unshown;
+    setAccessibleName(FNames[FShown]);
 }
 
 void TTurnMarker::paintEvent(QPaintEvent* event) {

@@ -16,6 +16,7 @@
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QStatusBar>
 #include <QTimer>
@@ -109,8 +111,6 @@ void MakeCounters(QWidget* strip, int winsLeft, int lossesLeft, const char* name
     labels[2] = MakeLabel(lossesPanel, names[4], TDramlet::tr("L:", "losses"), QRect(2, 5, 20, 20));
     labels[3] = MakeLabel(lossesPanel, names[5], QString(), QRect(23, 5, 29, 18));
 }
-
-const QColor Maroon(128, 0, 0);
 
 // The board's offset in its panel, on every side but the right (which has 2
 // more, the panel's frame being inside its width).
@@ -269,7 +269,7 @@ void TDramlet::BuildControls() {
         MakeGlyphButton<TTurnMarker>(Panel6, "SpeedButton6", QStringLiteral(":/glyphs/turn.png"),
                                      QRect(1, 0, 19, 31), QString());
     Panel6->setAccessibleName(tr("You"));
-    SpeedButton6->setAccessibleName(tr("Your turn"));
+    SpeedButton6->SetNames(tr("Your turn"), tr("Not your turn"));
     SpeedButton6->setAccessibleDescription(tr("The hand shows whose turn it is"));
     Shape1 = MakeShape(Panel6, "Shape1", QRect(22, 3, 16, 25), Qt::black);
     Shape1->setAccessibleName(tr("Your colour"));
@@ -289,7 +289,7 @@ void TDramlet::BuildControls() {
         MakeGlyphButton<TTurnMarker>(Panel8, "SpeedButton7", QStringLiteral(":/glyphs/turn.png"),
                                      QRect(1, -1, 19, 31), QString());
     Panel8->setAccessibleName(tr("Opponent"));
-    SpeedButton7->setAccessibleName(tr("Opponent's turn"));
+    SpeedButton7->SetNames(tr("Opponent's turn"), tr("Not the opponent's turn"));
     SpeedButton7->setAccessibleDescription(tr("The hand shows whose turn it is"));
     Shape2 = MakeShape(Panel8, "Shape2", QRect(22, 3, 16, 25), Qt::red);
     Shape2->setAccessibleName(tr("Opponent's colour"));
@@ -343,9 +343,9 @@ void TDramlet::BuildControls() {
     GreySquare->setGeometry(48, 88, 32, 32);
     GreySquare->Canvas = SolidPicture(QColor(128, 128, 128));
     GreySquare->hide();
-    Black = MakeShape(panel11, "Black", QRect(144, 34, 24, 24), Qt::black);
-    Red = MakeShape(panel11, "Red", QRect(192, 34, 24, 24), QColor(255, 0, 0));
-    King = MakeShape(panel11, "King", QRect(227, 46, 18, 20), QColor(128, 0, 128));
+    Black = MakeShape(panel11, "Black", QRect(QPoint(144, 34), PieceBody), PieceColour(1));
+    Red = MakeShape(panel11, "Red", QRect(QPoint(192, 34), PieceBody), PieceColour(0));
+    King = MakeShape(panel11, "King", QRect(QPoint(227, 46), KingMarker), KingColour(1));
     WhiteSquare->setAccessibleName(tr("Light square"));
     GreySquare->setAccessibleName(tr("Dark square"));
     Black->setAccessibleName(tr("Black piece"));
@@ -790,7 +790,7 @@ void TDramlet::MakePieces() {
             marker = new TShape(this);
             marker->CopyLookFrom(*King);
             SizePiece(side, n);
-            marker->SetBrush(side == 0 ? Maroon : King->Brush());
+            marker->SetBrush(KingColour(side));
             for (TShape* shape : {body, marker}) {
                 shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
                 shape->OnMouseMove = [this](TShape* s, int x, int y) { PieceMouseMove(s, x, y); };
@@ -839,6 +839,17 @@ void TDramlet::ShowStatus(const QString& Text) {
 void TDramlet::ShowTurn(TTurnShown Turn) {
     SpeedButton6->SetShown(Turn == TTurnShown::Own);
     SpeedButton7->SetShown(Turn == TTurnShown::Opponent);
+    // The title says it too, where the task bar and screen readers see it.
+    const QString title = Turn == TTurnShown::Own        ? tr("Dramlet - your turn")
+                          : Turn == TTurnShown::Opponent ? tr("Dramlet - opponent's turn")
+                                                         : QStringLiteral("Dramlet");
+    if (title == windowTitle()) return;
+    setWindowTitle(title);
+    // Qt does not tell screen readers of the new title itself.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TDramlet::ShowControls(const TControlsState& State) {
@@ -956,6 +967,19 @@ void TDramlet::ShowNotice(const QStringList& Lines) {
     for (const QString& line : Lines)
         AppendLine(*Memo1, line, TLineFrom::Program);
     Memo1->horizontalScrollBar()->setValue(0);
+}
+
+void TDramlet::ShowGameLine(const QString& Line) {
+    if (Memo1LineCount() > 250) Memo1->clear();
+    // Grey and slanted, and said as the game's: no player's line looks or
+    // reads like it.
+    Memo1->appendPlainText(tr("Game: %1").arg(Line));
+    QTextCursor line(Memo1->document()->lastBlock());
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat look;
+    look.setFontItalic(true);
+    look.setForeground(palette().color(QPalette::PlaceholderText));
+    line.mergeCharFormat(look);
 }
 
 void TDramlet::PlayMoveSound() {

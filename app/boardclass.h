@@ -203,6 +203,7 @@ private:
     void ExtendChatLine(const QString& More) override;
     void ShowOwnLine(const QString& Line) override;
     void ShowNotice(const QStringList& Lines) override;
+    void ShowGameLine(const QString& Line) override;
     void PlayMoveSound() override;
     void DrawAttention() override;
     bool AskJoinAddress(QString& Address) override;

@@ -304,6 +304,12 @@ void TGame::Resign(uint8_t Side) {
     FAgreed = Side == 1 ? TGameResult::RedWon : TGameResult::BlackWon;
 }
 
+TGameEnd TGame::End() const {
+    if (FAgreed == TGameResult::Drawn) return TGameEnd::DrawAgreed;
+    if (FAgreed != TGameResult::Undecided) return TGameEnd::Resigned;
+    return Decided() ? TGameEnd::NoPiecesLeft : TGameEnd::Unstated;
+}
+
 void TGame::AgreeDraw() {
     if (Decided()) return;
     FAgreed = TGameResult::Drawn;

@@ -126,6 +126,8 @@ public:
     // with no piece left has lost.
     TGameResult Result() const;
     bool Decided() const { return Result() != TGameResult::Undecided; }
+    // What ended the game; Unstated while it goes on.
+    TGameEnd End() const;
     // Side gives the game up; nothing happens once it is decided.
     void Resign(uint8_t Side);
     void AgreeDraw();

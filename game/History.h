@@ -6,6 +6,10 @@
 // How a game ended, or that it has not.
 enum class TGameResult { Undecided, BlackWon, RedWon, Drawn };
 
+// What ended a decided game: the loser's last piece was taken, the loser gave
+// the game up, or both agreed to a draw; Unstated where a record does not say.
+enum class TGameEnd { Unstated, NoPiecesLeft, Resigned, DrawAgreed };
+
 // One step or single jump of a piece, as it was carried out on the board.
 struct TMoveStep {
     int FromRow = 0, FromCol = 0, ToRow = 0, ToCol = 0;

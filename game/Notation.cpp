@@ -49,37 +49,67 @@ QString TurnNotation(const TTurnRecord& Turn) {
     return text;
 }
 
-QStringList MoveListLines(const std::vector<TTurnRecord>& Turns, TGameResult Result) {
-    QStringList lines;
-    int number = 1;
-    bool blackOpen = false; // the last line holds a black turn and waits for red's
-    for (const TTurnRecord& turn : Turns) {
-        const QString move = TurnNotation(turn);
-        if (turn.Side == 1) {
-            if (blackOpen) ++number;
-            lines << QStringLiteral("%1. %2").arg(number).arg(move);
-            blackOpen = true;
-        } else {
-            if (blackOpen)
-                lines.last() += u' ' + move;
-            else
-                lines << QStringLiteral("%1... %2").arg(number).arg(move);
-            blackOpen = false;
-            ++number;
-        }
+int TMoveNumbering::Next(const TTurnRecord& Turn) {
+    if (Turn.Side == 1) {
+        if (BlackOpen) ++Number;
+        BlackOpen = true;
+        return Number;
     }
+    BlackOpen = false;
+    return Number++;
+}
+
+std::vector<int> MoveNumbers(const std::vector<TTurnRecord>& Turns) {
+    std::vector<int> numbers;
+    numbers.reserve(Turns.size());
+    TMoveNumbering numbering;
+    for (const TTurnRecord& turn : Turns)
+        numbers.push_back(numbering.Next(turn));
+    return numbers;
+}
+
+QString ResultWords(TGameResult Result, TGameEnd End) {
+    const auto said = [](const char* Text) {
+        return QCoreApplication::translate("MoveList", Text);
+    };
+    const bool black = Result == TGameResult::BlackWon;
     switch (Result) {
     case TGameResult::BlackWon:
-        lines << QCoreApplication::translate("MoveList", "Black wins (0-1)");
-        break;
     case TGameResult::RedWon:
-        lines << QCoreApplication::translate("MoveList", "Red wins (1-0)");
-        break;
+        if (End == TGameEnd::Resigned)
+            return black ? said(QT_TRANSLATE_NOOP("MoveList", "Black wins: Red resigned (0-1)"))
+                         : said(QT_TRANSLATE_NOOP("MoveList", "Red wins: Black resigned (1-0)"));
+        if (End == TGameEnd::NoPiecesLeft)
+            return black ? said(QT_TRANSLATE_NOOP("MoveList",
+                                                  "Black wins: Red has no pieces left (0-1)"))
+                         : said(QT_TRANSLATE_NOOP("MoveList",
+                                                  "Red wins: Black has no pieces left (1-0)"));
+        return black ? said(QT_TRANSLATE_NOOP("MoveList", "Black wins (0-1)"))
+                     : said(QT_TRANSLATE_NOOP("MoveList", "Red wins (1-0)"));
     case TGameResult::Drawn:
-        lines << QCoreApplication::translate("MoveList", "Drawn (1/2-1/2)");
-        break;
+        return End == TGameEnd::DrawAgreed
+                   ? said(QT_TRANSLATE_NOOP("MoveList", "Drawn by agreement (1/2-1/2)"))
+                   : said(QT_TRANSLATE_NOOP("MoveList", "Drawn (1/2-1/2)"));
     case TGameResult::Undecided:
         break;
     }
+    return QString();
+}
+
+QStringList MoveListLines(const std::vector<TTurnRecord>& Turns, TGameResult Result, TGameEnd End) {
+    QStringList lines;
+    TMoveNumbering numbering;
+    for (const TTurnRecord& turn : Turns) {
+        const bool joins = turn.Side == 0 && numbering.BlackOpen;
+        const int number = numbering.Next(turn);
+        const QString move = TurnNotation(turn);
+        if (joins)
+            lines.last() += u' ' + move;
+        else
+            lines << (turn.Side == 1 ? QStringLiteral("%1. %2") : QStringLiteral("%1... %2"))
+                         .arg(number)
+                         .arg(move);
+    }
+    if (Result != TGameResult::Undecided) lines << ResultWords(Result, End);
     return lines;
 }

@@ -31,7 +31,25 @@ bool ResultOfToken(const QString& Token, TGameResult& Result);
 // for a jump sequence (every landing square), "--" for a pass with no move.
 QString TurnNotation(const TTurnRecord& Turn);
 
+// How a numbered move list counts: one number per pair of turns, black
+// first; a turn of red's with no black turn before it on its line takes a
+// number of its own ("1... 23-19").
+struct TMoveNumbering {
+    int Number = 1;         // the number of the line being written
+    bool BlackOpen = false; // that line holds black's turn and waits for red's
+    // The number Turn carries; the numbering moves on past it.
+    int Next(const TTurnRecord& Turn);
+};
+// The number each turn carries in the move list.
+std::vector<int> MoveNumbers(const std::vector<TTurnRecord>& Turns);
+
+// The result in words, with what ended the game when End says it, and the
+// result's token: "Red wins: Black resigned (1-0)", "Drawn by agreement
+// (1/2-1/2)"; empty while undecided.
+QString ResultWords(TGameResult Result, TGameEnd End);
+
 // The game as a numbered move list, one line per pair of turns, black first
 // ("1. 11-15 23-19"); a turn of red's with no black turn before it on its line
 // is written "1... 23-19". The last line is the result once the game is decided.
-QStringList MoveListLines(const std::vector<TTurnRecord>& Turns, TGameResult Result);
+QStringList MoveListLines(const std::vector<TTurnRecord>& Turns, TGameResult Result,
+                          TGameEnd End = TGameEnd::Unstated);

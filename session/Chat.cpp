@@ -88,3 +88,8 @@ void TChat::Notice(const QStringList& Lines) {
     FView.ShowNotice(Lines);
     FPeerLineLast = false;
 }
+
+void TChat::GameLine(const QString& Line) {
+    FView.ShowGameLine(Line);
+    FPeerLineLast = false;
+}

@@ -9,7 +9,7 @@ class TMatchView;
 // The chat as this copy keeps it: a line the player typed goes to a Dramlet
 // in UTF-8 as it was typed and to a classic copy in its code page, cut to the
 // limits either way; the player's own lines, the opponent's and the program's
-// notices are shown by their own rules, and the rest of an opponent's line
+// notices and the game's own lines are shown by their own rules, and the rest of an opponent's line
 // joins the transcript's last line only while that line is the opponent's.
 class TChat {
 public:
@@ -32,6 +32,8 @@ public:
     void OpponentText(const QString& Text, const QString& Prefix);
     // A notice of the program's own, shown from its start.
     void Notice(const QStringList& Lines);
+    // A line of the game's story; nothing of the opponent's continues it.
+    void GameLine(const QString& Line);
 
     // The opponent's name as this copy shows it: a name that would pass for
     // one of the words the program marks the player's own lines with ("You")

@@ -2,7 +2,7 @@
 
 #include "net/Sockets.h"
 #include "protocol/Messages.h"
-#include "session/MatchView.h"
+#include "session/StatusLine.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +30,7 @@ bool BreaksConnection(int error) {
 
 } // namespace
 
-TConnection::TConnection(TMatchView& View, QObject* Parent) : QObject(Parent), FView(View) {}
+TConnection::TConnection(TStatusLine& Status, QObject* Parent) : QObject(Parent), FStatus(Status) {}
 
 TConnection::~TConnection() {
     Close();
@@ -71,12 +71,12 @@ void TConnection::Activate(const QString& Address) {
 
 bool TConnection::Listen() {
     if (FState != TState::Idle) return false;
-    FView.ShowStatus(QCoreApplication::translate("TMatch", "Waiting for other player."));
+    FStatus.ShowStatus(QCoreApplication::translate("TMatch", "Waiting for other player."));
     FSocket->StartListen();
     if (FSocket->ListenSocket() < 0) {
         // The error stays shown; Start and Join stay usable, so the player can
         // remove the cause and try again.
-        if (!FSocket->StoppedBy().isEmpty()) FView.ShowStatus(FSocket->StoppedBy());
+        if (!FSocket->StoppedBy().isEmpty()) FStatus.ShowStatus(FSocket->StoppedBy());
         return false;
     }
     FState = TState::Listening;
@@ -108,7 +108,7 @@ void TConnection::Join(const QString& Address) {
 void TConnection::JoinFailed() {
     // A box that stopped the attempt ("Cannot convert host address") stays
     // said in the status bar; a socket error already is.
-    if (!FSocket->StoppedBy().isEmpty()) FView.ShowStatus(FSocket->StoppedBy());
+    if (!FSocket->StoppedBy().isEmpty()) FStatus.ShowStatus(FSocket->StoppedBy());
     Ended(false);
 }
 
@@ -209,13 +209,14 @@ void TConnection::Ended(bool Orderly) {
     FState = IsHost() ? TState::Listening : TState::Idle;
     FSession = TPeerSession();
     if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();
-    if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FView.ShowStatus(told);
+    if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FStatus.ShowStatus(told);
     if (OnEnded) OnEnded();
 }
 
 void TConnection::ErrorOccurred(int Socket, int Error, const QString& Msg) {
     if (IsClosed()) return;
-    FView.ShowStatus(QCoreApplication::translate("TMatch", "Error:%1 %2").arg(QString::number(Error), Msg));
+    FStatus.ShowStatus(
+        QCoreApplication::translate("TMatch", "Error:%1 %2").arg(QString::number(Error), Msg));
     if (FState == TState::Joining) {
         // The join did not come up; SConnect's own reports are wound up once
         // it has returned, never under its feet.

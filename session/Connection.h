@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class TMatchView;
+class TStatusLine;
 class TSockets;
 
 // The one connection to an opponent, through the socket component, as one
@@ -38,7 +38,8 @@ public:
         int Probes = 3;
     };
 
-    TConnection(TMatchView& View, QObject* Parent);
+    // Status: where the player is told how the connection stands.
+    TConnection(TStatusLine& Status, QObject* Parent);
     ~TConnection() override;
 
     TState State() const { return FState; }
@@ -102,7 +103,7 @@ private:
     void Ended(bool Orderly);
     void JoinFailed();
 
-    TMatchView& FView;
+    TStatusLine& FStatus;
     TState FState = TState::Inactive;
     TSockets* FSocket = nullptr;
     TPeerSession FSession;

@@ -1,15 +1,16 @@
 #include "session/Match.h"
 
 #include "net/AccountName.h"
+#include "game/Notation.h"
 #include "net/Sockets.h"
 #include "session/Resume.h"
 
 #include <QDir>
 
 TMatch::TMatch(TMatchView& View, QObject* Parent, TTimerSource& Timers)
-    : QObject(Parent), FView(View), FConnection(new TConnection(View, this)),
+    : QObject(Parent), FView(View), FStatus(View), FConnection(new TConnection(FStatus, this)),
       FPresence(new TPresence(View, this)), FStore(std::make_unique<TSettingsStore>()),
-      FScores(*FStore), FChat(View), FRejoin(View, *FConnection, Timers) {
+      FScores(*FStore), FChat(View), FRejoin(FStatus, View, *FConnection, Timers) {
     FConnection->OnOpened = [this] {
         ShowConnected();
         // A starting copy that waits for its opponent says nothing until the
@@ -43,7 +44,7 @@ TMatch::~TMatch() {
 
 void TMatch::Activate() {
     if (!FConnection->BeginActivation()) return;
-    FView.ShowStatus(tr("Activating internet connection......wait 1:30 if stuck"));
+    FStatus.ShowStatus(tr("Activating internet connection......wait 1:30 if stuck"));
     connect(FPresence, &TPresence::Found, this, &TMatch::ActivateWithAddress);
     FPresence->Look(AddressSources, AddressLookupBoundMs);
 }
@@ -59,8 +60,8 @@ void TMatch::ActivateWithAddress(const QString& Address) {
     // Loopback alone is no network: another machine cannot reach it.
     const bool reachable =
         Address != QLatin1String("0.0.0.0") && !Address.startsWith(QLatin1String("127."));
-    FView.ShowStatus(reachable ? tr("Internet connection active.")
-                               : tr("Internet connection not available."));
+    FStatus.ShowStatus(reachable ? tr("Internet connection active.")
+                                 : tr("Internet connection not available."));
     ShowOwnAddress();
 }
 
@@ -159,7 +160,7 @@ void TMatch::Join() {
         FConnection->CancelJoin();
         GiveUpWaiting(tr("The game with %1 was ended; it is not counted.").arg(FRejoin.Who()));
     }
-    FView.ShowStatus(tr("Looking for game."));
+    FStatus.ShowStatus(tr("Looking for game."));
     FConnection->Join(address.trimmed());
 }
 
@@ -184,6 +185,7 @@ void TMatch::DecideFor(uint8_t Winner) {
 void TMatch::ResultReached() {
     const TGameResult result = FGame.Result();
     if (result == TGameResult::Undecided || IsClosed()) return;
+    FChat.GameLine(ResultWords(result, FGame.End()));
     if (result != TGameResult::Drawn) {
         FScores.Count((result == TGameResult::BlackWon) == IsHost());
         FView.ShowOwnCounts(FScores.Wins(), FScores.Losses());
@@ -243,7 +245,7 @@ void TMatch::ShowConnected() {
         // Every opponent begins at the opening position, as the joining copy
         // does: a game left unfinished by an earlier opponent counts for nobody.
         ApplyRestart();
-        FView.ShowStatus(tr("Connected to opponent."));
+        FStatus.ShowStatus(tr("Connected to opponent."));
     }
     if (Socket()) FView.ShowOpponentAddress(Socket()->IPAddr);
     FView.ShowSides(IsHost());
@@ -331,7 +333,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             // Against the rules: dropped whole like a malformed message; what
             // came after it in the read is still applied.
             if (!ApplyMove(message))
-                FView.ShowStatus(tr("Opponent's move refused: not a legal move."));
+                FStatus.ShowStatus(tr("Opponent's move refused: not a legal move."));
             break;
         case TMessageKind::Pass:
             ApplyPass();
@@ -348,7 +350,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             scores = true;
             break;
         case TMessageKind::Leave:
-            FView.ShowStatus(tr("Opponent has left the game."));
+            FStatus.ShowStatus(tr("Opponent has left the game."));
             // Left on purpose: the game does not wait for that opponent.
             FRejoin.SetGameId({});
             FConnection->LeaveArrived();
@@ -371,7 +373,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
         case TMessageKind::Malformed:
             // Checked whole before anything was applied: the game is as it
             // was, and the peer cannot pile error boxes up on the screen.
-            FView.ShowStatus(OneLine(message.Error) + u'.');
+            FStatus.ShowStatus(OneLine(message.Error) + u'.');
             break;
         }
     }
@@ -454,6 +456,7 @@ void TMatch::HelloArrived() {
 
 void TMatch::LapseRequests(bool NewGame) {
     FChannel.Lapse(NewGame);
+    NewGame ? FStatus.NewGame() : FStatus.Moved();
     ShowRequestState();
 }
 
@@ -472,7 +475,7 @@ TGameFacts TMatch::Facts() const {
 void TMatch::Resign() {
     if (!Controls().Resign) return;
     SendExtension(TExtension::Resign);
-    FView.ShowStatus(tr("You resigned."));
+    FStatus.ShowUntil(tr("You resigned."), TStatusLine::TLapse::NewGame);
     CountLoss();
 }
 
@@ -481,6 +484,7 @@ void TMatch::MakeRequest(TRequest Kind) {
     if (!(Kind == TRequest::Draw ? c.Draw : Kind == TRequest::Rematch ? c.Rematch : c.Takeback))
         return;
     Send(FChannel.Ask(Kind, FGame.TurnCount()));
+    FChat.GameLine(TPeerChannel::AskedByYou(Kind));
     ShowRequestState();
     ShowState();
 }
@@ -502,14 +506,15 @@ void TMatch::AnswerRequest(bool Accept) {
 void TMatch::DecideDraw() {
     if (FGame.Decided()) return;
     FGame.AgreeDraw();
-    FView.ShowStatus(tr("Draw agreed."));
+    FStatus.ShowUntil(tr("Draw agreed."), TStatusLine::TLapse::NewGame);
     ResultReached();
 }
 
 void TMatch::UndoLastTurn() {
     if (!FGame.Undo()) return;
     LapseRequests(false);
-    FView.ShowStatus(tr("Move taken back."));
+    FStatus.ShowUntil(tr("Move taken back."), TStatusLine::TLapse::NextMove);
+    FChat.GameLine(tr("Move taken back."));
     FView.PlayMoveSound();
     ShowState();
 }
@@ -549,7 +554,7 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
         FView.DrawAttention();
         break;
     case TWhat::Resigned:
-        FView.ShowStatus(tr("Opponent resigned."));
+        FStatus.ShowUntil(tr("Opponent resigned."), TStatusLine::TLapse::NewGame);
         CountWin();
         break;
     case TWhat::DrawAgreed:
@@ -558,16 +563,19 @@ void TMatch::Apply(const TChannelOutcome& Outcome) {
     case TWhat::NewGame:
         // The starting copy begins every game; the joining one waits for it.
         if (IsHost()) Restart();
-        FView.ShowStatus(tr("New game."));
+        FStatus.ShowUntil(tr("New game."), TStatusLine::TLapse::NextMove);
+        FChat.GameLine(tr("New game."));
         break;
     case TWhat::TakeBack:
         UndoLastTurn();
         break;
     case TWhat::Asked:
+        FChat.GameLine(Outcome.Text);
         FView.DrawAttention();
         break;
     case TWhat::Declined:
-        FView.ShowStatus(Outcome.Text);
+        FStatus.ShowUntil(Outcome.Text, TStatusLine::TLapse::NextMove);
+        FChat.GameLine(Outcome.Text);
         break;
     }
 }
@@ -641,7 +649,7 @@ void TMatch::GiveUpWaiting(const QString& Why) {
         Restart();
     else
         ApplyRestart();
-    FView.ShowStatus(Why);
+    FStatus.ShowStatus(Why);
     UpdateAnnouncement();
 }
 

@@ -12,6 +12,7 @@
 #include "session/UnfinishedGames.h"
 #include "session/Scores.h"
 #include "session/SettingsStore.h"
+#include "session/StatusLine.h"
 
 #include <QObject>
 #include <QString>
@@ -251,6 +252,7 @@ private:
     bool LocalToMove() const { return FGame.SideToMove() == LocalSide(); }
 
     TMatchView& FView;
+    TStatusLine FStatus; // before the connection, which tells it too
     TConnection* FConnection; // a child of the match
     TPresence* FPresence; // this machine on the network, a child of the match
     std::unique_ptr<TSettingsStore> FStore;

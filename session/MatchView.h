@@ -53,6 +53,10 @@ public:
     virtual void ShowOwnLine(const QString& Line) = 0;
     // A notice from the program itself, shown from its start.
     virtual void ShowNotice(const QStringList& Lines) = 0;
+    // A line of the game's own story (a request, its answer, how the game
+    // ended), shown apart from what either player wrote; the transcript may
+    // drop old lines to make room.
+    virtual void ShowGameLine(const QString& Line) = 0;
     virtual void PlayMoveSound() = 0;
     // Something arrived that the player should look at.
     virtual void DrawAttention() = 0;

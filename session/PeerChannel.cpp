@@ -23,6 +23,9 @@ struct TRequestRule {
     const char* Asked;
     const char* Waiting;
     const char* Declined;
+    // The player's own request and own refusal, as the transcript tells them.
+    const char* AskedByYou;
+    const char* DeclinedByYou;
 };
 
 const TRequestRule Rules[] = {
@@ -30,17 +33,23 @@ const TRequestRule Rules[] = {
      TChannelOutcome::TWhat::DrawAgreed, false, true, false,
      QT_TRANSLATE_NOOP("TMatch", "Your opponent offers a draw."),
      QT_TRANSLATE_NOOP("TMatch", "Draw offered: waiting for your opponent's answer."),
-     QT_TRANSLATE_NOOP("TMatch", "Your opponent declined the draw.")},
+     QT_TRANSLATE_NOOP("TMatch", "Your opponent declined the draw."),
+     QT_TRANSLATE_NOOP("TMatch", "You offered a draw."),
+     QT_TRANSLATE_NOOP("TMatch", "You declined the draw.")},
     {TRequest::Rematch, "rematch", TExtension::RematchAsk, TExtension::RematchAccept,
      TExtension::RematchDecline, TChannelOutcome::TWhat::NewGame, true, false, false,
      QT_TRANSLATE_NOOP("TMatch", "Your opponent asks for a new game."),
      QT_TRANSLATE_NOOP("TMatch", "New game asked for: waiting for your opponent's answer."),
-     QT_TRANSLATE_NOOP("TMatch", "Your opponent declined a new game.")},
+     QT_TRANSLATE_NOOP("TMatch", "Your opponent declined a new game."),
+     QT_TRANSLATE_NOOP("TMatch", "You asked for a new game."),
+     QT_TRANSLATE_NOOP("TMatch", "You declined a new game.")},
     {TRequest::Takeback, "takeback", TExtension::TakebackAsk, TExtension::TakebackAccept,
      TExtension::TakebackDecline, TChannelOutcome::TWhat::TakeBack, false, false, true,
      QT_TRANSLATE_NOOP("TMatch", "Your opponent asks to take back their last move."),
      QT_TRANSLATE_NOOP("TMatch", "Takeback asked for: waiting for your opponent's answer."),
-     QT_TRANSLATE_NOOP("TMatch", "Your opponent declined the takeback.")},
+     QT_TRANSLATE_NOOP("TMatch", "Your opponent declined the takeback."),
+     QT_TRANSLATE_NOOP("TMatch", "You asked to take back your last move."),
+     QT_TRANSLATE_NOOP("TMatch", "You declined the takeback.")},
 };
 
 const TRequestRule& RuleOf(TRequest Kind) {
@@ -130,7 +139,7 @@ TChannelOutcome TPeerChannel::Receive(const TPeerMessage& Message, const TGameFa
             if (rule.NamesTurns && (!TurnsOf(Message.Data, turns) || turns != Game.Turns ||
                                     !Game.PeerMayTakeBack))
                 return outcome;
-            if (Heard(rule.Kind, turns)) outcome.What = TWhat::Asked;
+            if (Heard(rule.Kind, turns)) outcome = {TWhat::Asked, Said(rule.Asked), {}};
             return outcome;
         }
         if (kind == rule.Accept) {
@@ -171,6 +180,7 @@ bool TPeerChannel::Answer(bool Accept, QByteArray& Message, TChannelOutcome& Out
         Outcome = TChannelOutcome();
         if (!Accept) {
             Message = MakeExtensionMessage(rule.Decline);
+            Outcome = {TChannelOutcome::TWhat::Declined, Said(rule.DeclinedByYou), {}};
             return true;
         }
         Message = MakeExtensionMessage(rule.Accept, rule.NamesTurns ? QByteArray::number(FInTurns[k])
@@ -179,6 +189,10 @@ bool TPeerChannel::Answer(bool Accept, QByteArray& Message, TChannelOutcome& Out
         return true;
     }
     return false;
+}
+
+QString TPeerChannel::AskedByYou(TRequest Kind) {
+    return Said(RuleOf(Kind).AskedByYou);
 }
 
 QString TPeerChannel::RequestText(bool& Answerable) const {

@@ -29,8 +29,8 @@ struct TChannelOutcome {
         DrawAgreed,
         NewGame,    // both agreed on a new game: the starting copy begins it
         TakeBack,   // the game's last turn goes
-        Asked,      // the opponent asks something: the player should look
-        Declined,   // Text: what the opponent declined, in words
+        Asked,      // Text: the opponent's request in words; the player should look
+        Declined,   // Text: what the opponent (or the player) declined, in words
     };
     TWhat What = TWhat::Nothing;
     QString Text;
@@ -72,9 +72,11 @@ public:
     // The player asks; Turns: the game's turn count (a takeback names it).
     // The message to send.
     QByteArray Ask(TRequest Kind, int Turns);
+    // The player's own request of Kind, in words.
+    static QString AskedByYou(TRequest Kind);
     // The player answers the opponent's request under way (the first of
     // takeback, draw and new game that is): false when there is none.
-    // Message: what to send.
+    // Message: what to send; Outcome: what it comes to (a refusal, in words).
     bool Answer(bool Accept, QByteArray& Message, TChannelOutcome& Outcome);
     bool Outgoing(TRequest Kind) const { return FOut[int(Kind)]; }
     bool Incoming(TRequest Kind) const { return FIn[int(Kind)]; }

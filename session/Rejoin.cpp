@@ -3,11 +3,13 @@
 #include "session/Connection.h"
 #include "session/MatchView.h"
 #include "session/Resume.h"
+#include "session/StatusLine.h"
 
 #include <algorithm>
 
-TRejoin::TRejoin(TMatchView& View, TConnection& Connection, TTimerSource& Timers)
-    : FView(View), FConnection(Connection),
+TRejoin::TRejoin(TStatusLine& Status, TMatchView& View, TConnection& Connection,
+                 TTimerSource& Timers)
+    : FStatus(Status), FView(View), FConnection(Connection),
       // The joining copy tries again to the address it joined.
       FRetryTimer(Timers.Make([this] {
           if (FWaiting && !FAnswering && FConnection.State() == TConnection::TState::Idle)
@@ -41,7 +43,7 @@ void TRejoin::Offer(const QString& Opponent, const QByteArray& Id) {
     FGameId = Id;
     FWaiting = FAnswering = FFromStore = true;
     FOwnAgreed = FPeerKnown = false;
-    FView.ShowStatus(tr("You have an unfinished game with %1.").arg(Who()));
+    FStatus.ShowStatus(tr("You have an unfinished game with %1.").arg(Who()));
 }
 
 void TRejoin::Connected() {
@@ -50,7 +52,7 @@ void TRejoin::Connected() {
     FRetryTimer->Stop();
     FAnswering = true;
     FAnswerTimer->Start(FSettings.AnswerMs);
-    FView.ShowStatus(tr("Connected; checking that it is the same game..."));
+    FStatus.ShowStatus(tr("Connected; checking that it is the same game..."));
 }
 
 void TRejoin::Failed() {
@@ -79,13 +81,13 @@ void TRejoin::ScheduleRetry() {
 void TRejoin::ShowWaiting() {
     const bool host = FConnection.IsHost();
     if (FGraceOver)
-        FView.ShowStatus((host ? tr("%1 has not come back. Wait on, or press Restart to end the game "
+        FStatus.ShowStatus((host ? tr("%1 has not come back. Wait on, or press Restart to end the game "
                                     "(it is not counted).")
                                : tr("%1 has not come back. Wait on, or press Start or Join to end "
                                     "the game (it is not counted)."))
                              .arg(Who()));
     else
-        FView.ShowStatus((host ? tr("The connection to %1 was lost. Waiting for them to come back...")
+        FStatus.ShowStatus((host ? tr("The connection to %1 was lost. Waiting for them to come back...")
                                : tr("The connection to %1 was lost. Trying to get it back..."))
                              .arg(Who()));
     if (OnChanged) OnChanged();
@@ -147,7 +149,7 @@ TRejoin::TAnswer TRejoin::Settle(TGame& Game, uint8_t Side) {
     if (verdict != TResumeVerdict::OtherGame && verdict != TResumeVerdict::Diverged &&
         !(FOwnAgreed && FPeerAgreed)) {
         if (FOwnAgreed)
-            FView.ShowStatus(tr("Waiting for %1 to say whether to go on with the game...").arg(Who()));
+            FStatus.ShowStatus(tr("Waiting for %1 to say whether to go on with the game...").arg(Who()));
         return {};
     }
     if (verdict == TResumeVerdict::PeerAhead && !CatchUp(Game, FPeer))
@@ -156,7 +158,7 @@ TRejoin::TAnswer TRejoin::Settle(TGame& Game, uint8_t Side) {
     case TResumeVerdict::Same:
     case TResumeVerdict::OwnAhead:
     case TResumeVerdict::PeerAhead:
-        FView.ShowStatus(tr("Connected again: the game with %1 goes on.").arg(Who()));
+        FStatus.ShowStatus(tr("Connected again: the game with %1 goes on.").arg(Who()));
         Stop();
         return {TWhat::GoesOn, {}};
     case TResumeVerdict::OtherGame:

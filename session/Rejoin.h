@@ -13,6 +13,7 @@
 
 class TConnection;
 class TMatchView;
+class TStatusLine;
 
 // The game between two Dramlets as the link between them comes and goes: the
 // identity the two copies agreed for it, and, once the link is lost, the wait
@@ -46,7 +47,8 @@ public:
         QString Why;
     };
 
-    TRejoin(TMatchView& View, TConnection& Connection, TTimerSource& Timers);
+    // Status: where each step is told; View: where a connection turned away is noted.
+    TRejoin(TStatusLine& Status, TMatchView& View, TConnection& Connection, TTimerSource& Timers);
 
     void SetSettings(const TSettings& Settings) { FSettings = Settings; }
 
@@ -111,6 +113,7 @@ private:
     TAnswer Settle(TGame& Game, uint8_t Side);
     void ScheduleRetry();
 
+    TStatusLine& FStatus;
     TMatchView& FView;
     TConnection& FConnection;
     TSettings FSettings;

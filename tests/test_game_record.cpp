@@ -189,7 +189,7 @@ TEST_F(GameRecordTest, MoveListFollowsTheGameLive) {
     // Red takes black's last piece: the result closes the list.
     Play(Moves(Opening + 12, std::end(PlayedGame)));
     EXPECT_TRUE(w.Match().GameDecided());
-    EXPECT_EQ(MoveListLines().last(), QStringLiteral("Red wins (1-0)"));
+    EXPECT_EQ(MoveListLines().last(), QStringLiteral("Red wins: Black has no pieces left (1-0)"));
     EXPECT_EQ(MoveListLines().size(), 21);
 }
 
@@ -258,7 +258,8 @@ TEST_F(GameRecordTest, ReviewWhileConnectedSendsNothingAndChangesNothing) {
     EXPECT_EQ(forward->shortcut(), QKeySequence(Qt::Key_Right));
     for (int i = 0; i < 25; ++i) forward->trigger();
     EXPECT_EQ(review->Shown(), 20);
-    EXPECT_TRUE(review->MoveText().contains(QLatin1String("26-22 1/2-1/2")));
+    EXPECT_TRUE(review->MoveText().endsWith(QLatin1String("Red 26-22. Drawn (1/2-1/2)")))
+        << review->MoveText().toStdString();
     for (int i = 0; i < 12; ++i) back->trigger();
     EXPECT_EQ(review->Shown(), 8);
     if (const char* dir = std::getenv("DRAMLET_SHOTS_DIR"))

@@ -57,7 +57,7 @@ TEST(MoveList, FollowingChangesReadsAsTheWholeList) {
             }
         }
         ASSERT_TRUE(game.Decided());
-        EXPECT_TRUE(list.Text().endsWith(QStringLiteral("Red wins (1-0)")));
+        EXPECT_TRUE(list.Text().endsWith(QStringLiteral("Red wins: Black has no pieces left (1-0)")));
         game.Restart();
         check("a new game");
         EXPECT_EQ(list.Text(), QString());
@@ -65,7 +65,7 @@ TEST(MoveList, FollowingChangesReadsAsTheWholeList) {
         check("a pass");
         game.AgreeDraw();
         check("a draw agreed");
-        EXPECT_TRUE(list.Text().endsWith(QStringLiteral("Drawn (1/2-1/2)")));
+        EXPECT_TRUE(list.Text().endsWith(QStringLiteral("Drawn by agreement (1/2-1/2)")));
         game.Restart();
         check("another new game");
     }

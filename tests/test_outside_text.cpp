@@ -152,7 +152,7 @@ TEST_F(OutsideTextTest, EveryPlaceShowsOutsideTextByTheOneRule) {
         auto* players = review.findChild<TElidedLabel*>(QStringLiteral("ReviewPlayers"));
         ASSERT_TRUE(players);
         EXPECT_EQ(players->WholeText(),
-                  QStringLiteral("Black: %1    White: Bob").arg(Cut(c.Shown, 200)));
+                  QStringLiteral("Black: %1    Red: Bob").arg(Cut(c.Shown, 200)));
         EXPECT_EQ(players->toolTip(), players->WholeText());
         EXPECT_TRUE(ShowsOnlyPlainText(players->text()));
 
@@ -285,9 +285,9 @@ TEST_F(OutsideTextTest, ReviewWindowKeepsItsSizeWithAHostileTag) {
     auto* players = review->findChild<TElidedLabel*>(QStringLiteral("ReviewPlayers"));
     ASSERT_TRUE(players);
     EXPECT_LE(players->fontMetrics().horizontalAdvance(players->text()), players->width());
-    EXPECT_TRUE(players->text().endsWith(QStringLiteral("White: Bob")));
+    EXPECT_TRUE(players->text().endsWith(QStringLiteral("Red: Bob")));
     EXPECT_EQ(players->toolTip(),
-              QStringLiteral("Black: %1    White: Bob").arg(QString(200, u'W') + QChar(0x2026)));
+              QStringLiteral("Black: %1    Red: Bob").arg(QString(200, u'W') + QChar(0x2026)));
 
     QAction* forward = review->findChild<QAction*>(QStringLiteral("ReviewForward"));
     ASSERT_TRUE(forward);

@@ -139,7 +139,8 @@ TEST(PeerChannel, AnswersGoToTheRequestUnderWay) {
     EXPECT_EQ(outcome.What, TWhat::TakeBack);
     ASSERT_TRUE(channel.Answer(false, message, outcome));
     EXPECT_EQ(message, MakeExtensionMessage(TExtension::DrawDecline));
-    EXPECT_EQ(outcome.What, TWhat::Nothing);
+    EXPECT_EQ(outcome.What, TWhat::Declined);
+    EXPECT_EQ(outcome.Text, QStringLiteral("You declined the draw."));
     EXPECT_FALSE(channel.Answer(true, message, outcome));
     EXPECT_EQ(channel.RequestText(answerable), QString());
 }

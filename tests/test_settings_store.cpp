@@ -78,14 +78,16 @@ TEST_F(ScoreStoreTest, WindowTellsThePlayerWhenTheCountsCannotBeSaved) {
     EXPECT_EQ(w.Memo1->toPlainText(), notice);
     // A result that cannot be saved when it is counted is told again.
     w.Match().DecideForTest(true);
-    EXPECT_EQ(w.Memo1->toPlainText(), notice + u'\n' + notice);
+    EXPECT_EQ(w.Memo1->toPlainText(),
+              notice + QStringLiteral("\nGame: Red wins: Black resigned (1-0)\n") + notice);
 }
 
 TEST_F(ScoreStoreTest, CountedResultIsSavedAtOnce) {
     TDramlet& w = Open();
     w.Match().DecideForTest(false);
     EXPECT_EQ(Stored("Losses"), "1");
-    EXPECT_TRUE(w.Memo1->document()->isEmpty());
+    // The game's own line, and no notice.
+    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("Game: Black wins: Red resigned (0-1)"));
 }
 
 // Signed overflow wrapped a count at the top of its range to a negative

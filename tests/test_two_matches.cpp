@@ -176,3 +176,148 @@ TEST_F(TwoMatchesTest, AnAgreedNewGameIsBegunByTheStartingCopy) {
         EXPECT_EQ(joinerView.Status, "New game.");
     }
 }
+
+// A status line that answers a request, or tells how a game ended, stays
+// while nothing of the game happens (a chat line each way) and lapses at its
+// own event: an answer with the next move or pass, an end with the next game.
+// Both copies' lines, each in its own words.
+TEST_F(TwoMatchesTest, StatusLinesAboutTheGameLapseAtTheirEvent) {
+    const struct TCase {
+        const char* what;
+        std::function<void()> bring;
+        const char* host;
+        const char* joiner;
+        const char* lapse;
+        std::function<void()> event;
+    } cases[] = {
+        {"a takeback accepted",
+         [&] {
+             Play(QStringLiteral("11-15"));
+             host->AskTakeback();
+             ASSERT_TRUE(link.Settle());
+             joiner->AcceptRequest();
+             replay.Undo();
+         },
+         "Move taken back.", "Move taken back.", "the player moves again",
+         [&] { Play(QStringLiteral("11-15")); }},
+        {"a takeback declined",
+         [&] {
+             Play(QStringLiteral("11-15"));
+             host->AskTakeback();
+             ASSERT_TRUE(link.Settle());
+             joiner->DeclineRequest();
+         },
+         "Your opponent declined the takeback.", "You declined the takeback.", "the opponent moves",
+         [&] { Play(QStringLiteral("23-19")); }},
+        {"a draw declined",
+         [&] {
+             host->OfferDraw();
+             ASSERT_TRUE(link.Settle());
+             joiner->DeclineRequest();
+         },
+         "Your opponent declined the draw.", "You declined the draw.", "a pass",
+         [&] { host->Pass(); }},
+        {"a new game agreed",
+         [&] {
+             joiner->AskRematch();
+             ASSERT_TRUE(link.Settle());
+             host->AcceptRequest();
+         },
+         "New game.", "New game.", "the first move of the new game",
+         [&] { Play(QStringLiteral("11-15")); }},
+        {"a resignation", [&] { joiner->Resign(); }, "Opponent resigned.", "You resigned.",
+         "the next game", [&] { host->Restart(); }},
+        {"a draw agreed",
+         [&] {
+             joiner->OfferDraw();
+             ASSERT_TRUE(link.Settle());
+             host->AcceptRequest();
+         },
+         "Draw agreed.", "Draw agreed.", "the next game", [&] { host->Restart(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->Restart();
+        ASSERT_TRUE(link.Settle());
+        replay = TGame();
+        ASSERT_EQ(hostView.Status, QString());
+        ASSERT_EQ(joinerView.Status, QString());
+        c.bring();
+        ASSERT_TRUE(link.Settle());
+        EXPECT_EQ(hostView.Status, c.host);
+        EXPECT_EQ(joinerView.Status, c.joiner);
+        host->SendChatLine(QStringLiteral("well"));
+        joiner->SendChatLine(QStringLiteral("yes"));
+        ASSERT_TRUE(link.Settle());
+        EXPECT_EQ(hostView.Status, c.host) << "before " << c.lapse;
+        EXPECT_EQ(joinerView.Status, c.joiner) << "before " << c.lapse;
+        c.event();
+        ASSERT_TRUE(link.Settle());
+        EXPECT_EQ(hostView.Status, QString()) << "after " << c.lapse;
+        EXPECT_EQ(joinerView.Status, QString()) << "after " << c.lapse;
+    }
+}
+
+// Requests, answers and results are written in both transcripts as the
+// game's own lines, each copy in its own words, set apart from the chat.
+TEST_F(TwoMatchesTest, TheGamesStoryIsToldInBothTranscripts) {
+    hostView.Transcript.clear();
+    joinerView.Transcript.clear();
+    host->OfferDraw();
+    ASSERT_TRUE(link.Settle());
+    joiner->DeclineRequest();
+    ASSERT_TRUE(link.Settle());
+    Play(QStringLiteral("11-15"));
+    host->AskTakeback();
+    ASSERT_TRUE(link.Settle());
+    joiner->AcceptRequest();
+    ASSERT_TRUE(link.Settle());
+    replay.Undo();
+    joiner->SendChatLine(QStringLiteral("Draw agreed."));
+    ASSERT_TRUE(link.Settle());
+    joiner->Resign();
+    ASSERT_TRUE(link.Settle());
+    host->AskRematch();
+    ASSERT_TRUE(link.Settle());
+    joiner->AcceptRequest();
+    ASSERT_TRUE(link.Settle());
+    joiner->OfferDraw();
+    ASSERT_TRUE(link.Settle());
+    host->AcceptRequest();
+    ASSERT_TRUE(link.Settle());
+    host->Restart();
+    ASSERT_TRUE(link.Settle());
+    replay = TGame();
+    for (const char* move : PlayedGame)
+        Play(QLatin1String(move));
+
+    const QString game = TFakeView::GameLineMark;
+    const QStringList hostSaw{
+        game + "You offered a draw.",
+        game + "Your opponent declined the draw.",
+        game + "You asked to take back your last move.",
+        game + "Move taken back.",
+        QStringLiteral(" <%1> Draw agreed.").arg(joiner->PlayerName()),
+        game + "Black wins: Red resigned (0-1)",
+        game + "You asked for a new game.",
+        game + "New game.",
+        game + "Your opponent offers a draw.",
+        game + "Drawn by agreement (1/2-1/2)",
+        game + "Red wins: Black has no pieces left (1-0)",
+    };
+    const QStringList joinerSaw{
+        game + "Your opponent offers a draw.",
+        game + "You declined the draw.",
+        game + "Your opponent asks to take back their last move.",
+        game + "Move taken back.",
+        "<You> Draw agreed.",
+        game + "Black wins: Red resigned (0-1)",
+        game + "Your opponent asks for a new game.",
+        game + "New game.",
+        game + "You offered a draw.",
+        game + "Drawn by agreement (1/2-1/2)",
+        game + "Red wins: Black has no pieces left (1-0)",
+    };
+    EXPECT_EQ(hostView.Transcript, hostSaw);
+    EXPECT_EQ(joinerView.Transcript, joinerSaw);
+}

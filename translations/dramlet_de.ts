@@ -53,6 +53,26 @@
         <source>Drawn (1/2-1/2)</source>
         <translation>Remis (1/2-1/2)</translation>
     </message>
+    <message>
+        <source>Black wins: Red resigned (0-1)</source>
+        <translation>Schwarz gewinnt: Rot hat aufgegeben (0-1)</translation>
+    </message>
+    <message>
+        <source>Red wins: Black resigned (1-0)</source>
+        <translation>Rot gewinnt: Schwarz hat aufgegeben (1-0)</translation>
+    </message>
+    <message>
+        <source>Black wins: Red has no pieces left (0-1)</source>
+        <translation>Schwarz gewinnt: Rot hat keine Steine mehr (0-1)</translation>
+    </message>
+    <message>
+        <source>Red wins: Black has no pieces left (1-0)</source>
+        <translation>Rot gewinnt: Schwarz hat keine Steine mehr (1-0)</translation>
+    </message>
+    <message>
+        <source>Drawn by agreement (1/2-1/2)</source>
+        <translation>Remis nach Vereinbarung (1/2-1/2)</translation>
+    </message>
 </context>
 <context>
     <name>NatPmp</name>
@@ -383,6 +403,46 @@
     <message>
         <source>Board</source>
         <translation>Spielbrett</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>%1 passed</source>
+        <translation>%1 hat den Zug abgegeben</translation>
+    </message>
+    <message>
+        <source>Board, last move: %1</source>
+        <translation>Spielbrett, letzter Zug: %1</translation>
+    </message>
+    <message>
+        <source>%1: no pieces</source>
+        <translation>%1: keine Steine</translation>
+    </message>
+    <message>
+        <source>%1: men on %2</source>
+        <translation>%1: Steine auf %2</translation>
+    </message>
+    <message>
+        <source>%1: kings on %2</source>
+        <translation>%1: Damen auf %2</translation>
+    </message>
+    <message>
+        <source>%1: men on %2; kings on %3</source>
+        <translation>%1: Steine auf %2; Damen auf %3</translation>
+    </message>
+    <message>
+        <source>Black to move</source>
+        <translation>Schwarz am Zug</translation>
+    </message>
+    <message>
+        <source>Red to move</source>
+        <translation>Rot am Zug</translation>
     </message>
 </context>
 <context>
@@ -761,6 +821,26 @@
         <source>&amp;New game</source>
         <translation>&amp;Neue Partie</translation>
     </message>
+    <message>
+        <source>Not your turn</source>
+        <translation>Sie sind nicht am Zug</translation>
+    </message>
+    <message>
+        <source>Not the opponent&apos;s turn</source>
+        <translation>Der Gegner ist nicht am Zug</translation>
+    </message>
+    <message>
+        <source>Dramlet - your turn</source>
+        <translation>Dramlet - Sie sind am Zug</translation>
+    </message>
+    <message>
+        <source>Dramlet - opponent&apos;s turn</source>
+        <translation>Dramlet - der Gegner ist am Zug</translation>
+    </message>
+    <message>
+        <source>Game: %1</source>
+        <translation>Partie: %1</translation>
+    </message>
 </context>
 <context>
     <name>TGameMenu</name>
@@ -981,6 +1061,30 @@
         <source>%1 (opponent)</source>
         <translation>%1 (Gegner)</translation>
     </message>
+    <message>
+        <source>You offered a draw.</source>
+        <translation>Sie haben ein Remis angeboten.</translation>
+    </message>
+    <message>
+        <source>You declined the draw.</source>
+        <translation>Sie haben das Remis abgelehnt.</translation>
+    </message>
+    <message>
+        <source>You asked for a new game.</source>
+        <translation>Sie haben eine neue Partie vorgeschlagen.</translation>
+    </message>
+    <message>
+        <source>You declined a new game.</source>
+        <translation>Sie haben eine neue Partie abgelehnt.</translation>
+    </message>
+    <message>
+        <source>You asked to take back your last move.</source>
+        <translation>Sie haben gebeten, Ihren letzten Zug zurückzunehmen.</translation>
+    </message>
+    <message>
+        <source>You declined the takeback.</source>
+        <translation>Sie haben die Zugrücknahme abgelehnt.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1078,6 +1182,10 @@
         <source>Reviewed position</source>
         <translation>Betrachtete Stellung</translation>
     </message>
+    <message>
+        <source>Last move: %1. %2</source>
+        <translation>Letzter Zug: %1. %2</translation>
+    </message>
 </context>
 <context>
     <name>TReviewWindow</name>
@@ -1088,10 +1196,6 @@
     <message>
         <source>&amp;Move</source>
         <translation>&amp;Zug</translation>
-    </message>
-    <message>
-        <source>Black: %1    White: %2</source>
-        <translation>Schwarz: %1    Weiß: %2</translation>
     </message>
     <message>
         <source>Move shown</source>
@@ -1141,16 +1245,12 @@
         </translation>
     </message>
     <message>
-        <source>Move %1 of %2: %3 %4</source>
-        <translation>Zug %1 von %2: %3 %4</translation>
+        <source>Black: %1    Red: %2</source>
+        <translation>Schwarz: %1    Rot: %2</translation>
     </message>
     <message>
-        <source>Black</source>
-        <translation>Schwarz</translation>
-    </message>
-    <message>
-        <source>White</source>
-        <translation>Weiß</translation>
+        <source>Move %1 of %2: %3</source>
+        <translation>Zug %1 von %2: %3</translation>
     </message>
 </context>
 <context>

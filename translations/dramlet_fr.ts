@@ -53,6 +53,26 @@
         <source>Drawn (1/2-1/2)</source>
         <translation>Partie nulle (1/2-1/2)</translation>
     </message>
+    <message>
+        <source>Black wins: Red resigned (0-1)</source>
+        <translation>Les noirs gagnent : les rouges ont abandonné (0-1)</translation>
+    </message>
+    <message>
+        <source>Red wins: Black resigned (1-0)</source>
+        <translation>Les rouges gagnent : les noirs ont abandonné (1-0)</translation>
+    </message>
+    <message>
+        <source>Black wins: Red has no pieces left (0-1)</source>
+        <translation>Les noirs gagnent : les rouges n&apos;ont plus de pions (0-1)</translation>
+    </message>
+    <message>
+        <source>Red wins: Black has no pieces left (1-0)</source>
+        <translation>Les rouges gagnent : les noirs n&apos;ont plus de pions (1-0)</translation>
+    </message>
+    <message>
+        <source>Drawn by agreement (1/2-1/2)</source>
+        <translation>Nulle par accord (1/2-1/2)</translation>
+    </message>
 </context>
 <context>
     <name>NatPmp</name>
@@ -383,6 +403,46 @@
     <message>
         <source>Board</source>
         <translation>Damier</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noirs</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rouges</translation>
+    </message>
+    <message>
+        <source>%1 passed</source>
+        <translation>%1 : tour passé</translation>
+    </message>
+    <message>
+        <source>Board, last move: %1</source>
+        <translation>Damier, dernier coup : %1</translation>
+    </message>
+    <message>
+        <source>%1: no pieces</source>
+        <translation>%1 : aucune pièce</translation>
+    </message>
+    <message>
+        <source>%1: men on %2</source>
+        <translation>%1 : pions sur %2</translation>
+    </message>
+    <message>
+        <source>%1: kings on %2</source>
+        <translation>%1 : dames sur %2</translation>
+    </message>
+    <message>
+        <source>%1: men on %2; kings on %3</source>
+        <translation>%1 : pions sur %2 ; dames sur %3</translation>
+    </message>
+    <message>
+        <source>Black to move</source>
+        <translation>Aux noirs de jouer</translation>
+    </message>
+    <message>
+        <source>Red to move</source>
+        <translation>Aux rouges de jouer</translation>
     </message>
 </context>
 <context>
@@ -761,6 +821,26 @@
         <source>&amp;New game</source>
         <translation>&amp;Nouvelle partie</translation>
     </message>
+    <message>
+        <source>Not your turn</source>
+        <translation>Ce n&apos;est pas votre tour</translation>
+    </message>
+    <message>
+        <source>Not the opponent&apos;s turn</source>
+        <translation>Ce n&apos;est pas le tour de l&apos;adversaire</translation>
+    </message>
+    <message>
+        <source>Dramlet - your turn</source>
+        <translation>Dramlet - à vous de jouer</translation>
+    </message>
+    <message>
+        <source>Dramlet - opponent&apos;s turn</source>
+        <translation>Dramlet - à l&apos;adversaire de jouer</translation>
+    </message>
+    <message>
+        <source>Game: %1</source>
+        <translation>Partie : %1</translation>
+    </message>
 </context>
 <context>
     <name>TGameMenu</name>
@@ -981,6 +1061,30 @@
         <source>%1 (opponent)</source>
         <translation>%1 (adversaire)</translation>
     </message>
+    <message>
+        <source>You offered a draw.</source>
+        <translation>Vous avez proposé la nulle.</translation>
+    </message>
+    <message>
+        <source>You declined the draw.</source>
+        <translation>Vous avez refusé la nulle.</translation>
+    </message>
+    <message>
+        <source>You asked for a new game.</source>
+        <translation>Vous avez demandé une nouvelle partie.</translation>
+    </message>
+    <message>
+        <source>You declined a new game.</source>
+        <translation>Vous avez refusé une nouvelle partie.</translation>
+    </message>
+    <message>
+        <source>You asked to take back your last move.</source>
+        <translation>Vous avez demandé à reprendre votre dernier coup.</translation>
+    </message>
+    <message>
+        <source>You declined the takeback.</source>
+        <translation>Vous avez refusé la reprise du coup.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1078,6 +1182,10 @@
         <source>Reviewed position</source>
         <translation>Position examinée</translation>
     </message>
+    <message>
+        <source>Last move: %1. %2</source>
+        <translation>Dernier coup : %1. %2</translation>
+    </message>
 </context>
 <context>
     <name>TReviewWindow</name>
@@ -1088,10 +1196,6 @@
     <message>
         <source>&amp;Move</source>
         <translation>&amp;Coup</translation>
-    </message>
-    <message>
-        <source>Black: %1    White: %2</source>
-        <translation>Noirs&#xa0;: %1    Blancs&#xa0;: %2</translation>
     </message>
     <message>
         <source>Move shown</source>
@@ -1141,16 +1245,12 @@
         </translation>
     </message>
     <message>
-        <source>Move %1 of %2: %3 %4</source>
-        <translation>Coup %1 sur %2&#xa0;: %3 %4</translation>
+        <source>Black: %1    Red: %2</source>
+        <translation>Noirs : %1    Rouges : %2</translation>
     </message>
     <message>
-        <source>Black</source>
-        <translation>Noirs</translation>
-    </message>
-    <message>
-        <source>White</source>
-        <translation>Blancs</translation>
+        <source>Move %1 of %2: %3</source>
+        <translation>Coup %1 sur %2 : %3</translation>
     </message>
 </context>
 <context>

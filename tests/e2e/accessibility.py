@@ -221,9 +221,29 @@ def scenario(reader, a, b):
     reader.wait("B's board to tell the move",
                 lambda: board_b.description == "Opponent moved 12-16")
     reader.wait("B to hear the board's new description", lambda: any(
-        kind.endswith("accessible-description") and name == "Board" and pid == b.proc.pid
-        for kind, name, _, pid in reader.heard))
+        kind.endswith("accessible-description") and name.startswith("Board")
+        and pid == b.proc.pid for kind, name, _, pid in reader.heard))
     log("A's move 12-16 reached B's screen reader")
+
+    # Whose turn it is, and the last move, in the names a reader hears change.
+    frame_b = reader.find(app_b, role="frame")
+    for label, board, frame, pid, title, own, opponent in (
+            ("A", board_a, frame_a, a.proc.pid, "Dramlet - opponent's turn", "Not your turn",
+             "Opponent's turn"),
+            ("B", board_b, frame_b, b.proc.pid, "Dramlet - your turn", "Your turn",
+             "Not the opponent's turn")):
+        reader.wait(f"{label}'s board to name the last move",
+                    lambda board=board: board.name == "Board, last move: Black 12-16")
+        reader.wait(f'{label}\'s title "{title}"', lambda frame=frame, title=title: frame.name == title)
+        for name in (own, opponent):
+            if not reader.find(frame, role="push button", name=name):
+                raise e2e.Failure(f'{label} has no turn marker named "{name}"')
+        for what, heard in (("board", "Board, last move: Black 12-16"), ("title", title),
+                            ("own turn marker", own), ("opponent's turn marker", opponent)):
+            reader.wait(f"{label} to hear the {what}'s new name", lambda pid=pid, heard=heard: any(
+                kind.endswith("accessible-name") and name == heard and p == pid
+                for kind, name, _, p in reader.heard))
+    log("both readers hear whose turn it is and the last move")
 
     # B plays with its board focused: the focus follows the squares pressed.
     b.focus()

@@ -58,6 +58,9 @@ public:
     }
     void ShowOwnLine(const QString& Line) override { Transcript << Line; }
     void ShowNotice(const QStringList& Lines) override { Transcript << Lines; }
+    // The game's own lines, marked apart here as the window marks them.
+    void ShowGameLine(const QString& Line) override { Transcript << GameLineMark + Line; }
+    static inline const QString GameLineMark = QStringLiteral("[game] ");
     void PlayMoveSound() override { ++Sounds; }
     void DrawAttention() override { ++Attention; }
     bool AskJoinAddress(QString& Address) override { return Ask && Ask(Address); }
