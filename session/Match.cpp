@@ -144,6 +144,9 @@ void TMatch::Restart() {
 }
 
 void TMatch::ApplyRestart() {
+    // A new game with the same opponent replaces the one kept with it.
+    if (FStore && OpponentOnLine() && !FChannel.OpponentName().isEmpty())
+        FUnfinished.Forget(*FStore, FChannel.OpponentName());
     FRejoin.SetGameId({});
     LapseRequests(true);
     FGame.Restart();
@@ -601,12 +604,13 @@ void TMatch::MetAgain() {
 
 void TMatch::KeepUnfinished() {
     // While a connection shows what it brings, the game kept stays as it was.
+    // A game the opponent left stays kept: either may come back to it later.
     if (!FStore || FRejoin.Answering()) return;
-    if ((Resumable() || FRejoin.Waiting()) && !FGame.Decided())
+    if (FGame.Decided())
+        FUnfinished.ForgetKept(*FStore, FRejoin.GameId());
+    else if (Resumable() || FRejoin.Waiting())
         FUnfinished.Keep(*FStore, FRejoin.Waiting() ? FRejoin.Opponent() : FChannel.OpponentName(),
                          IsHost(), FRejoin.GameId(), FGame);
-    else
-        FUnfinished.ForgetKept(*FStore);
 }
 
 void TMatch::ApplyRejoin(const TRejoin::TAnswer& Answer) {

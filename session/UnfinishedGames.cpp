@@ -22,7 +22,6 @@ void TUnfinishedGames::Keep(TSettingsStore& Store, const QString& Opponent, bool
         return;
     const QByteArray record = EncodeRecord(Game);
     if (record.isEmpty() || !IsGameId(Id)) return; // longer than its record: it cannot be kept
-    if (!FKeptFor.isEmpty() && FKeptFor != Opponent) ForgetKept(Store);
     Store.WriteText(Section, KeyOf(Opponent),
                     QString::fromLatin1((Host ? "host " : "join ") + Id + ' ' + record));
     Store.Flush();
@@ -32,8 +31,8 @@ void TUnfinishedGames::Keep(TSettingsStore& Store, const QString& Opponent, bool
     FKeptSteps = steps;
 }
 
-void TUnfinishedGames::ForgetKept(TSettingsStore& Store) {
-    if (FKeptFor.isEmpty()) return;
+void TUnfinishedGames::ForgetKept(TSettingsStore& Store, const QByteArray& Id) {
+    if (FKeptFor.isEmpty() || Id.isEmpty() || Id != FKeptId) return;
     Forget(Store, FKeptFor);
 }
 

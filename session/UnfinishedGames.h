@@ -16,8 +16,8 @@ public:
     // Keeps Game (written only when it changed since it was last kept).
     void Keep(TSettingsStore& Store, const QString& Opponent, bool Host, const QByteArray& Id,
               const TGame& Game);
-    // Drops the game this run kept last, if any: it was decided or given up.
-    void ForgetKept(TSettingsStore& Store);
+    // Drops the game this run kept last when it is the game Id: it was decided.
+    void ForgetKept(TSettingsStore& Store, const QByteArray& Id);
     void Forget(TSettingsStore& Store, const QString& Opponent);
     // The game kept with Opponent in which this copy played the same side;
     // false when there is none or it cannot be read back.
