@@ -152,20 +152,18 @@ void TDramlet::BuildControls() {
     // does not offer it.
     QMenu* game = GameMenu1 = MainMenu1->addMenu(tr("&Game"));
     game->setObjectName(QStringLiteral("GameMenu"));
-    const auto gameAction = [&](const char* name, const QString& text, const QKeySequence& keys,
-                                void (TMatch::*slot)()) {
-        QAction* action = game->addAction(text, this, [this, slot] { (FMatch.get()->*slot)(); });
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(keys);
-        action->setEnabled(false);
-        return action;
-    };
     // The toolbar's buttons, for the keyboard.
     const auto playAction = [&](const char* name, const QString& text, const QKeySequence& keys,
                                 auto slot) {
         QAction* action = game->addAction(text, this, slot);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(keys);
+        return action;
+    };
+    const auto gameAction = [&](const char* name, const QString& text, const QKeySequence& keys,
+                                auto slot) {
+        QAction* action = playAction(name, text, keys, slot);
+        action->setEnabled(false);
         return action;
     };
     StartAction = playAction("Start1", tr("St&art"), QKeySequence(tr("Ctrl+N")), [this] {
@@ -179,13 +177,15 @@ void TDramlet::BuildControls() {
     PassAction = playAction("Pass1", tr("&Pass"), QKeySequence(tr("Ctrl+P")), [this] { PassClick(); });
     PassAction->setEnabled(false);
     game->addSeparator();
-    ResignAction = gameAction("Resign1", tr("&Resign"), QKeySequence(tr("Ctrl+R")), &TMatch::Resign);
-    DrawAction =
-        gameAction("Draw1", tr("Offer a &draw"), QKeySequence(tr("Ctrl+D")), &TMatch::OfferDraw);
+    // Resigning is asked first.
+    ResignAction = gameAction("Resign1", tr("&Resign"), QKeySequence(tr("Ctrl+R")),
+                              [this] { Resign1Click(); });
+    DrawAction = gameAction("Draw1", tr("Offer a &draw"), QKeySequence(tr("Ctrl+D")),
+                            [this] { FMatch->OfferDraw(); });
     RematchAction = gameAction("Rematch1", tr("Ask for a new &game"), QKeySequence(tr("Ctrl+G")),
-                               &TMatch::AskRematch);
+                               [this] { FMatch->AskRematch(); });
     TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
-                                QKeySequence(tr("Ctrl+T")), &TMatch::AskTakeback);
+                                QKeySequence(tr("Ctrl+T")), [this] { FMatch->AskTakeback(); });
     QMenu* help = MainMenu1->addMenu(tr("&Help"));
     QAction* contents = help->addAction(tr("&Contents"), this, &TDramlet::Contents1Click);
     contents->setObjectName(QStringLiteral("Contents1"));
@@ -446,6 +446,7 @@ void TDramlet::FormCreate() {
     // The match reads the counts, makes the game state and places the pieces,
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
+    FLeaving = std::make_unique<TLeaving>(*FMatch);
     FDrag = std::make_unique<TPieceDrag>(*FMatch);
     FDrag->OnChanged = [this] { PlacePieces(FMatch->Game()); };
     FCursor = std::make_unique<TBoardCursor>(*FDrag);
@@ -510,6 +511,34 @@ void TDramlet::Exit1Click() {
     close();
 }
 
+void TDramlet::LeaveNow() {
+    FLeavingNow = true;
+    if (FQuestion) FQuestion->reject();
+    close();
+}
+
+void TDramlet::Resign1Click() {
+    if (const auto kind = FLeaving->AskResign()) Ask(*kind);
+}
+
+void TDramlet::Ask(TLeaveDialog::TKind Kind) {
+    if (FQuestion) {
+        FQuestion->raise();
+        FQuestion->activateWindow();
+        return;
+    }
+    FQuestion = new TLeaveDialog(this, Kind);
+    connect(FQuestion, &QDialog::finished, this, &TDramlet::LeaveAnswered);
+    // Window-modal and without a loop of its own: the game goes on under it.
+    FQuestion->open();
+}
+
+void TDramlet::LeaveAnswered(int Answer) {
+    if (FQuestion) FQuestion->deleteLater();
+    FQuestion = nullptr;
+    if (FLeaving->Answer(TLeaveDialog::TAnswer(Answer))) LeaveNow();
+}
+
 void TDramlet::Contents1Click() {
     if (!HelpBox) HelpBox = new THelpBox(this);
     HelpBox->exec();
@@ -528,6 +557,18 @@ void TDramlet::changeEvent(QEvent* event) {
 }
 
 void TDramlet::closeEvent(QCloseEvent* event) {
+    if (!FLeavingNow && !FDestroyed) {
+        if (FQuestion) {
+            event->ignore();
+            Ask(FQuestion->Kind());
+            return;
+        }
+        if (const auto kind = FLeaving->AskLeave()) {
+            event->ignore();
+            Ask(*kind);
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) FormDestroy();
 }
