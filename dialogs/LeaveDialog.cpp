@@ -23,6 +23,8 @@ TLeaveDialog::TLeaveDialog(QWidget* Parent, TKind Kind) : QDialog(Parent), FKind
     Text->setObjectName(QStringLiteral("LeaveText"));
     Text->setTextFormat(Qt::PlainText);
     Text->setWordWrap(true);
+    // Wide enough for a short question on one line, in every language.
+    Text->setMinimumWidth(Text->fontMetrics().averageCharWidth() * 52);
     row->addWidget(icon);
     row->addWidget(Text, 1);
     column->addLayout(row);
