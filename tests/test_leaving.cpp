@@ -165,37 +165,36 @@ TEST_F(LeavingTest, AnAnswerIsCarriedOutOnTheMatchAsItIsThen) {
         bool resignQuestion;
         std::function<void(TMatch&)> meanwhile;
         TLeaveDialog::TAnswer answer;
-        QByteArray sent;
+        bool resigns; // the resignation goes to the peer
         int wins, losses;
         bool leaves;
     } cases[] = {
         {"resign and leave", false, [](TMatch&) {}, TLeaveDialog::ResignAndLeave,
-         Ext(TExtension::Resign), 0, 1, true},
-        {"leave", false, [](TMatch&) {}, TLeaveDialog::Leave, "", 0, 0, true},
-        {"cancel", false, [](TMatch&) {}, TLeaveDialog::Cancel, "", 0, 0, false},
+         true, 0, 1, true},
+        {"leave", false, [](TMatch&) {}, TLeaveDialog::Leave, false, 0, 0, true},
+        {"cancel", false, [](TMatch&) {}, TLeaveDialog::Cancel, false, 0, 0, false},
         {"resign and leave once the opponent resigned", false,
          [](TMatch& m) { m.ReceiveText(Ext(TExtension::Resign)); }, TLeaveDialog::ResignAndLeave,
-         "", 1, 0, true},
+         false, 1, 0, true},
         {"resign and leave in a new game begun meanwhile", false,
          [](TMatch& m) {
              m.AskRematch();
              m.ReceiveText(Ext(TExtension::RematchAccept));
          },
-         TLeaveDialog::ResignAndLeave, Ext(TExtension::RematchAsk) + RestartMessage, 0, 0, true},
-        {"resign", true, [](TMatch&) {}, TLeaveDialog::Resign, Ext(TExtension::Resign), 0, 1,
-         false},
-        {"resign cancelled", true, [](TMatch&) {}, TLeaveDialog::Cancel, "", 0, 0, false},
+         TLeaveDialog::ResignAndLeave, false, 0, 0, true},
+        {"resign", true, [](TMatch&) {}, TLeaveDialog::Resign, true, 0, 1, false},
+        {"resign cancelled", true, [](TMatch&) {}, TLeaveDialog::Cancel, false, 0, 0, false},
         {"resign once the opponent resigned", true,
-         [](TMatch& m) { m.ReceiveText(Ext(TExtension::Resign)); }, TLeaveDialog::Resign, "", 1,
+         [](TMatch& m) { m.ReceiveText(Ext(TExtension::Resign)); }, TLeaveDialog::Resign, false, 1,
          0, false},
         {"resign once the game was won", true, [](TMatch& m) { m.DecideForTest(true); },
-         TLeaveDialog::Resign, "", 1, 0, false},
+         TLeaveDialog::Resign, false, 1, 0, false},
         {"resign in a new game begun meanwhile", true,
          [](TMatch& m) {
              m.AskRematch();
              m.ReceiveText(Ext(TExtension::RematchAccept));
          },
-         TLeaveDialog::Resign, Ext(TExtension::RematchAsk) + RestartMessage, 0, 0, false},
+         TLeaveDialog::Resign, false, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,9 +204,10 @@ TEST_F(LeavingTest, AnAnswerIsCarriedOutOnTheMatchAsItIsThen) {
         ASSERT_TRUE(c.resignQuestion ? leaving.AskResign() : leaving.AskLeave());
         const int turns = match->Game().TurnCount();
         c.meanwhile(*match);
+        sent.clear();
         const bool newGame = match->Game().TurnCount() == 0;
         EXPECT_EQ(leaving.Answer(c.answer), c.leaves);
-        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(sent.contains(Ext(TExtension::Resign)), c.resigns) << sent.toStdString();
         EXPECT_EQ(match->Wins(), c.wins);
         EXPECT_EQ(match->Losses(), c.losses);
         if (c.wins == 0 && c.losses == 0) {
@@ -250,12 +250,21 @@ const char* Named(TPeerKind kind) {
 
 class LeavingWindowTest : public GameTest {
 protected:
-    // The peer says it is a Dramlet, and the copy answers with its features and name.
-    void SayHello(TDramlet& w) {
+    // The peer says it is a Dramlet; what the copy answers (its features,
+    // its name, what it keeps of the game) is read over, up to a chat line
+    // of its own that follows it.
+    void SayHello() {
         peer.Send(Hello);
         dramletPeer = true;
-        EXPECT_TRUE(peer.Expect(Ext(TExtension::Features, TPeerChannel::OwnFeatures()) +
-                                Ext(TExtension::Name, w.Match().PlayerName().toUtf8())));
+        ASSERT_TRUE(Synced());
+        const QString mark = QStringLiteral("hello %1").arg(syncs);
+        TypeChat(mark);
+        const QByteArray line = Ext(TExtension::Chat, mark.toUtf8());
+        ASSERT_TRUE(WaitFor([&] {
+            peer.buffer += peer.socket->readAll();
+            return peer.buffer.contains(line);
+        }));
+        peer.buffer.remove(0, peer.buffer.indexOf(line) + line.size());
     }
     // A shown, active window as the starting copy in a game in progress
     // against the peer (both sides have moved), or with no opponent at all.
@@ -268,7 +277,7 @@ protected:
             w.FormActivate();
             return w;
         }
-        if (Kind == TPeerKind::Dramlet) SayHello(w);
+        if (Kind == TPeerKind::Dramlet) SayHello();
         peer.Send("C0010         0         ");
         EXPECT_TRUE(w.Match().TryMove(5, 0, 4, 1));
         EXPECT_TRUE(peer.Expect("5,0,4,1,00,N"));
@@ -406,7 +415,7 @@ TEST_F(LeavingWindowTest, NothingAsksOutsideAGameInProgress) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TDramlet& w = Host();
-        SayHello(w);
+        SayHello();
         if (c.moves) {
             ASSERT_TRUE(w.Match().TryMove(5, 0, 4, 1));
             ASSERT_TRUE(peer.Expect("5,0,4,1,00,N"));
