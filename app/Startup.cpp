@@ -104,5 +104,6 @@ void TProgram::EndOnSignal() {
         else
             modal->hide();
     }
-    FWindow->close();
+    // Not asked, even in the middle of a game: the player is not there to answer.
+    FWindow->LeaveNow();
 }

@@ -9,7 +9,8 @@ class TDramlet;
 // windows, all shown from the main window. A termination signal (SIGTERM,
 // SIGINT, SIGHUP: logout, kill, Ctrl+C) saves the counts at once, dismisses
 // any modal window that is open and closes the main window in order, as at
-// Exit, so the program ends even while a message box waits for an answer.
+// Exit but never asking (even in a game in progress), so the program ends
+// even while a message box waits for an answer.
 class TProgram {
 public:
     TProgram();

@@ -170,20 +170,18 @@ void TDramlet::BuildControls() {
     // does not offer it.
     QMenu* game = GameMenu1 = MainMenu1->addMenu(tr("&Game"));
     game->setObjectName(QStringLiteral("GameMenu"));
-    const auto gameAction = [&](const char* name, const QString& text, const QKeySequence& keys,
-                                void (TMatch::*slot)()) {
-        QAction* action = game->addAction(text, this, [this, slot] { (FMatch.get()->*slot)(); });
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(keys);
-        action->setEnabled(false);
-        return action;
-    };
     // The toolbar's buttons, for the keyboard.
     const auto playAction = [&](const char* name, const QString& text, const QKeySequence& keys,
                                 auto slot) {
         QAction* action = game->addAction(text, this, slot);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(keys);
+        return action;
+    };
+    const auto gameAction = [&](const char* name, const QString& text, const QKeySequence& keys,
+                                auto slot) {
+        QAction* action = playAction(name, text, keys, slot);
+        action->setEnabled(false);
         return action;
     };
     JoinAction = playAction("Join1", tr("&Join..."), QKeySequence(tr("Ctrl+J")), [this] {
@@ -193,13 +191,15 @@ void TDramlet::BuildControls() {
     PassAction = playAction("Pass1", tr("&Pass"), QKeySequence(tr("Ctrl+P")), [this] { PassClick(); });
     PassAction->setEnabled(false);
     game->addSeparator();
-    ResignAction = gameAction("Resign1", tr("&Resign"), QKeySequence(tr("Ctrl+R")), &TMatch::Resign);
-    DrawAction =
-        gameAction("Draw1", tr("Offer a &draw"), QKeySequence(tr("Ctrl+D")), &TMatch::OfferDraw);
+    // Resigning is asked first.
+    ResignAction = gameAction("Resign1", tr("&Resign"), QKeySequence(tr("Ctrl+R")),
+                              [this] { Resign1Click(); });
+    DrawAction = gameAction("Draw1", tr("Offer a &draw"), QKeySequence(tr("Ctrl+D")),
+                            [this] { FMatch->OfferDraw(); });
     RematchAction = gameAction("Rematch1", tr("Ask for a new &game"), QKeySequence(tr("Ctrl+G")),
-                               &TMatch::AskRematch);
+                               [this] { FMatch->AskRematch(); });
     TakebackAction = gameAction("Takeback1", tr("Ask to &take back your move"),
-                                QKeySequence(tr("Ctrl+T")), &TMatch::AskTakeback);
+                                QKeySequence(tr("Ctrl+T")), [this] { FMatch->AskTakeback(); });
     // How the board is shown; its entries come with the switches they keep.
     ViewMenu1 = MainMenu1->addMenu(tr("&View"));
     ViewMenu1->setObjectName(QStringLiteral("ViewMenu"));
@@ -469,6 +469,7 @@ void TDramlet::FormCreate() {
     // The match reads the counts, makes the game state and places the pieces,
     // telling this window of each.
     FMatch = std::make_unique<TMatch>(static_cast<TMatchView&>(*this), this);
+    FLeaving = std::make_unique<TLeaving>(*FMatch);
     FDrag = std::make_unique<TPieceDrag>(*FMatch);
     FDrag->OnChanged = [this] {
         PlacePieces(FMatch->Game());
@@ -618,6 +619,34 @@ void TDramlet::Exit1Click() {
     close();
 }
 
+void TDramlet::LeaveNow() {
+    FLeavingNow = true;
+    if (FQuestion) FQuestion->reject();
+    close();
+}
+
+void TDramlet::Resign1Click() {
+    if (const auto kind = FLeaving->AskResign()) Ask(*kind);
+}
+
+void TDramlet::Ask(TLeaveDialog::TKind Kind) {
+    if (FQuestion) {
+        FQuestion->raise();
+        FQuestion->activateWindow();
+        return;
+    }
+    FQuestion = new TLeaveDialog(this, Kind);
+    connect(FQuestion, &QDialog::finished, this, &TDramlet::LeaveAnswered);
+    // Window-modal and without a loop of its own: the game goes on under it.
+    FQuestion->open();
+}
+
+void TDramlet::LeaveAnswered(int Answer) {
+    if (FQuestion) FQuestion->deleteLater();
+    FQuestion = nullptr;
+    if (FLeaving->Answer(TLeaveDialog::TAnswer(Answer))) LeaveNow();
+}
+
 void TDramlet::Contents1Click() {
     if (!HelpBox) HelpBox = new THelpBox(this);
     HelpBox->exec();
@@ -636,6 +665,18 @@ void TDramlet::changeEvent(QEvent* event) {
 }
 
 void TDramlet::closeEvent(QCloseEvent* event) {
+    if (!FLeavingNow && !FDestroyed) {
+        if (FQuestion) {
+            event->ignore();
+            Ask(FQuestion->Kind());
+            return;
+        }
+        if (const auto kind = FLeaving->AskLeave()) {
+            event->ignore();
+            Ask(*kind);
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) FormDestroy();
 }

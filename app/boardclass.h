@@ -2,6 +2,7 @@
 
 #include "app/BoardCursor.h"
 #include "app/BoardView.h"
+#include "app/Leaving.h"
 #include "app/PieceDrag.h"
 #include "app/SoundPlayer.h"
 #include "app/controls/Controls.h"
@@ -9,6 +10,7 @@
 #include "session/Match.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -125,7 +127,15 @@ public:
     // runs: the activation ends now with what the interfaces give.
     void FinishActivationNow();
     void FormDestroy();
+    // Closes the window, asking first while a game is in progress.
     void Exit1Click();
+    // Closes the window without asking (a termination signal): any question
+    // open is dismissed as cancelled.
+    void LeaveNow();
+    // Resigns the game in progress once the player confirms it.
+    void Resign1Click();
+    // The question asked before leaving or resigning, while it is open; null otherwise.
+    TLeaveDialog* LeaveQuestion() const { return FQuestion; }
     void Contents1Click();
     void About1Click();
     // Asks for the name the opponent sees, and keeps it.
@@ -156,7 +166,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // The window closing ends the match at once, even while a Join's name
-    // lookup runs the event loop.
+    // lookup runs the event loop; while a game is in progress it is refused
+    // and the player asked first.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -217,8 +228,16 @@ private:
     // Tells screen readers of the opponent's newest move.
     void AnnounceOpponentMove(const TGame& Game);
     void SetTabOrder();
+    // Opens the question, or raises the one already open; its answer comes
+    // to LeaveAnswered.
+    void Ask(TLeaveDialog::TKind Kind);
+    void LeaveAnswered(int Answer);
 
     std::unique_ptr<TMatch> FMatch;
+    std::unique_ptr<TLeaving> FLeaving;
+    QPointer<TLeaveDialog> FQuestion;
+    // The window is closing without asking.
+    bool FLeavingNow = false;
     std::unique_ptr<TPieceDrag> FDrag;
     std::unique_ptr<TBoardCursor> FCursor;
     // The opponent's turns told to screen readers so far, the steps of the

@@ -1,6 +1,7 @@
 #include "app/Errors.h"
 #include "app/Startup.h"
 #include "app/boardclass.h"
+#include "protocol/Messages.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -79,4 +80,39 @@ TEST(StartupTest, SignalBurstNeverBlocksTheHandlerAndKeepsErrno) {
     while (w->isVisible() && timer.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(w->isVisible());
+}
+
+// A signal in the middle of a game asks nothing, also while the question to
+// leave is already open: the counts are saved as they are, nothing is
+// resigned, and the window goes.
+TEST(StartupTest, TerminationSignalInAGameLeavesWithoutAsking) {
+    const QByteArray hello = QByteArray(HelloMessage) +
+                             MakeExtensionMessage(TExtension::Features, TPeerChannel::OwnFeatures());
+    for (bool questionOpen : {false, true}) {
+        SCOPED_TRACE(questionOpen ? "with the question open" : "with no question");
+        ClearScoreStore();
+        TProgram program;
+        program.Start();
+        TDramlet* w = program.Window();
+        ASSERT_TRUE(w->isVisible());
+        QByteArray sent;
+        w->Match().PlayOffline(true, [&](const QByteArray& bytes) { sent += bytes; });
+        w->Match().ReceiveText(hello);
+        ASSERT_TRUE(w->Match().TryMove(5, 0, 4, 1));
+        w->Match().SetCounts(7, 3); // counts the store does not hold yet
+        if (questionOpen) {
+            w->Exit1Click();
+            ASSERT_TRUE(w->LeaveQuestion());
+            ASSERT_TRUE(w->isVisible());
+        }
+        sent.clear();
+        raise(SIGTERM);
+        ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+        EXPECT_FALSE(w->LeaveQuestion());
+        EXPECT_TRUE(w->Match().IsClosed());
+        EXPECT_EQ(sent, "") << "something was sent to the peer, a resignation?";
+        QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
+        EXPECT_EQ(store.value("Scores/Wins").toString(), "7");
+        EXPECT_EQ(store.value("Scores/Losses").toString(), "3");
+    }
 }

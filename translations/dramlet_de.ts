@@ -924,6 +924,77 @@
     </message>
 </context>
 <context>
+    <name>TLeaveDialog</name>
+    <message>
+        <source>Resign</source>
+        <translation>Aufgeben</translation>
+    </message>
+    <message>
+        <source>Leave the game</source>
+        <translation>Partie verlassen</translation>
+    </message>
+    <message>
+        <source>Resign this game? Your opponent wins it.</source>
+        <translation>Diese Partie aufgeben? Ihr Gegner gewinnt sie.</translation>
+    </message>
+    <message>
+        <source>This game is not over yet.</source>
+        <translation>Diese Partie ist noch nicht zu Ende.</translation>
+    </message>
+    <message>
+        <source>&amp;Resign and leave</source>
+        <translation>&amp;Aufgeben und gehen</translation>
+    </message>
+    <message>
+        <source>Resign and leave</source>
+        <translation>Aufgeben und gehen</translation>
+    </message>
+    <message>
+        <source>You lose this game, your opponent wins it, and Dramlet closes</source>
+        <translation>Sie verlieren diese Partie, Ihr Gegner gewinnt sie, und Dramlet wird geschlossen</translation>
+    </message>
+    <message>
+        <source>&amp;Resign</source>
+        <translation>&amp;Aufgeben</translation>
+    </message>
+    <message>
+        <source>You lose this game and your opponent wins it</source>
+        <translation>Sie verlieren diese Partie und Ihr Gegner gewinnt sie</translation>
+    </message>
+    <message>
+        <source>&amp;Leave (the game can be resumed later)</source>
+        <translation>&amp;Verlassen (die Partie kann später fortgesetzt werden)</translation>
+    </message>
+    <message>
+        <source>Leave (the game can be resumed later)</source>
+        <translation>Verlassen (die Partie kann später fortgesetzt werden)</translation>
+    </message>
+    <message>
+        <source>Dramlet closes; nobody&apos;s count changes</source>
+        <translation>Dramlet wird geschlossen; kein Zähler ändert sich</translation>
+    </message>
+    <message>
+        <source>&amp;Leave</source>
+        <translation>&amp;Verlassen</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Go on with the game</source>
+        <translation>Die Partie fortsetzen</translation>
+    </message>
+    <message>
+        <source>Stay in the game</source>
+        <translation>In der Partie bleiben</translation>
+    </message>
+</context>
+<context>
     <name>TMatch</name>
     <message>
         <source>Activating internet connection......wait 1:30 if stuck</source>

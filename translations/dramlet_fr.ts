@@ -924,6 +924,77 @@
     </message>
 </context>
 <context>
+    <name>TLeaveDialog</name>
+    <message>
+        <source>Resign</source>
+        <translation>Abandonner</translation>
+    </message>
+    <message>
+        <source>Leave the game</source>
+        <translation>Quitter la partie</translation>
+    </message>
+    <message>
+        <source>Resign this game? Your opponent wins it.</source>
+        <translation>Abandonner cette partie&#xa0;? Votre adversaire la gagne.</translation>
+    </message>
+    <message>
+        <source>This game is not over yet.</source>
+        <translation>Cette partie n&apos;est pas encore terminée.</translation>
+    </message>
+    <message>
+        <source>&amp;Resign and leave</source>
+        <translation>&amp;Abandonner et quitter</translation>
+    </message>
+    <message>
+        <source>Resign and leave</source>
+        <translation>Abandonner et quitter</translation>
+    </message>
+    <message>
+        <source>You lose this game, your opponent wins it, and Dramlet closes</source>
+        <translation>Vous perdez cette partie, votre adversaire la gagne, et Dramlet se ferme</translation>
+    </message>
+    <message>
+        <source>&amp;Resign</source>
+        <translation>&amp;Abandonner</translation>
+    </message>
+    <message>
+        <source>You lose this game and your opponent wins it</source>
+        <translation>Vous perdez cette partie et votre adversaire la gagne</translation>
+    </message>
+    <message>
+        <source>&amp;Leave (the game can be resumed later)</source>
+        <translation>&amp;Quitter (la partie pourra être reprise plus tard)</translation>
+    </message>
+    <message>
+        <source>Leave (the game can be resumed later)</source>
+        <translation>Quitter (la partie pourra être reprise plus tard)</translation>
+    </message>
+    <message>
+        <source>Dramlet closes; nobody&apos;s count changes</source>
+        <translation>Dramlet se ferme&#xa0;; aucun compteur ne change</translation>
+    </message>
+    <message>
+        <source>&amp;Leave</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Go on with the game</source>
+        <translation>Continuer la partie</translation>
+    </message>
+    <message>
+        <source>Stay in the game</source>
+        <translation>Rester dans la partie</translation>
+    </message>
+</context>
+<context>
     <name>TMatch</name>
     <message>
         <source>Activating internet connection......wait 1:30 if stuck</source>

@@ -111,6 +111,13 @@ def scenario(reader, a, b):
     reader.wait("A's transcript to show B's line", lambda: "good game" in (
         reader.find(app_a, role="text", name="Chat transcript").queryText().getText(0, -1)))
     keys(b, "ctrl+r")
+    # Resigning asks first; Alt+R answers it.
+    reader.wait("B's question to resign",
+                lambda: reader.find(app_b, role="push button", name="Resign"))
+    b.focus(e2e.wait_for("the question's window", lambda: b.find_window("Resign")))
+    b.x("key", "alt+r")
+    reader.wait('A: "Opponent resigned."',
+                lambda: "Opponent resigned." in a11y.status(reader, app_a))
     reader.wait("A's Start to become Restart",
                 lambda: reader.find(app_a, role="push button", name="Restart"))
     keys(a, "ctrl+n")

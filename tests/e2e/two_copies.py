@@ -77,6 +77,8 @@ def shown_text(context, source):
 
 
 JOIN_TITLE = shown_text("TJoinDialog", "Computer to connect to")
+LEAVE_TITLE = shown_text("TLeaveDialog", "Leave the game")
+LEAVE_ANSWER = shown_text("TLeaveDialog", "&Leave (the game can be resumed later)")
 
 
 def die_with_parent():
@@ -566,6 +568,13 @@ def leave(copy):
     wait_for(f"copy {copy.label}'s File menu to open", lambda: len(copy.visible_windows()) > 1)
     exit_item = shown_text("TDramlet", "E&xit")
     copy.x("key", exit_item[exit_item.index("&") + 1].lower())
+    # In a game in progress the copy asks first; the player leaves it unresigned.
+    question = wait_for(f"copy {copy.label} to end or ask before leaving",
+                        lambda: copy.proc.poll() is not None or copy.find_window(LEAVE_TITLE))
+    if copy.proc.poll() is None:
+        log(f"{copy.label} answers Leave")
+        copy.focus(question)
+        copy.x("key", "alt+" + LEAVE_ANSWER[LEAVE_ANSWER.index("&") + 1].lower())
     copy.wait_exit()
 
 

@@ -6,6 +6,7 @@
 #include "app/Translations.h"
 #include "app/boardclass.h"
 #include "dialogs/JoinDialog.h"
+#include "dialogs/LeaveDialog.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 #include "session/NetworkSettings.h"
@@ -270,6 +271,39 @@ TEST_F(WindowLanguage, TheDialogsSpeakTheLanguage) {
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(),
               (TText{"", "Cancel", "Abbrechen", "Annuler"}.Expected()));
+
+    // The question before leaving: its answers in the language, each with a
+    // key of its own.
+    for (auto kind : {TLeaveDialog::TKind::ResignOrLeave, TLeaveDialog::TKind::Leave,
+                      TLeaveDialog::TKind::Resign}) {
+        TLeaveDialog leave(&w, kind);
+        QSet<QChar> keys;
+        for (QPushButton* button : leave.findChildren<QPushButton*>()) {
+            const qsizetype at = button->text().indexOf(u'&');
+            if (at < 0) continue;
+            const QChar key = button->text().at(at + 1).toLower();
+            EXPECT_FALSE(keys.contains(key)) << button->text().toStdString();
+            keys.insert(key);
+        }
+        EXPECT_EQ(leave.CancelButton->text(),
+                  (TText{"", "Cancel", "Abbrechen", "Annuler"}.Expected()));
+        if (kind == TLeaveDialog::TKind::ResignOrLeave) {
+            EXPECT_EQ(leave.ResignButton->text(),
+                      (TText{"", "&Resign and leave", "&Aufgeben und gehen",
+                             "&Abandonner et quitter"}.Expected()));
+            EXPECT_EQ(leave.LeaveButton->text(),
+                      (TText{"", "&Leave (the game can be resumed later)",
+                             "&Verlassen (die Partie kann später fortgesetzt werden)",
+                             "&Quitter (la partie pourra être reprise plus tard)"}.Expected()));
+        }
+        if (kind == TLeaveDialog::TKind::Resign) {
+            EXPECT_EQ(leave.Text->text(),
+                      (TText{"", "Resign this game? Your opponent wins it.",
+                             "Diese Partie aufgeben? Ihr Gegner gewinnt sie.",
+                             "Abandonner cette partie\u00a0? Votre adversaire la gagne."}
+                           .Expected()));
+        }
+    }
 
     TAboutBox about(&w);
     about.ProductName->setText(QStringLiteral("Dramlet"));

@@ -142,7 +142,9 @@ protected:
         if (!Synced()) return ::testing::AssertionFailure() << "the peer's line was never shown";
         const QString mark = QStringLiteral("mark %1").arg(syncs);
         TypeChat(mark);
-        const QByteArray expected = MakeChatMessage(mark);
+        const QByteArray expected = dramletPeer
+                                        ? MakeExtensionMessage(TExtension::Chat, mark.toUtf8())
+                                        : MakeChatMessage(mark);
         if (peer.Expect(expected)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << "the copy sent \"" << peer.buffer.toStdString() << "\" before its line \""
@@ -154,4 +156,6 @@ protected:
 
     ScriptedPeer peer;
     int syncs = 0;
+    // The peer said hello: the copy's chat lines go to it as UTF-8.
+    bool dramletPeer = false;
 };
