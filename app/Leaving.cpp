@@ -9,9 +9,11 @@ bool TLeaving::GameInProgress() const {
 std::optional<TLeaveDialog::TKind> TLeaving::AskLeave() {
     if (!GameInProgress()) return std::nullopt;
     FAskedGame = FMatch.Game().Serial();
-    // Only an opponent's program that takes a resignation can count it.
-    return FMatch.Controls().Resign ? TLeaveDialog::TKind::ResignOrLeave
-                                    : TLeaveDialog::TKind::Leave;
+    // Only an opponent's program that takes a resignation can count it, and
+    // only a game both programs keep can be gone on with later.
+    if (!FMatch.Controls().Resign) return TLeaveDialog::TKind::Leave;
+    return FMatch.Resumable() ? TLeaveDialog::TKind::ResignOrLeave
+                              : TLeaveDialog::TKind::ResignOrLeaveUnkept;
 }
 
 std::optional<TLeaveDialog::TKind> TLeaving::AskResign() {

@@ -39,7 +39,8 @@ TLeaveDialog::TLeaveDialog(QWidget* Parent, TKind Kind) : QDialog(Parent), FKind
         connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
         return button;
     };
-    if (Kind == TKind::ResignOrLeave)
+    const bool offersResign = Kind == TKind::ResignOrLeave || Kind == TKind::ResignOrLeaveUnkept;
+    if (offersResign)
         ResignButton = add(tr("&Resign and leave"), QDialogButtonBox::DestructiveRole,
                            tr("Resign and leave"),
                            tr("You lose this game, your opponent wins it, and Dramlet closes"),
@@ -51,8 +52,8 @@ TLeaveDialog::TLeaveDialog(QWidget* Parent, TKind Kind) : QDialog(Parent), FKind
         LeaveButton = add(tr("&Leave (the game can be resumed later)"),
                           QDialogButtonBox::AcceptRole,
                           tr("Leave (the game can be resumed later)"),
-                          tr("Dramlet closes; nobody's count changes"), Leave);
-    if (Kind == TKind::Leave)
+                          tr("Dramlet closes and keeps the game; nobody's count changes"), Leave);
+    if (Kind == TKind::Leave || Kind == TKind::ResignOrLeaveUnkept)
         LeaveButton = add(tr("&Leave"), QDialogButtonBox::AcceptRole, tr("Leave"),
                           tr("Dramlet closes; nobody's count changes"), Leave);
     CancelButton = add(tr("Cancel"), QDialogButtonBox::RejectRole, tr("Cancel"),

@@ -12,10 +12,11 @@ class QPushButton;
 class TLeaveDialog : public QDialog {
     Q_OBJECT
 public:
-    // What is asked: leaving, where the game may also be resigned first, or
-    // only leaving (the opponent's program cannot be told of a
-    // resignation), or resigning and staying.
-    enum class TKind { ResignOrLeave, Leave, Resign };
+    // What is asked: leaving, where the game may also be resigned first and
+    // is otherwise kept to go on with later (ResignOrLeave) or not kept
+    // (ResignOrLeaveUnkept); or only leaving (the opponent's program cannot
+    // be told of a resignation); or resigning and staying.
+    enum class TKind { ResignOrLeave, ResignOrLeaveUnkept, Leave, Resign };
     // The finished() codes; Cancel is the code of Escape and of closing the dialog.
     enum TAnswer { Cancel = QDialog::Rejected, Leave = 2, ResignAndLeave, Resign };
 

@@ -21,8 +21,12 @@ namespace {
 QByteArray Ext(TExtension Kind, const QByteArray& Data = QByteArray()) {
     return MakeExtensionMessage(Kind, Data);
 }
+// A Dramlet that says hello and agrees the game's identity: it has no game
+// of its own to go on with, and names the game when it is the starting copy.
 const QByteArray Hello =
-    QByteArray(HelloMessage) + Ext(TExtension::Features, TPeerChannel::OwnFeatures());
+    QByteArray(HelloMessage) + Ext(TExtension::Features, TPeerChannel::OwnFeatures()) +
+    Ext(TExtension::Name, "Peer") + Ext(TExtension::Resume, "- 0 - - -") +
+    Ext(TExtension::GameId, "0123456789abcdef0123456789abcdef");
 
 using TKind = TLeaveDialog::TKind;
 
@@ -42,6 +46,8 @@ TEST(LeaveDialogTest, OffersItsAnswersAndTheKeyboardCancels) {
     } kinds[] = {
         {"resign or leave", TKind::ResignOrLeave, "Resign and leave",
          "Leave (the game can be resumed later)"},
+        {"resign or leave, the game not kept", TKind::ResignOrLeaveUnkept, "Resign and leave",
+         "Leave"},
         {"leave only", TKind::Leave, nullptr, "Leave"},
         {"resign", TKind::Resign, "Resign", nullptr},
     };
@@ -126,6 +132,13 @@ TEST_F(LeavingTest, AsksOnlyWhereAGameIsInProgress) {
              match->Pass();
          },
          TKind::ResignOrLeave, TKind::Resign},
+        {"a Dramlet that keeps no games to go on with later",
+         [this] {
+             Playing(QByteArray(HelloMessage) +
+                     Ext(TExtension::Features, "name,chat,resign,draw,rematch,takeback"));
+             Moves();
+         },
+         TKind::ResignOrLeaveUnkept, TKind::Resign},
         {"a Dramlet that takes no resignation",
          [this] {
              Playing(QByteArray(HelloMessage) + Ext(TExtension::Features, "draw"));

@@ -993,6 +993,10 @@
         <source>Stay in the game</source>
         <translation>In der Partie bleiben</translation>
     </message>
+    <message>
+        <source>Dramlet closes and keeps the game; nobody&apos;s count changes</source>
+        <translation>Dramlet wird beendet und behält das Spiel; niemandes Zählung ändert sich</translation>
+    </message>
 </context>
 <context>
     <name>TMatch</name>

@@ -993,6 +993,10 @@
         <source>Stay in the game</source>
         <translation>Rester dans la partie</translation>
     </message>
+    <message>
+        <source>Dramlet closes and keeps the game; nobody&apos;s count changes</source>
+        <translation>Dramlet se ferme et garde la partie ; aucun compte ne change</translation>
+    </message>
 </context>
 <context>
     <name>TMatch</name>
