@@ -30,6 +30,22 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
         FProcess.setProcessEnvironment(env);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Launch();
+    }
+    // Ends the copy as a kill does: nothing is said, nothing is saved.
+    void Kill() {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+        FOut.clear();
+    }
+    // Ends the copy as the player does, leaving the game.
+    void Quit() {
+        FProcess.write("quit\n");
+        FProcess.waitForFinished(3000);
+        FOut.clear();
+    }
+    // Starts the copy again with the same settings folder.
+    void Launch() {
         FProcess.start(QStringLiteral(DRAMLET_MATCH_DRIVER), QStringList());
         FProcess.waitForStarted();
     }
@@ -52,8 +68,9 @@ public:
         return FLast = QString::fromUtf8(line);
     }
     // Asks for the state until Field has Value.
-    bool Until(const char* field, const QString& value) {
-        return WaitFor([&] { return Field(Do(QStringLiteral("state")), field) == value; }, 5000);
+    bool Until(const char* field, const QString& value, int timeoutMs = 5000) {
+        return WaitFor([&] { return Field(Do(QStringLiteral("state")), field) == value; },
+                       timeoutMs);
     }
     QString Get(const char* field) { return Field(Do(QStringLiteral("state")), field); }
 
@@ -193,4 +210,80 @@ TEST_F(TwoCopiesTest, AMoveCancelsTheRequestItFollows) {
     joiner->Do(QStringLiteral("accept")); // nothing left to accept
     EXPECT_EQ(host->Get("decided"), "0");
     EXPECT_EQ(joiner->Get("decided"), "0");
+}
+
+// A copy killed mid-game and started again with the same settings: the game
+// it kept is offered, and goes on at the same position once its player
+// agrees (the copy that waited needs no asking). The joining copy killed,
+// then the starting one.
+TEST_F(TwoCopiesTest, ACopyKilledAndStartedAgainGoesOnWithTheSameGame) {
+    const QString alice = QStringLiteral("Alice Ähnlich"), bob = QStringLiteral("Bob \U0001F3B2");
+    host->Do(QStringLiteral("move 5 0 4 1"));
+    ASSERT_TRUE(joiner->Until("position", host->Get("position")));
+    joiner->Do(QStringLiteral("move 2 1 3 2"));
+    const QString position = joiner->Get("position");
+    ASSERT_TRUE(host->Until("position", position));
+
+    joiner->Kill();
+    EXPECT_TRUE(host->Until("status",
+                            QStringLiteral("The connection to %1 was lost. Waiting for them to come back...").arg(bob)));
+    joiner->Launch();
+    joiner->Do(QStringLiteral("join 127.0.0.1"));
+    ASSERT_TRUE(joiner->Until("request", QStringLiteral("Go on with the unfinished game with %1?").arg(alice)));
+    EXPECT_EQ(joiner->Get("position"), position) << "the kept game is shown while it is offered";
+    EXPECT_TRUE(host->Until("status",
+                            QStringLiteral("Waiting for %1 to say whether to go on with the game...").arg(bob)));
+    joiner->Do(QStringLiteral("accept"));
+    EXPECT_TRUE(host->Until("status", QStringLiteral("Connected again: the game with %1 goes on.").arg(bob)));
+    ExpectSamePosition(position);
+
+    host->Do(QStringLiteral("move 5 2 4 3"));
+    const QString later = host->Get("position");
+    ASSERT_TRUE(joiner->Until("position", later));
+    host->Kill();
+    EXPECT_TRUE(joiner->Until("status",
+                              QStringLiteral("The connection to %1 was lost. Trying to get it back...").arg(alice)));
+    host->Launch();
+    host->Do(QStringLiteral("start"));
+    // The joining copy's next try finds it (the tries come a few seconds apart).
+    ASSERT_TRUE(host->Until("request", QStringLiteral("Go on with the unfinished game with %1?").arg(bob), 40000));
+    host->Do(QStringLiteral("accept"));
+    ExpectSamePosition(later);
+    joiner->Do(QStringLiteral("move 1 0 2 1"));
+    ASSERT_TRUE(host->Until("position", joiner->Get("position")));
+}
+
+// A player who leaves keeps the game; when the two meet again both are asked,
+// and one player's no begins a new game on both copies.
+TEST_F(TwoCopiesTest, AGameLeftIsOfferedToBothPlayersWhoMayDeclineIt) {
+    const QString alice = QStringLiteral("Alice Ähnlich"), bob = QStringLiteral("Bob \U0001F3B2");
+    host->Do(QStringLiteral("move 5 0 4 1"));
+    const QString position = host->Get("position");
+    ASSERT_TRUE(joiner->Until("position", position));
+    joiner->Quit();
+    EXPECT_TRUE(host->Until("status", QStringLiteral("Opponent has left the game.")));
+    EXPECT_TRUE(host->Until("online", QStringLiteral("0")));
+
+    joiner->Launch();
+    joiner->Do(QStringLiteral("join 127.0.0.1"));
+    ASSERT_TRUE(host->Until("request", QStringLiteral("Go on with the unfinished game with %1?").arg(bob)));
+    ASSERT_TRUE(joiner->Until("request", QStringLiteral("Go on with the unfinished game with %1?").arg(alice)));
+    host->Do(QStringLiteral("accept"));
+    EXPECT_TRUE(host->Until("status",
+                            QStringLiteral("Waiting for %1 to say whether to go on with the game...").arg(bob)));
+    joiner->Do(QStringLiteral("decline"));
+    EXPECT_TRUE(host->Until("status", QStringLiteral("%1 chose a new game instead.").arg(bob)));
+    EXPECT_EQ(joiner->Get("status"), "You chose a new game instead.");
+    ExpectSamePosition(Opening);
+    EXPECT_EQ(host->Get("request"), "");
+
+    // Declined, the game is kept no more: meeting again offers nothing.
+    joiner->Quit();
+    ASSERT_TRUE(host->Until("online", QStringLiteral("0")));
+    joiner->Launch();
+    joiner->Do(QStringLiteral("join 127.0.0.1"));
+    ASSERT_TRUE(host->Until("name", bob));
+    host->Do(QStringLiteral("move 5 0 4 1"));
+    ASSERT_TRUE(joiner->Until("position", host->Get("position")));
+    EXPECT_EQ(joiner->Get("request"), "");
 }
