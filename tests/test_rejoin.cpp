@@ -4,9 +4,11 @@
 // game, the move that was under way included. In a network namespace of the
 // test's own, with nftables dropping the traffic, real sockets on both sides
 // and the waits' timers moved by the test.
+#include "net/SocketApi.h"
 #include "net/Sockets.h"
 #include "protocol/Messages.h"
 #include "session/Match.h"
+#include "session/Resume.h"
 #include "support/address_sources.h"
 #include "support/fake_view.h"
 #include "support/manual_timers.h"
@@ -242,4 +244,59 @@ TEST_F(RejoinTest, AnOpponentWhoLeavesIsNotWaitedFor) {
     EXPECT_FALSE(host->WaitingForOpponent());
     EXPECT_EQ(hostView.Status, "Opponent has left the game.");
     EXPECT_EQ(host->State(), TConnection::TState::Listening);
+}
+
+// A peer that comes back with the game's identity but a record that is not
+// the game's: both are told, and a new game begins, named afresh.
+TEST_F(RejoinTest, ARecordThatDisagreesBeginsANewGameTold) {
+    const auto ext = [](TExtension Kind, const QByteArray& Data = QByteArray()) {
+        return MakeExtensionMessage(Kind, Data);
+    };
+    const QByteArray hello = MakeScoreMessage(QStringLiteral("0"), QStringLiteral("0")) +
+                             HelloMessage + ext(TExtension::Features, TPeerChannel::OwnFeatures()) +
+                             ext(TExtension::Name, "Rita");
+    const QByteArray gameIdTag = ext(TExtension::GameId, QByteArray(32, '0')).left(8);
+    // The identity the starting copy names, from what it sent.
+    const auto idIn = [&](ScriptedPeer& peer) {
+        QByteArray id;
+        WaitFor([&] {
+            peer.buffer += peer.socket->readAll();
+            const qsizetype at = peer.buffer.lastIndexOf(gameIdTag);
+            if (at < 0 || peer.buffer.size() < at + 8 + 32) return false;
+            id = peer.buffer.mid(at + 8, 32);
+            return true;
+        });
+        return id;
+    };
+    ScriptedPeer peer;
+    ASSERT_TRUE(peer.Connect());
+    peer.Send(hello + ext(TExtension::Resume, "- 0 - - -"));
+    const QByteArray id = idIn(peer);
+    ASSERT_TRUE(IsGameId(id)) << peer.buffer.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return host->Resumable(); }));
+    ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
+    SocketApi::SetAbortiveClose(int(peer.socket->socketDescriptor()));
+    peer.socket->abort();
+    ASSERT_TRUE(WaitFor([&] { return host->WaitingForOpponent(); }));
+
+    ScriptedPeer back;
+    ASSERT_TRUE(back.Connect());
+    // One turn each, as the starting copy has, but another move.
+    const QByteArray other = EncodeResumeState(ResumeStateOf(
+        [] {
+            TGame g;
+            g.PlayStep(5, 2, 4, 3);
+            return g;
+        }(),
+        id));
+    back.Send(hello + ext(TExtension::Resume, other));
+    ASSERT_TRUE(WaitFor([&] { return !host->WaitingForOpponent(); }));
+    EXPECT_EQ(hostView.Status, "The game with Rita cannot go on: the two copies' records of it "
+                               "differ. A new game begins.");
+    EXPECT_EQ(host->Game().TurnCount(), 0);
+    EXPECT_TRUE(host->OpponentOnLine());
+    const QByteArray fresh = idIn(back);
+    EXPECT_TRUE(back.buffer.contains(RestartMessage));
+    EXPECT_TRUE(IsGameId(fresh));
+    EXPECT_NE(fresh, id) << "the new game is another game";
 }
