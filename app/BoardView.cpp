@@ -28,6 +28,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         hide();
     }
+    bool Holding() const { return FHolding; }
     void SetHolding(bool Holding) {
         if (Holding == FHolding) return;
         FHolding = Holding;
@@ -323,10 +324,15 @@ void TBoardView::CursorChanged() {
     if (!FCursor) return;
     auto* frame = static_cast<TSquareFrame*>(FFrame);
     const QRect shown = SquareRect(FCursor->Row(), FCursor->Col());
-    FFrame->setGeometry(QRect(mapTo(FFrame->parentWidget(), shown.topLeft()), shown.size()));
-    frame->SetHolding(FCursor->Holding());
-    FFrame->setVisible(hasFocus());
-    FFrame->raise();
+    const QRect placed(mapTo(FFrame->parentWidget(), shown.topLeft()), shown.size());
+    // Unchanged, the frame stays as it is: most changes of the game leave it.
+    if (placed != FFrame->geometry() || FFrame->isVisible() != hasFocus() ||
+        frame->Holding() != FCursor->Holding()) {
+        FFrame->setGeometry(placed);
+        frame->SetHolding(FCursor->Holding());
+        FFrame->setVisible(hasFocus());
+        FFrame->raise();
+    }
     if (TBoardAccessible* board = ActiveInterface(this, Read())) {
         board->TellChangedNames();
         const int number = SquareNumber(FCursor->Row(), FCursor->Col());

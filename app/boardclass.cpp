@@ -880,10 +880,19 @@ void TDramlet::ShowStatus(const QString& Text) {
 void TDramlet::ShowTurn(TTurnShown Turn) {
     SpeedButton6->SetShown(Turn == TTurnShown::Own);
     SpeedButton7->SetShown(Turn == TTurnShown::Opponent);
-    // The title says it too, where the task bar and screen readers see it.
-    const QString title = Turn == TTurnShown::Own        ? tr("Dramlet - your turn")
-                          : Turn == TTurnShown::Opponent ? tr("Dramlet - opponent's turn")
-                                                         : QStringLiteral("Dramlet");
+    // The title follows with the window's next paint: once a frame, however
+    // many turns a burst from the peer brings. A window not shown has none.
+    FTitleTurn = Turn;
+    FTitleStale = true;
+    if (!isVisible()) ShowTitle();
+}
+
+void TDramlet::ShowTitle() {
+    FTitleStale = false;
+    // The title says whose turn it is, where the task bar and screen readers see it.
+    const QString title = FTitleTurn == TTurnShown::Own        ? tr("Dramlet - your turn")
+                          : FTitleTurn == TTurnShown::Opponent ? tr("Dramlet - opponent's turn")
+                                                               : QStringLiteral("Dramlet");
     if (title == windowTitle()) return;
     setWindowTitle(title);
     // Qt does not tell screen readers of the new title itself.
@@ -891,6 +900,11 @@ void TDramlet::ShowTurn(TTurnShown Turn) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+bool TDramlet::event(QEvent* Event) {
+    if (Event->type() == QEvent::UpdateRequest && FTitleStale) ShowTitle();
+    return QMainWindow::event(Event);
 }
 
 void TDramlet::ShowControls(const TControlsState& State) {

@@ -170,6 +170,8 @@ protected:
     // and the player asked first.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Brings the title up to the turn before the window paints.
+    bool event(QEvent* Event) override;
 
 private:
     // After Start or Join: the chat input takes the focus if Pressed has greyed out.
@@ -261,6 +263,10 @@ private:
     TPlaced FPlaced[2][13];
     // The controls as last shown.
     std::optional<TControlsState> FShownControls;
+    // Whose turn the title is to say, and whether it says it yet.
+    TTurnShown FTitleTurn = TTurnShown::None;
+    bool FTitleStale = false;
+    void ShowTitle();
     // The position and the hand on a piece as last shown.
     TPosition FShownPosition;
     bool FShownHolding = false;

@@ -70,7 +70,9 @@ TEST_F(WordsTest, TitleAndMarkersSayWhoseTurnItIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.step();
-        EXPECT_EQ(w.windowTitle(), c.title);
+        // The title follows with the window's next paint.
+        EXPECT_TRUE(WaitFor([&] { return w.windowTitle() == c.title; }))
+            << w.windowTitle().toStdString();
         EXPECT_EQ(w.SpeedButton6->accessibleName(), c.own);
         EXPECT_EQ(w.SpeedButton7->accessibleName(), c.opponent);
     }
