@@ -8,9 +8,13 @@ TTurnMarker::TTurnMarker(QWidget* parent) : QToolButton(parent) {
 void TTurnMarker::SetShown(bool Shown) {
     if (FShown == Shown) return;
     FShown = Shown;
-    // Qt tells screen readers of the new name.
-    if (!FNames[Shown].isEmpty()) setAccessibleName(FNames[Shown]);
     update();
+}
+
+void TTurnMarker::TellName() {
+    // Qt tells screen readers of the new name.
+    if (!FNames[FShown].isEmpty() && accessibleName() != FNames[FShown])
+        setAccessibleName(FNames[FShown]);
 }
 
 void TTurnMarker::SetNames(const QString& Shown, const QString& Unshown) {

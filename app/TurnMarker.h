@@ -16,6 +16,9 @@ public:
     // True while the glyph is shown (on a window that is on the screen).
     bool Shown() const { return FShown; }
     void SetShown(bool Shown);
+    // Gives the control the accessible name of what it shows now (once a
+    // frame is enough: screen readers need no more).
+    void TellName();
     // The accessible names while the glyph is shown and while it is not.
     void SetNames(const QString& Shown, const QString& Unshown);
 

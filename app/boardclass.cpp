@@ -528,6 +528,10 @@ void TDramlet::DrawBoard() {
             for (int row = 0; row <= 7; ++row)
                 painter.fillRect(QRect(col * square, row * square, square, square),
                                  SquareColour(row, col));
+    }
+    FBareBoard = canvas.copy();
+    {
+        QPainter painter(&canvas);
         DrawMoveMarks(painter, ShownMarks(), square);
     }
     Board->SetCanvas(canvas);
@@ -880,8 +884,9 @@ void TDramlet::ShowStatus(const QString& Text) {
 void TDramlet::ShowTurn(TTurnShown Turn) {
     SpeedButton6->SetShown(Turn == TTurnShown::Own);
     SpeedButton7->SetShown(Turn == TTurnShown::Opponent);
-    // The title follows with the window's next paint: once a frame, however
-    // many turns a burst from the peer brings. A window not shown has none.
+    // The title and the markers' names follow with the window's next paint:
+    // once a frame, however many turns a burst from the peer brings. A
+    // window not shown has no paint to wait for.
     FTitleTurn = Turn;
     FTitleStale = true;
     if (!isVisible()) ShowTitle();
@@ -889,6 +894,8 @@ void TDramlet::ShowTurn(TTurnShown Turn) {
 
 void TDramlet::ShowTitle() {
     FTitleStale = false;
+    SpeedButton6->TellName();
+    SpeedButton7->TellName();
     // The title says whose turn it is, where the task bar and screen readers see it.
     const QString title = FTitleTurn == TTurnShown::Own        ? tr("Dramlet - your turn")
                           : FTitleTurn == TTurnShown::Opponent ? tr("Dramlet - opponent's turn")
@@ -1075,8 +1082,13 @@ void TDramlet::ShowGame(const TGame& Game) {
         // One painter for all of it: a painter a square would cost more than
         // the squares themselves.
         QPainter painter(&Board->Canvas);
-        for (const TMarkedSquare& m : changed)
-            painter.fillRect(Board->SquareRect(m.Row, m.Col), SquareColour(m.Row, m.Col));
+        // A square comes back as a copy of the bare board's: a blit.
+        const qreal ratio = FBareBoard.devicePixelRatio();
+        for (const TMarkedSquare& m : changed) {
+            const QRect square = Board->SquareRect(m.Row, m.Col);
+            painter.drawImage(square, FBareBoard,
+                              QRectF(QPointF(square.topLeft()) * ratio, QSizeF(square.size()) * ratio));
+        }
         DrawMoveMarks(painter, ShownMarks(), Board->Square());
     }
     for (const TMarkedSquare& m : changed)

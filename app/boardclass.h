@@ -9,6 +9,7 @@
 #include "game/LastMove.h"
 #include "session/Match.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -263,6 +264,8 @@ private:
     TPlaced FPlaced[2][13];
     // The controls as last shown.
     std::optional<TControlsState> FShownControls;
+    // The board's squares without marks, as last drawn whole.
+    QImage FBareBoard;
     // Whose turn the title is to say, and whether it says it yet.
     TTurnShown FTitleTurn = TTurnShown::None;
     bool FTitleStale = false;
