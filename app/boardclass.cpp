@@ -455,6 +455,8 @@ QString TDramlet::StatusText() const {
 
 void TDramlet::SetStatusText(const QString& text) {
     StatusPanels[0]->setText(text);
+    // A text longer than the panel is read whole from its tooltip.
+    StatusPanels[0]->setToolTip(text);
 }
 
 void TDramlet::FormCreate() {

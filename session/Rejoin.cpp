@@ -87,8 +87,8 @@ void TRejoin::ShowWaiting() {
                                     "the game (it is not counted)."))
                              .arg(Who()));
     else
-        FStatus.ShowStatus((host ? tr("The connection to %1 was lost. Waiting for them to come back...")
-                               : tr("The connection to %1 was lost. Trying to get it back..."))
+        FStatus.ShowStatus((host ? tr("Lost the link to %1; waiting for them to come back.")
+                               : tr("Lost the link to %1; trying to get it back."))
                              .arg(Who()));
     if (OnChanged) OnChanged();
 }

@@ -134,8 +134,8 @@ TEST_F(RejoinTest, ADeadLinkIsToldTheSeatKeptAndTheSameGameGoesOnOnceTrafficRetu
     ASSERT_TRUE(Move(*host, 5, 2, 4, 3));
     ASSERT_TRUE(WaitFor([&] { return host->WaitingForOpponent() && joiner->WaitingForOpponent(); },
                         30000));
-    EXPECT_EQ(hostView.Status, "The connection to Jonas was lost. Waiting for them to come back...");
-    EXPECT_EQ(joinerView.Status, "The connection to Hanna was lost. Trying to get it back...");
+    EXPECT_EQ(hostView.Status, "Lost the link to Jonas; waiting for them to come back.");
+    EXPECT_EQ(joinerView.Status, "Lost the link to Hanna; trying to get it back.");
     // The board stays; nobody is to move while nobody is there.
     EXPECT_EQ(host->Game().TurnCount(), 3);
     EXPECT_EQ(joiner->Game().TurnCount(), 2);
@@ -201,7 +201,7 @@ TEST_F(RejoinTest, AfterTheGracePeriodThePlayerEndsTheGameUncounted) {
     ASSERT_TRUE(WaitFor([&] { return host->WaitingForOpponent() && joiner->WaitingForOpponent(); },
                         30000));
     timers.Advance(179000);
-    EXPECT_EQ(hostView.Status, "The connection to Jonas was lost. Waiting for them to come back...");
+    EXPECT_EQ(hostView.Status, "Lost the link to Jonas; waiting for them to come back.");
     timers.Advance(1000);
     EXPECT_EQ(hostView.Status,
               "Jonas has not come back. Wait on, or press Restart to end the game (it is not counted).");

@@ -226,7 +226,7 @@ TEST_F(TwoCopiesTest, ACopyKilledAndStartedAgainGoesOnWithTheSameGame) {
 
     joiner->Kill();
     EXPECT_TRUE(host->Until("status",
-                            QStringLiteral("The connection to %1 was lost. Waiting for them to come back...").arg(bob)));
+                            QStringLiteral("Lost the link to %1; waiting for them to come back.").arg(bob)));
     joiner->Launch();
     joiner->Do(QStringLiteral("join 127.0.0.1"));
     ASSERT_TRUE(joiner->Until("request", QStringLiteral("Go on with the unfinished game with %1?").arg(alice)));
@@ -242,7 +242,7 @@ TEST_F(TwoCopiesTest, ACopyKilledAndStartedAgainGoesOnWithTheSameGame) {
     ASSERT_TRUE(joiner->Until("position", later));
     host->Kill();
     EXPECT_TRUE(joiner->Until("status",
-                              QStringLiteral("The connection to %1 was lost. Trying to get it back...").arg(alice)));
+                              QStringLiteral("Lost the link to %1; trying to get it back.").arg(alice)));
     host->Launch();
     host->Do(QStringLiteral("start"));
     // The joining copy's next try finds it (the tries come a few seconds apart).

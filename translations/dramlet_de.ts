@@ -1199,12 +1199,12 @@
         <translation>%1 ist nicht zurückgekommen. Warte weiter, oder drücke Start oder Beitreten, um das Spiel zu beenden (es wird nicht gezählt).</translation>
     </message>
     <message>
-        <source>The connection to %1 was lost. Waiting for them to come back...</source>
-        <translation>Die Verbindung zu %1 ist abgerissen. Warte auf die Rückkehr...</translation>
+        <source>Lost the link to %1; waiting for them to come back.</source>
+        <translation>Verbindung zu %1 verloren; warte auf die Rückkehr.</translation>
     </message>
     <message>
-        <source>The connection to %1 was lost. Trying to get it back...</source>
-        <translation>Die Verbindung zu %1 ist abgerissen. Sie wird wiederhergestellt...</translation>
+        <source>Lost the link to %1; trying to get it back.</source>
+        <translation>Verbindung zu %1 verloren; sie wird wiederhergestellt.</translation>
     </message>
     <message>
         <source>its answer could not be read</source>

@@ -1199,12 +1199,12 @@
         <translation>%1 n&apos;est pas revenu. Attendez encore, ou appuyez sur Démarrer ou Rejoindre pour arrêter la partie (elle n&apos;est pas comptée).</translation>
     </message>
     <message>
-        <source>The connection to %1 was lost. Waiting for them to come back...</source>
-        <translation>La connexion avec %1 a été perdue. En attente de son retour...</translation>
+        <source>Lost the link to %1; waiting for them to come back.</source>
+        <translation>Connexion avec %1 perdue ; en attente de son retour.</translation>
     </message>
     <message>
-        <source>The connection to %1 was lost. Trying to get it back...</source>
-        <translation>La connexion avec %1 a été perdue. Tentative de la rétablir...</translation>
+        <source>Lost the link to %1; trying to get it back.</source>
+        <translation>Connexion avec %1 perdue ; tentative de la rétablir.</translation>
     </message>
     <message>
         <source>its answer could not be read</source>
