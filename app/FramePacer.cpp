@@ -16,23 +16,22 @@ int FrameOf(const QWidget* window) {
 
 } // namespace
 
-TFramePacer::TFramePacer(QWidget* Window, int IntervalMs)
-    : QObject(Window), FWindow(Window), FInterval(IntervalMs > 0 ? IntervalMs : FrameOf(Window)) {
-    FHeld.setSingleShot(true);
-    FHeld.setTimerType(Qt::PreciseTimer);
-    connect(&FHeld, &QTimer::timeout, this, &TFramePacer::PaintHeld);
+TFramePacer::TFramePacer(QWidget* Window, int IntervalMs, TTimerSource& Timers)
+    : QObject(Window), FWindow(Window), FInterval(IntervalMs > 0 ? IntervalMs : FrameOf(Window)),
+      FTimers(Timers), FHeld(Timers.Make([this] { PaintHeld(); })) {
     Window->installEventFilter(this);
 }
 
 bool TFramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched != FWindow || event->type() != QEvent::UpdateRequest || FPassing) return false;
-    if (FHeld.isActive()) return true;
-    const qint64 since = FSincePaint.isValid() ? FSincePaint.elapsed() : FInterval;
+    if (FHeld->IsActive()) return true;
+    const long long now = FTimers.NowMs();
+    const long long since = FPaintedAt ? now - *FPaintedAt : FInterval;
     if (since >= FInterval) {
-        FSincePaint.start();
+        FPaintedAt = now;
         return false;
     }
-    FHeld.start(int(FInterval - since));
+    FHeld->Start(int(FInterval - since));
     return true;
 }
 
@@ -41,5 +40,5 @@ void TFramePacer::PaintHeld() {
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(FWindow, &request);
     FPassing = false;
-    FSincePaint.start();
+    FPaintedAt = FTimers.NowMs();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "net/Timers.h"
+
 #include <QObject>
-#include <QTimer>
+
+#include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -17,12 +20,13 @@ class TFramePacer : public QObject {
     Q_OBJECT
 public:
     // IntervalMs 0: the frame of the window's screen (16 ms where the screen
-    // does not say).
-    explicit TFramePacer(QWidget* Window, int IntervalMs = 0);
+    // does not say). The clock and the timer of a held paint come from Timers.
+    explicit TFramePacer(QWidget* Window, int IntervalMs = 0,
+                         TTimerSource& Timers = TTimerSource::Real());
 
     int IntervalMs() const { return FInterval; }
     // True while a repaint is held for the end of the frame.
-    bool Holding() const { return FHeld.isActive(); }
+    bool Holding() const { return FHeld->IsActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,7 +36,9 @@ private:
 
     QWidget* FWindow;
     int FInterval;
-    QElapsedTimer FSincePaint;
-    QTimer FHeld;
+    TTimerSource& FTimers;
+    // When the last paint went through, or none yet.
+    std::optional<long long> FPaintedAt;
+    std::unique_ptr<TTimer> FHeld;
     bool FPassing = false;
 };

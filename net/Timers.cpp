@@ -1,5 +1,6 @@
 #include "net/Timers.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -23,6 +24,14 @@ public:
     std::unique_ptr<TTimer> Make(std::function<void()> Fire) override {
         return std::make_unique<TQtTimer>(std::move(Fire));
     }
+    long long NowMs() const override { return Clock.elapsed(); }
+
+private:
+    QElapsedTimer Clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
 };
 
 } // namespace

@@ -198,7 +198,9 @@ TEST_F(FaultTest, JoinToANameThatDoesNotResolveShowsTheBoxAndMakesNoSocket) {
     QElapsedTimer timer;
     timer.start();
     w.Button2Click();
-    EXPECT_LT(timer.elapsed(), 3000);
+    // A join that waited for the socket's Timeout instead of the answer
+    // would take 30 s.
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(boxes, QStringList{"WINSOCK ERROR|Cannot convert host address"});
     EXPECT_EQ(PeerSocket()->DataSocket(), -1);
     EXPECT_EQ(OpenDescriptors(), descriptors);

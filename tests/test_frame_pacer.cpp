@@ -1,17 +1,16 @@
 #include "app/FramePacer.h"
 
+#include "support/manual_timers.h"
 #include "support/test_support.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Long enough for a handful of changes with their event processing even under
-// wine on a busy machine (several milliseconds each there).
+// The frame's length; the test moves the pacer's time by hand.
 constexpr int FrameMs = 200;
 
 // A window that counts its paints and shows a number it is told.
@@ -37,12 +36,17 @@ struct FramePacer : ::testing::Test {
         // Past the frame of the first paint, so that each test starts quiet.
         Settle();
     }
+    // Lets a whole frame go by, with the event loop turning, and delivers
+    // any paint held or asked for meanwhile.
     void Settle() {
-        ASSERT_TRUE(WaitFor([&] { return !pacer->Holding(); }));
-        QElapsedTimer quiet;
-        quiet.start();
-        while (quiet.elapsed() < FrameMs + 10)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        Pass(FrameMs + 10);
+        DeliverPosted();
+    }
+    // Moves the pacer's time by Ms, then lets the event loop deliver what
+    // that asked for.
+    void Pass(int Ms) {
+        timers.Advance(Ms);
+        Turn();
     }
     // Changes the window and asks for a repaint, as a received message does.
     void Change(int value) {
@@ -54,8 +58,9 @@ struct FramePacer : ::testing::Test {
             QCoreApplication::processEvents();
     }
 
+    TManualTimers timers;
     TCountingWindow window;
-    TFramePacer* pacer = new TFramePacer(&window, FrameMs);
+    TFramePacer* pacer = new TFramePacer(&window, FrameMs, timers);
 };
 
 } // namespace
@@ -70,39 +75,37 @@ TEST_F(FramePacer, AChangeAfterAQuietFrameIsPaintedAtOnce) {
 }
 
 TEST_F(FramePacer, ChangesWithinAFrameArePaintedOnceAtItsEndWithTheLatestState) {
-    QElapsedTimer clock;
     Change(1);
     Turn();
-    clock.start();
     const int afterFirst = window.Paints;
+    // Six changes spread over the frame of the first one's paint.
     for (int value = 2; value <= 7; ++value) {
+        Pass(FrameMs / 8);
         Change(value);
         Turn();
     }
-    ASSERT_LT(clock.elapsed(), FrameMs) << "the changes must fall within one frame";
     EXPECT_EQ(window.Paints, afterFirst) << "no paint before the frame is over";
     EXPECT_TRUE(pacer->Holding());
-    ASSERT_TRUE(WaitFor([&] { return window.Paints > afterFirst; }, 5 * FrameMs));
-    EXPECT_GE(clock.elapsed(), FrameMs - 15) << "held to the end of the frame";
-    EXPECT_EQ(window.Paints, afterFirst + 1);
+    Pass(FrameMs - 6 * (FrameMs / 8) - 1);
+    EXPECT_EQ(window.Paints, afterFirst) << "held to the end of the frame";
+    Pass(1);
+    EXPECT_EQ(window.Paints, afterFirst + 1) << "painted when the frame is over";
     EXPECT_EQ(window.Shown, 7) << "the held paint shows every change made meanwhile";
     Settle();
     EXPECT_EQ(window.Paints, afterFirst + 1) << "and nothing is painted again after it";
 }
 
-TEST_F(FramePacer, AStreamOfChangesIsPaintedAboutOnceAFrame) {
+TEST_F(FramePacer, AStreamOfChangesIsPaintedOnceAFrame) {
     const int before = window.Paints;
-    QElapsedTimer clock;
-    clock.start();
+    // A change every millisecond for six frames.
     int value = 100;
-    while (clock.elapsed() < 6 * FrameMs) {
+    for (int ms = 0; ms < 6 * FrameMs; ++ms) {
         Change(++value);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        Pass(1);
     }
-    ASSERT_TRUE(WaitFor([&] { return !pacer->Holding(); }));
-    QCoreApplication::processEvents();
-    const int paints = window.Paints - before;
-    EXPECT_GE(paints, 4);
-    EXPECT_LE(paints, 8) << "one paint a frame, not one per change";
+    Pass(FrameMs);
+    EXPECT_FALSE(pacer->Holding());
+    // At once for the first change, then at the end of each of the six frames.
+    EXPECT_EQ(window.Paints - before, 7) << "one paint a frame, not one per change";
     EXPECT_EQ(window.Shown, value) << "the last change is on the screen";
 }

@@ -271,9 +271,10 @@ TEST_F(HostilePeerTest, HalfClosedPeerIsClosedAndTheNextConnectorBeginsANewGame)
     ASSERT_EQ(shutdown(int(peer.socket->socketDescriptor()), SHUT_WR), 0);
     QElapsedTimer clock;
     clock.start();
-    // Its move still counts; then its connection is closed from this side.
-    ASSERT_TRUE(peer.Closed(2000));
-    EXPECT_LT(clock.elapsed(), 2000);
+    // Its move still counts; then its connection is closed from this side,
+    // where left in CLOSE_WAIT it would stay open for good.
+    ASSERT_TRUE(peer.Closed(20000));
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(Red(9).Row, 3);
     EXPECT_EQ(w.StatusText(), "Opponent has left the game.");
     EXPECT_EQ(PeerSocket()->DataSocket(), -1);

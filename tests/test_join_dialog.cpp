@@ -124,8 +124,8 @@ TEST_F(JoinDialogTest, WithoutADaemonOpensAtOnceSaysNothingAndTakesTypedText) {
         d.show();
         WaitFor([&] { return d.isVisible(); });
         // Waiting for a daemon that is not there would take the bus's
-        // seconds; a busy machine's scheduling stays well under them.
-        EXPECT_LT(clock.elapsed(), 2000);
+        // time-out (25 s); a busy machine's scheduling stays well under it.
+        EXPECT_LT(clock.elapsed(), 5000);
         Type(d, QStringLiteral("192.0.2.1"));
         DeliverPosted();
         EXPECT_EQ(d.AddressBox->count(), 0);

@@ -153,7 +153,8 @@ void DisconnectOrTheComponentsEndGivesTheLookupUpQuietly::TestBody() {
                 s->Disconnect();
         });
         s->SConnect();
-        EXPECT_LT(clock.elapsed(), 1000) << "giving up took long";
+        // Waiting for the lookup would take the resolver's ten seconds.
+        EXPECT_LT(clock.elapsed(), 3000) << "giving up took long";
         EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u' ').toStdString();
         EXPECT_TRUE(Errors.empty());
         if (s) {
@@ -230,7 +231,8 @@ void MatchJoinsANameWithTwoAddressesAndClosesDuringALookup::TestBody() {
         match->Close();
     });
     match->Join();
-    EXPECT_LT(clock.elapsed(), 1000) << "the close waited for the lookup";
+    // Waiting for the lookup would take the resolver's ten seconds.
+    EXPECT_LT(clock.elapsed(), 3000) << "the close waited for the lookup";
     EXPECT_EQ(match->Socket(), nullptr);
     EXPECT_EQ(view.Status, "Looking for game.");
     DeliverPosted();

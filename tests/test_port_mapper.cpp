@@ -178,7 +178,7 @@ protected:
     // Waits for the mapper's attempt to end; the time from Start to its end.
     qint64 AttemptEnds(const TPortMapper& Mapper, const QElapsedTimer& Since) {
         EXPECT_TRUE(WaitFor([&] { return Mapper.Mapping().State != TPortMapping::Asking; },
-                            Mapper.Settings().AttemptMs + 3000));
+                            Mapper.Settings().AttemptMs + 20000));
         return Since.elapsed();
     }
 
@@ -296,8 +296,10 @@ TEST_P(RouterKindsTest, StartListensAtOnceAndTheAttemptEndsWithinItsBound) {
     EXPECT_EQ(w.StatusPanels[1]->text(), "Asking");
 
     ASSERT_TRUE(w.Match().PortMapper());
+    // Unbounded, the silent router's attempt would take NAT-PMP's own two
+    // minutes of retries.
     const qint64 took = AttemptEnds(*w.Match().PortMapper(), clock);
-    EXPECT_LE(took, w.Match().PortMapper()->Settings().AttemptMs + 1000);
+    EXPECT_LE(took, w.Match().PortMapper()->Settings().AttemptMs + 5000);
     const TPortMapping& m = w.Match().PortMapper()->Mapping();
     EXPECT_EQ(m.State, c.State) << m.Failure.toStdString();
     EXPECT_EQ(m.Method, c.Method);
@@ -340,11 +342,18 @@ TEST_P(LeaseTest, TheMappingIsRenewedWhileHeldAndRemovedOnStop) {
     settings.LeaseSeconds = 2;
     settings.MinRenewMs = 500; // the short lease is the test's, not a router's
     mapper = std::make_unique<TPortMapper>(settings);
+    // The mapping and each renewal come as a delivery in state Mapped.
+    int mapped = 0;
+    QObject::connect(mapper.get(), &TPortMapper::MappingChanged, [&](const TPortMapping& m) {
+        if (m.InPlace()) ++mapped;
+    });
     mapper->Start(5002);
     ASSERT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; }, 7000));
     ASSERT_TRUE(mapper->Mapping().InPlace()) << mapper->Mapping().Failure.toStdString();
     EXPECT_TRUE(ForwardedToLan());
-    WaitFor([] { return false; }, 4500); // more than two lifetimes
+    // Renewed every MinRenewMs at the earliest: four renewals put the check
+    // past two lifetimes of the first lease.
+    EXPECT_TRUE(WaitFor([&] { return mapped >= 5; }, 30000)) << mapped - 1 << " renewals";
     EXPECT_TRUE(ForwardedToLan()) << "the lease ran out: it was not renewed";
     EXPECT_TRUE(mapper->Mapping().InPlace());
     mapper->Stop();
@@ -415,6 +424,15 @@ protected:
         }
         return found;
     }
+    // How many requests the router has had that it answers slowly when told
+    // to stall Stall ("description" or a SOAP action).
+    size_t StalledRequests(const char* Stall) {
+        const QString stall = QLatin1String(Stall);
+        const auto requests = Requests("http");
+        return size_t(std::count_if(requests.begin(), requests.end(), [&](const auto& r) {
+            return stall == "description" ? r.second.contains(" GET ") : r.second.endsWith(stall);
+        }));
+    }
     // Starts a mapper with Settings on the game port and waits for its first
     // attempt to end.
     // (Its renewals and retries on the hand-moved timers when ManualTime is set.)
@@ -423,7 +441,7 @@ protected:
                             : std::make_unique<TPortMapper>(Settings);
         mapper->Start(5002);
         EXPECT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; },
-                            Settings.AttemptMs + 2000));
+                            Settings.AttemptMs + 20000));
         return mapper->Mapping();
     }
     static TPortMapper::TSettings NatPmpOnly() {
@@ -622,19 +640,20 @@ TEST_F(ScriptedRouterTest, StallingDeviceNeitherHoldsTheAttemptNorTheThreadNorTh
     if (IsSkipped()) return;
     {
         // A mapping in place whose removal the router stalls: the owner
-        // waits for the removal no longer than its exit bound. Held by the
-        // stalled answer it would wait for minutes; a busy machine's
-        // scheduling adds less than a held thread's gap to the bound.
+        // waits for the removal no longer than its exit bound. The removal's
+        // own bound is made long: an owner that waited for it, or for the
+        // stalled answer, would be held half a minute or more.
         Script(Upnp("203.0.113.1", "DeletePortMapping"));
-        ASSERT_TRUE(MapWith(UpnpOnly()).InPlace()) << mapper->Mapping().Failure.toStdString();
+        TPortMapper::TSettings slowRemoval = UpnpOnly();
+        slowRemoval.RemoveMs = 30000;
+        ASSERT_TRUE(MapWith(slowRemoval).InPlace()) << mapper->Mapping().Failure.toStdString();
         THeartbeat beat;
         QElapsedTimer clock;
         clock.start();
         mapper.reset();
-        EXPECT_LT(clock.elapsed(), TPortMapper::ExitWaitMs + THeartbeat::HeldMs)
-            << "removal held the owner";
-        EXPECT_LT(beat.Longest(), TPortMapper::ExitWaitMs + THeartbeat::HeldMs)
-            << "the thread was held";
+        constexpr qint64 exitBound = TPortMapper::ExitWaitMs + 5000;
+        EXPECT_LT(clock.elapsed(), exitBound) << "removal held the owner";
+        EXPECT_LT(beat.Longest(), exitBound) << "the thread was held";
         ASSERT_TRUE(WaitFor([&] { return !Requests("http").empty() &&
                                          Requests("http").back().second.contains("DeletePortMapping"); }))
             << "the removal was never sent";
@@ -645,17 +664,26 @@ TEST_F(ScriptedRouterTest, StallingDeviceNeitherHoldsTheAttemptNorTheThreadNorTh
         THeartbeat beat;
         QElapsedTimer clock;
         clock.start();
+        // Held by the stall, the attempt would take minutes.
         const TPortMapping& m = MapWith(UpnpOnly());
-        EXPECT_LE(clock.elapsed(), mapper->Settings().AttemptMs + 1000);
+        EXPECT_LE(clock.elapsed(), mapper->Settings().AttemptMs + 5000);
         EXPECT_EQ(m.State, TPortMapping::Failed);
-        // Destroyed at once after Start, and in the middle of the stall.
-        for (const int afterMs : {0, 1500}) {
-            mapper = std::make_unique<TPortMapper>(UpnpOnly());
+        // Destroyed at once after Start, and in the middle of the stall. The
+        // attempt's bound is made long, so that a destructor that waited for
+        // the attempt to end would take half a minute.
+        TPortMapper::TSettings patient = UpnpOnly();
+        patient.AttemptMs = 30000;
+        for (const bool stalled : {false, true}) {
+            SCOPED_TRACE(stalled ? "in the stall" : "at once");
+            const size_t asked = StalledRequests(stall);
+            mapper = std::make_unique<TPortMapper>(patient);
             mapper->Start(5002);
-            WaitFor([] { return false; }, afterMs);
+            if (stalled) {
+                ASSERT_TRUE(WaitFor([&] { return StalledRequests(stall) > asked; }, 10000));
+            }
             clock.restart();
             mapper.reset();
-            EXPECT_LT(clock.elapsed(), 1000) << "destroying waited " << afterMs;
+            EXPECT_LT(clock.elapsed(), 5000) << "destroying waited for the attempt";
         }
         // The device sends a byte a second: a thread that waited on it would
         // show a gap of a second at least.

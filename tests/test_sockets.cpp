@@ -383,9 +383,10 @@ TEST_F(SocketsTest, UnansweredConnectEndsAfterTimeoutAsFdConnect) {
     clock.start();
     client.SConnect();
     EXPECT_TRUE(Reports.empty());
-    ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 5000));
+    // Left to the system, the connect would fail only after about two minutes.
+    ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 30000));
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_LT(clock.elapsed(), 10000);
     DeliverPosted();
     EXPECT_EQ(Reports,
               (std::vector<TReport>{{client.DataSocket(), 10060, "Connection timed out"}}));
@@ -635,9 +636,10 @@ TEST_F(SocketsTest, BlockingCallIsCancelledAfterTimeoutWithBothReports) {
 
         QElapsedTimer clock;
         clock.start();
+        // Uncancelled, the call would wait for data that never comes.
         EXPECT_TRUE(client.GetText().isEmpty());
         EXPECT_GE(clock.elapsed(), 900);
-        EXPECT_LT(clock.elapsed(), 2500);
+        EXPECT_LT(clock.elapsed(), 10000);
         if (heard) {
             EXPECT_EQ(Reports, (std::vector<TReport>{
                                    {client.DataSocket(), 10060, "Blocking call timed out"},

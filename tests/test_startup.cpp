@@ -34,13 +34,13 @@ TEST(StartupTest, TerminationSignalSavesAndEndsAlsoUnderAModalBox) {
         w->Match().SetCounts(++wins, w->Match().Losses()); // a count the store does not hold yet
         QTimer::singleShot(100, [&] { raise(c.signal); });
         // Should the signal not end the box, the test fails instead of hanging.
-        QTimer::singleShot(5000, [] {
+        QTimer::singleShot(30000, [] {
             if (QWidget* box = QApplication::activeModalWidget()) box->hide();
         });
         QElapsedTimer timer;
         timer.start();
         ShowErrorBox(QStringLiteral("Something went wrong"));
-        EXPECT_LT(timer.elapsed(), 4000);
+        EXPECT_LT(timer.elapsed(), 10000);
         EXPECT_FALSE(w->isVisible());
         QSettings store(TSettingsStore::Location(), TSettingsStore::Format());
         EXPECT_EQ(store.value("Scores/Wins").toString(), QString::number(wins));

@@ -116,7 +116,7 @@ def scenario(a, b, keep):
     wait_for(f"copy A to listen on port {GAME_PORT}",
              lambda: any(s[0] == e2e.LISTEN and s[1] == GAME_PORT
                          for s in e2e.sockets_of(a.proc.pid)))
-    line = wait_for("A's game to be resolvable from namespace b", announced_by_a, timeout=15)
+    line = wait_for("A's game to be resolvable from namespace b", announced_by_a)
     log(f"avahi in b resolves: {line}")
 
     log("B presses Join and picks A's game from the list")
@@ -142,8 +142,7 @@ def scenario(a, b, keep):
         wait_for(f"copy {copy.label} to show its {colour} swatch (connected)",
                  lambda: copy.region_all(copy.own_swatch_centre(), test))
     wait_for(f"copy A to hold a connection from {B_ADDRESS}", a_serves_b)
-    wait_for("A's game to leave the network once B joined", withdrawn_by_a,
-             timeout=15)
+    wait_for("A's game to leave the network once B joined", withdrawn_by_a)
     shoot([a, b], "4_connected", keep)
 
     log("A drags the black piece from (5,2) to (4,3)")

@@ -47,7 +47,10 @@ STATUS_HEIGHT = 25
 CHAT_INPUT_HEIGHT = 28
 OWN_SWATCH = (22, 3, 16, 25)  # Shape1 inside Panel6: left, top, width, height
 
-STEP_TIMEOUT = 5.0  # seconds for any one wait
+# Seconds for any one wait. Each wait ends as soon as its condition holds; the
+# bound only stops a copy that never gets there from holding the run, so it
+# sits far above the seconds a loaded machine takes to start a copy.
+STEP_TIMEOUT = 30.0
 # The copies' locale: English unless DRAMLET_E2E_LOCALE names another (the
 # screenshots in other languages), whatever the caller's own locale is.
 LOCALE = os.environ.get("DRAMLET_E2E_LOCALE") or "C.UTF-8"
@@ -439,8 +442,7 @@ def scenario(a, b):
                  lambda: copy.square_shows(5, 2, is_black))
 
     # Another program on the game port would take A's place or B's connection.
-    wait_for(f"port {GAME_PORT} to be free of other listeners", lambda: not game_port_listeners(),
-             timeout=10)
+    wait_for(f"port {GAME_PORT} to be free of other listeners", lambda: not game_port_listeners())
 
     log("A presses Start")
     start = a.button_centre(START_BUTTON)

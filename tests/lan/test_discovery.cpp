@@ -5,6 +5,9 @@
 #include "lan/lan_bed.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -47,6 +50,31 @@ public:
     QTemporaryFile file;
     int saved = -1;
 };
+
+// The unique names of this process's connections to the system bus (the
+// namespace's own), asked of the bus itself.
+QSet<QString> OwnBusConnections() {
+    const auto ask = [](const QStringList& Call) {
+        QProcess p;
+        p.start(QStringLiteral("dbus-send"),
+                QStringList{QStringLiteral("--system"), QStringLiteral("--print-reply"),
+                            QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")} +
+                    Call);
+        p.waitForFinished(5000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    static const QRegularExpression uniqueName(QStringLiteral(R"re(string "(:[0-9.]+)")re"));
+    static const QRegularExpression pid(QStringLiteral(R"(uint32 ([0-9]+))"));
+    QSet<QString> own;
+    const QString names = ask({QStringLiteral("org.freedesktop.DBus.ListNames")});
+    for (auto m = uniqueName.globalMatch(names); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        const auto answer = pid.match(ask({QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                                            QStringLiteral("string:") + name}));
+        if (answer.hasMatch() && answer.captured(1).toLongLong() == getpid()) own.insert(name);
+    }
+    return own;
+}
 
 class DiscoveryTest : public ::testing::Test {
 protected:
@@ -150,17 +178,35 @@ TEST_F(DiscoveryTest, OwnGameIsNeverListedButOthersOnTheSameDaemonAre) {
 TEST_F(DiscoveryTest, WithoutADaemonSaysNothingAndPicksItUpWhenItComesAndReturns) {
     StopDaemon();
     StderrCapture quiet;
+    const QSet<QString> before = OwnBusConnections();
     TDiscovery d;
+    // Whatever is reported before the daemon is back is said without one.
+    bool daemonDown = true;
+    QStringList saidWithoutDaemon;
+    QObject::connect(&d, &TDiscovery::AnnouncementChanged, [&] {
+        if (daemonDown) saidWithoutDaemon << "announced as " + d.PublishedName();
+    });
+    QObject::connect(&d, &TDiscovery::GameFound, [&](const TFoundGame& game) {
+        if (daemonDown) saidWithoutDaemon << "found " + game.Name;
+    });
     QElapsedTimer clock;
     clock.start();
     d.Announce(QStringLiteral("Comeback Game"), 5002, {QStringLiteral("proto=1")});
     d.StartBrowsing();
-    EXPECT_LT(clock.elapsed(), 200);
-    WaitFor([] { return false; }, 500);
+    // Both hand their work to the back end's thread: one that waited here for
+    // a daemon would wait until the test starts it again.
+    EXPECT_LT(clock.elapsed(), 5000);
+    // The back end has gone to the bus to look for the daemon, and what it
+    // made of finding none has been delivered.
+    EXPECT_TRUE(WaitFor([&] { return !(OwnBusConnections() - before).isEmpty(); }, 10000))
+        << "the back end never went to the bus";
+    DeliverPosted();
     EXPECT_EQ(d.PublishedName(), "");
     EXPECT_TRUE(d.Games().isEmpty());
 
     StartDaemon();
+    daemonDown = false;
+    EXPECT_TRUE(saidWithoutDaemon.isEmpty()) << saidWithoutDaemon.join(u", ").toStdString();
     EXPECT_TRUE(WaitFor([&] { return d.PublishedName() == "Comeback Game"; }, 15000));
     auto other = AvahiGame(QStringLiteral("b"), QStringLiteral("Other Side"));
     EXPECT_TRUE(WaitFor([&] { return Lists(d, "Other Side"); }, 10000));

@@ -207,7 +207,9 @@ TEST_F(EdgesTest, TwoThousandServicesNeverHoldTheWindow) {
         EXPECT_EQ(dialog.AddressBox->count(), TDiscovery::MaxListed);
         clock.restart();
     }
-    EXPECT_LT(clock.elapsed(), 1000) << "closing took long";
+    // A close that waited on the daemon for each listed game would take
+    // seconds a game.
+    EXPECT_LT(clock.elapsed(), 5000) << "closing took long";
     ::testing::Test::RecordProperty("LongestGapMs", int(beat.Longest()));
     EXPECT_LT(beat.Longest(), 100) << "the event loop was held";
 }
@@ -242,7 +244,9 @@ TEST_F(EdgesTest, StoppedDaemonNeverHoldsTheWindow) {
         DeliverPosted();
         clock.start();
         d.reset();
-        EXPECT_LT(clock.elapsed(), 1000) << "closing took long";
+        // A close that waited for the stopped daemon would wait for the bus's
+        // time-out (25 s) or without end.
+        EXPECT_LT(clock.elapsed(), 5000) << "closing took long";
         DeliverPosted();
         ::testing::Test::RecordProperty("LongestGapMs", int(beat->Longest()));
         EXPECT_LT(beat->Longest(), THeartbeat::HeldMs) << "the event loop was held";

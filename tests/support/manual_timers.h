@@ -15,7 +15,7 @@ public:
     std::unique_ptr<TTimer> Make(std::function<void()> Fire) override {
         return std::make_unique<TManualTimer>(*this, std::move(Fire));
     }
-    long long NowMs() const { return Now; }
+    long long NowMs() const override { return Now; }
     void Advance(long long Ms) {
         const long long until = Now + Ms;
         for (;;) {
