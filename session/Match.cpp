@@ -225,13 +225,14 @@ void TMatch::ConnectionEnded() {
                            !FRejoin.GameId().isEmpty() && !FGame.Decided() &&
                            !FRejoin.Answering() && !IsClosed();
     const QString opponent = FChannel.OpponentName();
-    // Requests die with the connection, and the name with the opponent.
+    // Requests die with the connection, and the name with the opponent
+    // unless the game waits for that opponent.
     FChannel.Reset();
     if (resumable)
         FRejoin.Lost(opponent);
     else
         FRejoin.Failed();
-    FView.ShowOpponentName(QString());
+    FView.ShowOpponentName(FRejoin.Waiting() ? TChat::NameShown(FRejoin.Opponent()) : QString());
     ShowRequestState();
     ShowState();
     UpdateAnnouncement();
@@ -649,6 +650,7 @@ void TMatch::NotTheGame(const QString& Why) {
 void TMatch::GiveUpWaiting(const QString& Why) {
     if (FStore) FUnfinished.Forget(*FStore, FRejoin.Opponent());
     FRejoin.Stop();
+    if (!OpponentOnLine()) FView.ShowOpponentName(QString());
     if (IsHost() && OpponentOnLine())
         Restart();
     else

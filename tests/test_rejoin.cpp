@@ -140,6 +140,7 @@ TEST_F(RejoinTest, ADeadLinkIsToldTheSeatKeptAndTheSameGameGoesOnOnceTrafficRetu
     EXPECT_EQ(host->Game().TurnCount(), 3);
     EXPECT_EQ(joiner->Game().TurnCount(), 2);
     EXPECT_EQ(hostView.Turn, TTurnShown::None);
+    EXPECT_EQ(hostView.OpponentName, "Jonas") << "the seat is the waited-for opponent's";
     EXPECT_FALSE(host->CanPickUp(4, 3));
     // Each side has its way on.
     EXPECT_TRUE(hostView.Controls.Start && hostView.Controls.Restarts);
@@ -211,6 +212,7 @@ TEST_F(RejoinTest, AfterTheGracePeriodThePlayerEndsTheGameUncounted) {
     EXPECT_FALSE(host->WaitingForOpponent());
     EXPECT_EQ(host->Game().TurnCount(), 0);
     EXPECT_EQ(hostView.Status, "The game with Jonas was ended; it is not counted.");
+    EXPECT_EQ(hostView.OpponentName, "");
     EXPECT_EQ(host->Wins(), wins);
     EXPECT_EQ(host->Losses(), losses);
     EXPECT_EQ(host->State(), TConnection::TState::Listening);
