@@ -99,15 +99,15 @@ SectionEnd
 
 ; The uninstaller removes what the installer put there, and the folder if it is then
 ; empty. The player's scores and settings go only when they say so; a silent
-; uninstall keeps them.
+; uninstall keeps them. That is settled first, before anything is removed.
 Section "Uninstall"
+  MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON1 "$(KeepSettings)" /SD IDYES IDYES keep
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  keep:
   SetShellVarContext all
   Delete "$SMPROGRAMS\Dramlet.lnk"
   !include "${FILES}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON1 "$(KeepSettings)" /SD IDYES IDYES keep
-  DeleteRegKey HKCU "${SETTINGS_KEY}"
-  keep:
 SectionEnd
