@@ -102,10 +102,10 @@ check_e2e() {
     "$root/cmake/windows/wine-run" "$qt"
 }
 
-# The value of a registry entry, as "reg query KEY /v NAME" prints it (type, then data).
+# The data of a registry entry, as "reg query KEY /v NAME" prints it.
 reg_value() {
   "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    awk -v name="$2" '$1 == name { $1 = ""; sub(/^ +/, ""); print }'
+    awk -F '    ' -v name="$2" '$2 == name { print $4 }'
 }
 
 # Says which of the lines on standard input (extended regular expressions,

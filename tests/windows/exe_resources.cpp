@@ -1,7 +1,7 @@
 // Prints what Windows itself reads from an executable's resources, one
 // "key: value" line each, in UTF-8, for packaging/windows/wine-checks.sh:
 //   version: A.B.C.D             the fixed file version
-//   LANG NAME: VALUE             each version string of each translation (LANG as 0409)
+//   LANG NAME: VALUE             each version string of each language (LANG as 0409)
 //   icons: N                     the icon groups, counted as the shell counts them
 //   icon sizes: 16 32 ...        the images of the first icon group
 //   dpiAware: / dpiAwareness:    the manifest's settings, as its activation context has them
@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,35 +34,54 @@ std::wstring Hex4(unsigned value) {
     return buffer;
 }
 
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR languages) {
+    reinterpret_cast<std::vector<WORD>*>(languages)->push_back(language);
+    return TRUE;
+}
+
+// An executable may hold one version resource for each language (an NSIS
+// installer does), each with the string blocks it has: all of them are read.
 void PutVersion(const wchar_t* file) {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
-    if (size == 0) return;
-    std::vector<unsigned char> data(size);
-    if (!GetFileVersionInfoW(file, 0, size, data.data())) return;
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
-        Put(L"version: " + std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
-            std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." + std::to_wstring(HIWORD(fixed->dwFileVersionLS)) +
-            L"." + std::to_wstring(LOWORD(fixed->dwFileVersionLS)));
-    }
-    struct Translation { WORD Language, CodePage; };
-    Translation* translations = nullptr;
-    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length))
-        return;
+    const HMODULE module = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return;
+    std::vector<WORD> languages;
+    EnumResourceLanguagesW(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), AddLanguage,
+                           reinterpret_cast<LONG_PTR>(&languages));
     const wchar_t* names[] = {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright",
                               L"OriginalFilename", L"ProductName", L"ProductVersion"};
-    for (UINT i = 0; i < length / sizeof(Translation); ++i) {
-        const std::wstring block = Hex4(translations[i].Language) + Hex4(translations[i].CodePage);
-        for (const wchar_t* name : names) {
-            wchar_t* value = nullptr;
-            UINT chars = 0;
-            const std::wstring path = L"\\StringFileInfo\\" + block + L"\\" + name;
-            if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &chars) && chars > 0)
-                Put(Hex4(translations[i].Language) + L" " + name + L": " + value);
+    bool fixedShown = false;
+    for (WORD language : languages) {
+        const HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), language);
+        const void* bits = found ? LockResource(LoadResource(module, found)) : nullptr;
+        if (!bits) continue;
+        // VerQueryValue wants a copy it may write to, with room for its own use.
+        std::vector<unsigned char> data(SizeofResource(module, found) * 2 + 64);
+        std::memcpy(data.data(), bits, SizeofResource(module, found));
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        if (!fixedShown && VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+            Put(L"version: " + std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
+                std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
+                std::to_wstring(HIWORD(fixed->dwFileVersionLS)) + L"." + std::to_wstring(LOWORD(fixed->dwFileVersionLS)));
+            fixedShown = true;
+        }
+        struct Translation { WORD Language, CodePage; };
+        Translation* translations = nullptr;
+        if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
+                            &length))
+            continue;
+        for (UINT i = 0; i < length / sizeof(Translation); ++i) {
+            const std::wstring block = Hex4(translations[i].Language) + Hex4(translations[i].CodePage);
+            for (const wchar_t* name : names) {
+                wchar_t* value = nullptr;
+                UINT chars = 0;
+                const std::wstring path = L"\\StringFileInfo\\" + block + L"\\" + name;
+                if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &chars) && chars > 0)
+                    Put(Hex4(translations[i].Language) + L" " + name + L": " + value);
+            }
         }
     }
+    FreeLibrary(module);
 }
 
 // An icon group as it is stored: a header, then one entry for each image.
