@@ -11,6 +11,8 @@ so a rerun shows up in git only when the drawing changes.
   resources/glyphs/*.png          32 x 16 button glyphs: normal look left, greyed look right,
                                   olive (128, 128, 0) stands for transparent
   resources/icons/dramlet.svg     the program icon, and PNG renders of the same geometry
+  resources/icons/dramlet.ico     the same renders as the Windows executable's icon: 16 to 128
+                                  as 32-bit bitmaps with alpha, 256 as PNG
 """
 
 import math
@@ -26,7 +28,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources
 
 # ---------------------------------------------------------------- PNG writing
 
-def write_png(path, width, height, pixels, alpha):
+def png_bytes(width, height, pixels, alpha):
     """pixels: list of rows, each a list of (r, g, b) or (r, g, b, a) tuples."""
     raw = bytearray()
     for row in pixels:
@@ -43,8 +45,47 @@ def write_png(path, width, height, pixels, alpha):
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
+    return png
+
+
+def write_png(path, width, height, pixels, alpha):
+    png = png_bytes(width, height, pixels, alpha)
     with open(path, "wb") as f:
         f.write(png)
+
+
+# ---------------------------------------------------------------- ICO writing
+
+def ico_bitmap(size, pixels):
+    """One icon image as Windows keeps it: a BITMAPINFOHEADER of twice the height,
+    the colours bottom-up as BGRA, then the 1-bit mask (set where transparent)."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colours = bytearray()
+    for row in reversed(pixels):
+        for r, g, b, a in row:
+            colours.extend((b, g, r, a))
+    stride = (size + 31) // 32 * 4
+    mask = bytearray()
+    for row in reversed(pixels):
+        bits = bytearray(stride)
+        for x, p in enumerate(row):
+            if p[3] == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask.extend(bits)
+    return header + bytes(colours) + bytes(mask)
+
+
+def write_ico(path, images):
+    """images: (size, pixels) pairs; the 256 one is kept as PNG, as Windows reads it."""
+    blobs = [png_bytes(size, size, px, True) if size >= 256 else ico_bitmap(size, px)
+             for size, px in images]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for (size, _), blob in zip(images, blobs):
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(blobs))
 
 
 # ---------------------------------------------------------------- the move sound
@@ -397,9 +438,10 @@ def main():
 
     shapes = icon_shapes()
     write_svg(os.path.join(ROOT, "icons", "dramlet.svg"), shapes)
-    for size in (16, 32, 48, 64, 128, 256):
-        write_png(os.path.join(ROOT, "icons", "dramlet-%d.png" % size), size, size,
-                  render_icon(shapes, size), alpha=True)
+    renders = [(size, render_icon(shapes, size)) for size in (16, 32, 48, 64, 128, 256)]
+    for size, pixels in renders:
+        write_png(os.path.join(ROOT, "icons", "dramlet-%d.png" % size), size, size, pixels, alpha=True)
+    write_ico(os.path.join(ROOT, "icons", "dramlet.ico"), renders)
 
 
 if __name__ == "__main__":

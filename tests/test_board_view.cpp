@@ -33,17 +33,17 @@ QImage BoardShot(TDramlet& w) {
 // some colour differs by more than a quarter of its range.
 double FarApart(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return 1;
-    int far = 0;
+    int differing = 0;
     for (int y = 0; y < a.height(); ++y) {
         const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             const int d = std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
                                     std::abs(qBlue(p[x]) - qBlue(q[x]))});
-            if (d > 64) ++far;
+            if (d > 64) ++differing;
         }
     }
-    return double(far) / (a.width() * a.height());
+    return double(differing) / (a.width() * a.height());
 }
 
 void SendMouse(QWidget* shape, QEvent::Type type, QPoint local) {

@@ -6,9 +6,12 @@
 #   tests      the test programs under ctest (through cmake/windows/wine-run),
 #              its report in BUILD_WIN/wine-tests.xml
 #   e2e        a game between the Windows and the Linux match drivers
-#   installer  installs dramlet-setup.exe silently, starts the installed
-#              program on a private X display and keeps a screenshot of it,
-#              then uninstalls it silently; checks what each step left behind
+#   installer  installs dramlet-setup.exe silently (in German, the language a
+#              first install is taken to have chosen), checks the installed
+#              program's resources and the Uninstall entry, starts the program on
+#              a private X display and keeps a screenshot of it, then uninstalls
+#              it silently; checks what each step left behind, and that the
+#              player's scores and settings stay
 # Usage: wine-checks.sh BUILD_WIN QT LINUX_MATCH_DRIVER CHECK...
 # Exits non-zero when any check fails; says which.
 set -uo pipefail
@@ -99,12 +102,74 @@ check_e2e() {
     "$root/cmake/windows/wine-run" "$qt"
 }
 
+# The data of a registry entry, as "reg query KEY /v NAME" prints it.
+reg_value() {
+  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    awk -F '    ' -v name="$2" '$2 == name { print $4 }'
+}
+
+# Says which of the lines on standard input (extended regular expressions,
+# each of which must match a whole line) are missing from TEXT; fails if any is.
+expect_lines() {
+  local what=$1 text=$2 line ok=0
+  while IFS= read -r line; do
+    [ -z "$line" ] && continue
+    grep -Eqx -- "$line" <<<"$text" || { echo "$what: no line $line"; ok=1; }
+  done
+  [ $ok -eq 0 ] || { echo "$what: it has:"; sed 's/^/  /' <<<"$text"; }
+  return $ok
+}
+
+# What Windows reads from the installed dramlet.exe, and from the installer's
+# own version information, one line for each language it has.
+check_resources() {
+  local exe=$1 out version copyright ok=0
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  copyright=$(grep -m1 '^Copyright ' "$root/LICENSE")
+  local major=${version%%.*} rest=${version#*.} minor patch
+  minor=${rest%%.*} patch=${rest#"$minor"}
+  patch=${patch#.}
+  local dotted=$major\.$minor\.${patch:-0}\.0 v=${version//./\\.}
+  out=$("$wine" "$build/exe_resources.exe" "$exe" | tr -d '\r') || { echo "resources: none read from $exe"; return 1; }
+  expect_lines "dramlet.exe's resources" "$out" <<EOF2 || ok=1
+version: $dotted
+0409 ProductName: Dramlet
+0407 ProductName: Dramlet
+040C ProductName: Dramlet
+0409 FileVersion: $v
+0409 ProductVersion: $v
+0409 LegalCopyright: ${copyright//[()]/.}
+0409 CompanyName: The Dramlet team
+0409 FileDescription: Dramlet, checkers over the network
+0407 FileDescription: Dramlet, Dame über das Netzwerk
+040C FileDescription: Dramlet, jeu de dames en réseau
+icons: [1-9][0-9]*
+icon sizes: 16 32 48 64 128 256
+dpiAware: true
+dpiAwareness: PerMonitorV2, System
+supportedOS: \{8E0F7A12-BFB3-4FE8-B9A5-48FD50A15A9A\}
+assembly: Microsoft\.Windows\.Common-Controls,.*version="6\..*"
+EOF2
+  out=$("$wine" "$build/exe_resources.exe" "Z:${build//\//\\}\\dramlet-setup.exe" | tr -d '\r') ||
+    { echo "resources: none read from the installer"; return 1; }
+  expect_lines "the installer's languages" "$out" <<EOF2 || ok=1
+0409 FileDescription: Dramlet installer
+0407 FileDescription: Dramlet-Installationsprogramm
+040C FileDescription: Programme d'installation de Dramlet
+EOF2
+  [ $ok -eq 0 ] && echo "resources: version in three languages, icon, manifest read back as Windows reads them"
+  return $ok
+}
+
 check_installer() {
   local setup=$build/dramlet-setup.exe dir='C:\Program Files\Dramlet'
   local unix=$WINEPREFIX/drive_c/Program\ Files/Dramlet
   local menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Dramlet.lnk
   local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Dramlet'
   local shot=$build/dramlet-installed.png ok=0
+  # An installer finds the language of an earlier one kept with the Uninstall
+  # entry; German here, so that a missing German shows as an English install.
+  "$wine" reg add "$key" /v "Installer Language" /d 1031 /f >/dev/null 2>&1
   timeout 180 "$wine" "$setup" /S || { echo "installer: exit $?"; return 1; }
   [ -f "$unix/dramlet.exe" ] || { echo "installer: no dramlet.exe in $dir"; ok=1; }
   [ -f "$unix/platforms/qwindows.dll" ] || { echo "installer: no windows platform plugin"; ok=1; }
@@ -113,6 +178,25 @@ check_installer() {
     { echo "installer: no entry under Uninstall"; ok=1; }
   echo "installed: $(find "$unix" -type f | wc -l) files, $(du -sh "$unix" | cut -f1)"
   [ $ok -eq 0 ] || return 1
+  check_resources "$dir\dramlet.exe" || ok=1
+  # The Uninstall entry: the size of what was installed, in KB (within a tenth
+  # of the files' own sizes), and the installed program as its icon.
+  local size kb icon
+  size=$(reg_value "$key" EstimatedSize)
+  kb=$(find "$unix" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }')
+  if [[ $size != 0x* ]] || [ $((size)) -le 0 ] || [ $((size * 10)) -lt $((kb * 9)) ] || [ $((size * 10)) -gt $((kb * 11)) ]; then
+    echo "installer: EstimatedSize is '${size:-missing}', the files make $kb KB"; ok=1
+  fi
+  icon=$(reg_value "$key" DisplayIcon)
+  [ "${icon%,0}" = "$dir\dramlet.exe" ] || { echo "installer: DisplayIcon is '${icon:-missing}', not $dir\dramlet.exe"; ok=1; }
+  # Spoken in German: its language kept, the Start menu entry's comment in it.
+  [ "$(reg_value "$key" "Installer Language")" = 1031 ] ||
+    { echo "installer: the language kept is '$(reg_value "$key" "Installer Language")', not German (1031)"; ok=1; }
+  python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' \
+    "$menu" "Mit einem Freund über das Netzwerk Dame spielen und chatten" ||
+    { echo "installer: the Start menu entry's comment is not the German one"; ok=1; }
+  [ $ok -eq 0 ] || return 1
+  echo "installed: EstimatedSize $((size)) KB, DisplayIcon $icon, in German"
 
   # The installed program, started from where the installer put it, on the
   # windows platform: its window must appear.
@@ -130,13 +214,19 @@ check_installer() {
   [ $shown -eq 0 ] || { echo "installed program: no window named Dramlet within a minute"; return 1; }
   echo "installed program: window shown, screenshot $shot"
 
+  # The player's scores, as the program keeps them: a silent uninstall keeps
+  # them. (It settles that before it removes any file.)
+  local settings='HKCU\Checkers.ini\Scores'
+  "$wine" reg add "$settings" /v Wins /t REG_DWORD /d 7 /f >/dev/null 2>&1
   # The uninstaller copies itself away and returns at once: its copy goes on.
   timeout 120 "$wine" "$unix/uninstall.exe" /S
   for _ in $(seq 240); do [ -e "$unix" ] || break; sleep 0.5; done
   [ -e "$unix" ] && { echo "uninstaller: left $(find "$unix" | head -5)"; ok=1; }
   [ -e "$menu" ] && { echo "uninstaller: left the Start menu entry"; ok=1; }
   "$wine" reg query "$key" >/dev/null 2>&1 && { echo "uninstaller: left the Uninstall entry"; ok=1; }
-  [ $ok -eq 0 ] && echo "uninstalled: folder, Start menu entry and Uninstall entry gone"
+  [ "$(reg_value "$settings" Wins)" = 0x7 ] ||
+    { echo "uninstaller: the scores under HKEY_CURRENT_USER\Checkers.ini are gone"; ok=1; }
+  [ $ok -eq 0 ] && echo "uninstalled: folder, Start menu entry and Uninstall entry gone, scores and settings kept"
   return $ok
 }
 
