@@ -10,23 +10,14 @@
 TMatch::TMatch(TMatchView& View, QObject* Parent, TTimerSource& Timers)
     : QObject(Parent), FView(View), FStatus(View), FConnection(new TConnection(FStatus, this)),
       FPresence(new TPresence(View, this)), FStore(std::make_unique<TSettingsStore>()),
-      FScores(*FStore), FChat(View), FRejoin(FStatus, View, *FConnection, Timers) {
+      FScores(*FStore), FChat(View), FDramlet(*this, View, FStatus, FChat, *FConnection, Timers) {
     FConnection->OnOpened = [this] {
         ShowConnected();
         // A starting copy that waits for its opponent says nothing until the
         // connector shows it is a Dramlet: a classic one is turned away unseen.
-        if (!(IsHost() && FRejoin.Answering())) SendScores();
+        if (!(IsHost() && FDramlet.Rejoin().Answering())) SendScores();
     };
-    FRejoin.OnChanged = [this] {
-        ShowState();
-        UpdateAnnouncement();
-    };
-    FRejoin.OnNoAnswer = [this] { NotTheGame(tr("it did not say which game it brings")); };
-    TRejoin::TSettings rejoin;
-    bool ok = false;
-    const int grace = FStore->ReadText(QStringLiteral("Network"), QStringLiteral("ResumeWaitSeconds")).toInt(&ok);
-    if (ok && grace > 0) rejoin.GraceMs = std::min(grace, 86400) * 1000;
-    FRejoin.SetSettings(rejoin);
+    FDramlet.ReadSettings(*FStore);
     FConnection->OnReceived = [this](const QByteArray& Text) { ReceiveText(Text); };
     FConnection->OnEnded = [this] { ConnectionEnded(); };
     FConnection->OnChanged = [this] { ShowState(); };
@@ -67,7 +58,7 @@ void TMatch::ActivateWithAddress(const QString& Address) {
 
 void TMatch::Close() {
     if (IsClosed()) return;
-    KeepUnfinished();
+    FDramlet.KeepUnfinished();
     FConnection->Close();
     UpdateAnnouncement(); // withdrawn: this copy is going
     SaveScores();
@@ -85,7 +76,7 @@ TControlsState TMatch::Controls() const {
     TControlsState state;
     // The player may always stop waiting for an opponent who lost the link:
     // the starting copy by Restart, the joining one by Start or Join.
-    if (FRejoin.Waiting() && !OpponentOnLine())
+    if (FDramlet.Rejoin().Waiting() && !OpponentOnLine())
         return IsHost() ? TControlsState{.Start = true, .Join = false, .Restarts = true}
                         : TControlsState{};
     if (IsHost())
@@ -95,33 +86,31 @@ TControlsState TMatch::Controls() const {
         state = {false, false, OpponentOnLine()};
     if (!OpponentOnLine()) return state;
     // A connection that may bring a waiting game back plays nothing until it has.
-    if (FRejoin.Answering()) return {.Start = false, .Join = false, .Restarts = state.Restarts};
-    state.PeerClassic = !FChannel.Speaks();
-    state.Resign = FChannel.Offers(QStringLiteral("resign")) && !FGame.Decided();
-    state.Draw = FChannel.MayAsk(TRequest::Draw) && !FGame.Decided();
-    state.Rematch = FChannel.MayAsk(TRequest::Rematch);
-    state.Takeback = FChannel.MayAsk(TRequest::Takeback) && FGame.MayTakeBack(LocalSide());
+    if (FDramlet.Rejoin().Answering())
+        return {.Start = false, .Join = false, .Restarts = state.Restarts};
+    FDramlet.AddControls(state);
     return state;
 }
 
 TTurnShown TMatch::Turn() const {
     // Nobody is to move in a decided game.
-    if (!OpponentOnLine() || IsClosed() || FGame.Decided() || FRejoin.Answering())
+    if (!OpponentOnLine() || IsClosed() || FGame.Decided() || FDramlet.Rejoin().Answering())
         return TTurnShown::None;
     return LocalToMove() ? TTurnShown::Own : TTurnShown::Opponent;
 }
 
 void TMatch::ShowState() {
-    KeepUnfinished();
+    FDramlet.KeepUnfinished();
     FView.ShowGame(FGame);
     FView.ShowTurn(Turn());
     FView.ShowControls(Controls());
 }
 
 void TMatch::Start() {
-    if (FRejoin.Waiting() && !OpponentOnLine()) {
+    if (FDramlet.Rejoin().Waiting() && !OpponentOnLine()) {
         FConnection->CancelJoin();
-        GiveUpWaiting(tr("The game with %1 was ended; it is not counted.").arg(FRejoin.Who()));
+        FDramlet.GiveUpWaiting(
+            tr("The game with %1 was ended; it is not counted.").arg(FDramlet.Rejoin().Who()));
         if (IsHost()) return;
     }
     if (IsHost()) {
@@ -140,14 +129,11 @@ void TMatch::Restart() {
     if (IsClosed()) return;
     if (IsHost()) Send(RestartMessage);
     ApplyRestart();
-    NameTheGame();
+    FDramlet.NameTheGame();
 }
 
 void TMatch::ApplyRestart() {
-    // A new game with the same opponent replaces the one kept with it.
-    if (FStore && OpponentOnLine() && !FChannel.OpponentName().isEmpty())
-        FUnfinished.Forget(*FStore, FChannel.OpponentName());
-    FRejoin.SetGameId({});
+    FDramlet.NewGame();
     LapseRequests(true);
     FGame.Restart();
     ShowState();
@@ -159,9 +145,10 @@ void TMatch::Join() {
     // Cancel, or no address, leaves everything as it was; the window may
     // also have gone while the dialog was open.
     if (!FView.AskJoinAddress(address) || address.trimmed().isEmpty() || IsClosed()) return;
-    if (FRejoin.Waiting() && !OpponentOnLine()) {
+    if (FDramlet.Rejoin().Waiting() && !OpponentOnLine()) {
         FConnection->CancelJoin();
-        GiveUpWaiting(tr("The game with %1 was ended; it is not counted.").arg(FRejoin.Who()));
+        FDramlet.GiveUpWaiting(
+            tr("The game with %1 was ended; it is not counted.").arg(FDramlet.Rejoin().Who()));
     }
     FStatus.ShowStatus(tr("Looking for game."));
     FConnection->Join(address.trimmed());
@@ -213,39 +200,24 @@ void TMatch::ShowOwnAddress() {
 void TMatch::UpdateAnnouncement() {
     // A game that waits for its own opponent is not offered to others.
     const bool waiting = State() == TConnection::TState::Listening &&
-                         Socket()->ListenSocket() >= 0 && !FRejoin.Waiting();
+                         Socket()->ListenSocket() >= 0 && !FDramlet.Rejoin().Waiting();
     FPresence->Announce(waiting, PlayerName(), waiting ? quint16(Socket()->ListeningPort()) : 0);
 }
 
 // --- The connection ----------------------------------------------------------
 
 void TMatch::ConnectionEnded() {
-    // A game between two Dramlets that is not over waits for its opponent.
-    const bool resumable = FChannel.Offers(QStringLiteral("resume")) &&
-                           !FRejoin.GameId().isEmpty() && !FGame.Decided() &&
-                           !FRejoin.Answering() && !IsClosed();
-    const QString opponent = FChannel.OpponentName();
-    // Requests die with the connection, and the name with the opponent
-    // unless the game waits for that opponent.
-    FChannel.Reset();
-    if (resumable)
-        FRejoin.Lost(opponent);
-    else
-        FRejoin.Failed();
-    FView.ShowOpponentName(FRejoin.Waiting() ? TChat::NameShown(FRejoin.Opponent()) : QString());
-    ShowRequestState();
+    if (!IsClosed()) FDramlet.Ended();
     ShowState();
     UpdateAnnouncement();
 }
 
 void TMatch::ShowConnected() {
-    FChannel.Reset();
+    FDramlet.Opened();
     FView.ShowOpponentName(QString());
     UpdateAnnouncement();
     FSplitter.Reset();
-    // A waiting game stays as it is until the peer shows whether it brings it back.
-    FRejoin.Connected();
-    if (!FRejoin.Waiting()) {
+    if (!FDramlet.Rejoin().Waiting()) {
         // Every opponent begins at the opening position, as the joining copy
         // does: a game left unfinished by an earlier opponent counts for nobody.
         ApplyRestart();
@@ -264,7 +236,7 @@ void TMatch::PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgo
     if (IsClosed()) return;
     const bool linked = bool(Outgoing);
     FConnection->OpenOffline(Host, std::move(Outgoing));
-    FChannel.Reset();
+    FDramlet.Reset();
     FView.ShowOpponentName(QString());
     FSplitter.Reset();
     ApplyRestart();
@@ -290,7 +262,7 @@ void TMatch::SendScores() {
 bool TMatch::CanPickUp(int Row, int Col) const {
     // With no opponent on the line a move would go nowhere: nothing is picked up.
     if (IsClosed() || !OpponentOnLine() || FGame.Decided() || !LocalToMove() ||
-        FRejoin.Answering())
+        FDramlet.Rejoin().Answering())
         return false;
     if (FGame.At(Row, Col).Side != LocalSide()) return false;
     return !FGame.InJumpSequence() || (Row == FGame.ChainRow() && Col == FGame.ChainCol());
@@ -311,7 +283,7 @@ bool TMatch::TryMove(int FromRow, int FromCol, int ToRow, int ToCol) {
 void TMatch::StepPlayed(bool MoreJumps) {
     // The mover keeps the turn for the next jump: only the game has changed.
     if (MoreJumps) {
-        KeepUnfinished();
+        FDramlet.KeepUnfinished();
         FView.ShowGame(FGame);
     }
     else if (FGame.Decided())
@@ -328,7 +300,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {
         // Until a connection has shown whether it brings the waiting game
         // back, a Dramlet's game messages are for some other game.
-        if (FRejoin.Answering() && FChannel.Speaks() &&
+        if (FDramlet.HoldsGameMessages() &&
             (message.Kind == TMessageKind::Move || message.Kind == TMessageKind::Pass ||
              message.Kind == TMessageKind::Restart))
             continue;
@@ -355,8 +327,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             break;
         case TMessageKind::Leave:
             FStatus.ShowStatus(tr("Opponent has left the game."));
-            // Left on purpose: the game does not wait for that opponent.
-            FRejoin.SetGameId({});
+            FDramlet.Left();
             FConnection->LeaveArrived();
             break;
         case TMessageKind::Control:
@@ -369,10 +340,10 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             FChat.MoreOfTheLine(message.Chat, OpponentPrefix());
             break;
         case TMessageKind::Hello:
-            HelloArrived();
+            FDramlet.HelloArrived();
             break;
         case TMessageKind::Extension:
-            ApplyExtension(message);
+            FDramlet.Receive(message);
             break;
         case TMessageKind::Malformed:
             // Checked whole before anything was applied: the game is as it
@@ -381,9 +352,7 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             break;
         }
     }
-    // Scores without a hello: a classic copy, which cannot bring a game back.
-    if (scores && FRejoin.Answering() && !FChannel.Speaks())
-        NotTheGame(tr("its copy cannot resume games"));
+    if (scores) FDramlet.ScoresArrived();
 }
 
 void TMatch::ApplyPass() {
@@ -418,13 +387,13 @@ void TMatch::SendChatLine(const QString& Line) {
     // refused while much waits for a peer that reads slowly (game messages
     // never are): the player sees which line did not go.
     const QByteArray bytes =
-        TChat::Message(Line, OpponentOnLine() && FChannel.Offers(QStringLiteral("chat")));
+        TChat::Message(Line, OpponentOnLine() && FDramlet.Offers("chat"));
     if (bytes.isEmpty()) return;
     FChat.OwnLine(Line, FConnection->SendIfRoom(bytes));
 }
 
 QString TMatch::OpponentPrefix() const {
-    return TChat::OpponentPrefix(FChannel.OpponentName());
+    return TChat::OpponentPrefix(FDramlet.Peer().OpponentName());
 }
 
 // --- The extension channel ----------------------------------------------------------
@@ -439,72 +408,13 @@ void TMatch::SetPlayerName(const QString& Name) {
         FStore->WriteText(QStringLiteral("Player"), QStringLiteral("Name"), FPlayerName);
         FStore->Flush();
     }
-    if (OpponentOnLine() && FChannel.Offers(QStringLiteral("name")))
-        SendExtension(TExtension::Name, PlayerName().toUtf8());
+    FDramlet.NameChanged();
     UpdateAnnouncement(); // a waiting game is listed under the new name
 }
 
-void TMatch::SendExtension(TExtension Kind, const QByteArray& Data) {
-    // Nothing beyond the hello goes to a peer that has not said it reads it.
-    if (FChannel.Speaks()) Send(MakeExtensionMessage(Kind, Data));
-}
-
-void TMatch::HelloArrived() {
-    if (!FChannel.HelloArrived()) return;
-    // A waiting starting copy has said nothing yet: a Dramlet hears its scores now.
-    if (IsHost() && FRejoin.Answering()) SendScores();
-    SendExtension(TExtension::Features, TPeerChannel::OwnFeatures());
-    SendExtension(TExtension::Name, PlayerName().toUtf8());
-    ShowState();
-}
-
 void TMatch::LapseRequests(bool NewGame) {
-    FChannel.Lapse(NewGame);
+    FDramlet.Lapse(NewGame);
     NewGame ? FStatus.NewGame() : FStatus.Moved();
-    ShowRequestState();
-}
-
-void TMatch::ShowRequestState() {
-    bool answerable = false;
-    if (FRejoin.Asking())
-        FView.ShowRequest(tr("Go on with the unfinished game with %1?").arg(FRejoin.Who()), true);
-    else
-        FView.ShowRequest(FChannel.RequestText(answerable), answerable);
-}
-
-TGameFacts TMatch::Facts() const {
-    return {FGame.Decided(), FGame.TurnCount(), FGame.MayTakeBack(uint8_t(1 - LocalSide()))};
-}
-
-void TMatch::Resign() {
-    if (!Controls().Resign) return;
-    SendExtension(TExtension::Resign);
-    FStatus.ShowUntil(tr("You resigned."), TStatusLine::TLapse::NewGame);
-    CountLoss();
-}
-
-void TMatch::MakeRequest(TRequest Kind) {
-    const TControlsState c = Controls();
-    if (!(Kind == TRequest::Draw ? c.Draw : Kind == TRequest::Rematch ? c.Rematch : c.Takeback))
-        return;
-    Send(FChannel.Ask(Kind, FGame.TurnCount()));
-    FChat.GameLine(TPeerChannel::AskedByYou(Kind));
-    ShowRequestState();
-    ShowState();
-}
-
-void TMatch::AnswerRequest(bool Accept) {
-    if (FRejoin.Asking() && OpponentOnLine()) {
-        SendExtension(TExtension::ResumeAnswer, Accept ? "yes" : "no");
-        return ApplyRejoin(FRejoin.PlayerAnswered(Accept, FGame, LocalSide()));
-    }
-    QByteArray answer;
-    TChannelOutcome outcome;
-    if (IsClosed() || !OpponentOnLine() || !FChannel.Answer(Accept, answer, outcome)) return;
-    Send(answer);
-    Apply(outcome);
-    ShowRequestState();
-    ShowState();
 }
 
 void TMatch::DecideDraw() {
@@ -523,144 +433,7 @@ void TMatch::UndoLastTurn() {
     ShowState();
 }
 
-void TMatch::ApplyExtension(const TPeerMessage& Message) {
-    if (!OpponentOnLine()) return;
-    const TExtension kind = TExtension(Message.Extension);
-    if (kind == TExtension::Resume && FChannel.Speaks())
-        return ApplyRejoin(FRejoin.Judge(Message.Data, FGame, LocalSide(), IsHost()));
-    if (kind == TExtension::GameId && FChannel.Speaks() && !IsHost() && IsGameId(Message.Data))
-        return FRejoin.SetGameId(Message.Data);
-    Apply(FChannel.Receive(Message, Facts()));
-    if (kind == TExtension::ResumeAnswer && FChannel.Speaks())
-        return ApplyRejoin(FRejoin.PeerAnswered(Message.Data, FGame, LocalSide()));
-    if (kind == TExtension::Features) {
-        if (FRejoin.Answering() && !FChannel.Offers(QStringLiteral("resume")))
-            NotTheGame(tr("its copy cannot resume games"));
-        else if (!FChannel.Offers(QStringLiteral("name")))
-            MetAgain();
-    }
-    ShowRequestState();
+void TMatch::GoOnWith(const TGame& Game) {
+    FGame = Game;
     ShowState();
-}
-
-void TMatch::Apply(const TChannelOutcome& Outcome) {
-    using TWhat = TChannelOutcome::TWhat;
-    if (!Outcome.Reply.isEmpty()) Send(Outcome.Reply);
-    switch (Outcome.What) {
-    case TWhat::Nothing:
-        break;
-    case TWhat::Name:
-        FView.ShowOpponentName(TChat::NameShown(Outcome.Text));
-        MetAgain();
-        break;
-    case TWhat::Chat:
-        FChat.OpponentText(Outcome.Text, OpponentPrefix());
-        FView.DrawAttention();
-        break;
-    case TWhat::Resigned:
-        FStatus.ShowUntil(tr("Opponent resigned."), TStatusLine::TLapse::NewGame);
-        CountWin();
-        break;
-    case TWhat::DrawAgreed:
-        DecideDraw();
-        break;
-    case TWhat::NewGame:
-        // The starting copy begins every game; the joining one waits for it.
-        if (IsHost()) Restart();
-        FStatus.ShowUntil(tr("New game."), TStatusLine::TLapse::NextMove);
-        FChat.GameLine(tr("New game."));
-        break;
-    case TWhat::TakeBack:
-        UndoLastTurn();
-        break;
-    case TWhat::Asked:
-        FChat.GameLine(Outcome.Text);
-        FView.DrawAttention();
-        break;
-    case TWhat::Declined:
-        FStatus.ShowUntil(Outcome.Text, TStatusLine::TLapse::NextMove);
-        FChat.GameLine(Outcome.Text);
-        break;
-    }
-}
-
-// --- A game that lost its link -------------------------------------------------------
-
-void TMatch::MetAgain() {
-    if (!FChannel.Offers(QStringLiteral("resume"))) return;
-    // A game an earlier run kept with this opponent, in the same seats, is offered.
-    QByteArray id;
-    TGame kept;
-    if (FRejoin.MayOffer() && FStore &&
-        FUnfinished.Find(*FStore, FChannel.OpponentName(), IsHost(), id, kept)) {
-        FGame = kept;
-        FRejoin.Offer(FChannel.OpponentName(), id);
-        ShowRequestState();
-        ShowState();
-        FView.DrawAttention();
-    }
-    if (const QByteArray state = FRejoin.StateToSend(FGame); !state.isEmpty())
-        SendExtension(TExtension::Resume, state);
-}
-
-void TMatch::KeepUnfinished() {
-    // While a connection shows what it brings, the game kept stays as it was.
-    // A game the opponent left stays kept: either may come back to it later.
-    if (!FStore || FRejoin.Answering()) return;
-    if (FGame.Decided())
-        FUnfinished.ForgetKept(*FStore, FRejoin.GameId());
-    else if (Resumable() || FRejoin.Waiting())
-        FUnfinished.Keep(*FStore, FRejoin.Waiting() ? FRejoin.Opponent() : FChannel.OpponentName(),
-                         IsHost(), FRejoin.GameId(), FGame);
-}
-
-void TMatch::ApplyRejoin(const TRejoin::TAnswer& Answer) {
-    using TWhat = TRejoin::TAnswer::TWhat;
-    ShowRequestState();
-    switch (Answer.What) {
-    case TWhat::Nothing:
-        break;
-    case TWhat::NameTheGame:
-        NameTheGame();
-        break;
-    case TWhat::NewGame:
-        if (FRejoin.Waiting())
-            GiveUpWaiting(Answer.Why);
-        else
-            Restart();
-        break;
-    case TWhat::GoesOn:
-        ShowState();
-        break;
-    case TWhat::NotTheGame:
-        NotTheGame(Answer.Why);
-        break;
-    }
-}
-
-void TMatch::NotTheGame(const QString& Why) {
-    if (!FRejoin.Answering()) return;
-    if (!IsHost() || FRejoin.FromStore()) return GiveUpWaiting(FRejoin.CannotGoOn(Why));
-    // The seat stays the opponent's: the connector is turned away.
-    FRejoin.TurnAway(FChannel.OpponentName(), Why);
-    FChannel.Reset();
-    FView.ShowOpponentName(QString());
-}
-
-void TMatch::GiveUpWaiting(const QString& Why) {
-    if (FStore) FUnfinished.Forget(*FStore, FRejoin.Opponent());
-    FRejoin.Stop();
-    if (!OpponentOnLine()) FView.ShowOpponentName(QString());
-    if (IsHost() && OpponentOnLine())
-        Restart();
-    else
-        ApplyRestart();
-    FStatus.ShowStatus(Why);
-    UpdateAnnouncement();
-}
-
-void TMatch::NameTheGame() {
-    if (!IsHost() || !OpponentOnLine() || !FChannel.Offers(QStringLiteral("resume"))) return;
-    FRejoin.SetGameId(NewGameId());
-    SendExtension(TExtension::GameId, FRejoin.GameId());
 }

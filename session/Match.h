@@ -3,13 +3,11 @@
 #include "game/Game.h"
 #include "net/LocalAddress.h"
 #include "protocol/Messages.h"
-#include "session/MatchView.h"
-#include "session/PeerChannel.h"
 #include "session/Chat.h"
 #include "session/Connection.h"
+#include "session/DramletChannel.h"
+#include "session/MatchView.h"
 #include "session/Presence.h"
-#include "session/Rejoin.h"
-#include "session/UnfinishedGames.h"
 #include "session/Scores.h"
 #include "session/SettingsStore.h"
 #include "session/StatusLine.h"
@@ -31,9 +29,11 @@ class TSockets;
 // the turn, the game's history, the result and the counts with their store,
 // the chat rules, this machine's own address, and when the router is asked to
 // forward the game port and when the game is announced on the local network.
+// What passes only between two Dramlets (names, requests, the resume) is the
+// part FDramlet's, which changes the game through this match's TMatchSide.
 // It owns the one game value and is its only writer; it tells View of every
 // change, handing it the game to read, and asks it only for the address to join.
-class TMatch : public QObject {
+class TMatch : public QObject, private TMatchSide {
     Q_OBJECT
 public:
     // Timers: where the waits for an opponent who lost the link come from.
@@ -69,7 +69,7 @@ public:
     void Join();
     void Pass();
     // Begins a new game on both copies (the starting copy) or on this one.
-    void Restart();
+    void Restart() override;
     // Sends a line the player typed to the opponent and shows it.
     void SendChatLine(const QString& Line);
 
@@ -77,7 +77,7 @@ public:
     // only when Controls() allows it, and does nothing otherwise; Accept and
     // Decline answer whatever the opponent has asked):
     // gives up the game in progress: a loss here, a win there.
-    void Resign();
+    void Resign() { FDramlet.Resign(); }
     void OfferDraw() { MakeRequest(TRequest::Draw); }
     // Asks for a new game; the starting copy begins it once both agree.
     void AskRematch() { MakeRequest(TRequest::Rematch); }
@@ -87,17 +87,17 @@ public:
     // Answers the opponent's request under way (the latest one asked).
     // Asks the peer when the controls allow it; a takeback names the game's
     // turn count.
-    void MakeRequest(TRequest Kind);
-    void AcceptRequest() { AnswerRequest(true); }
-    void DeclineRequest() { AnswerRequest(false); }
+    void MakeRequest(TRequest Kind) { FDramlet.MakeRequest(Kind); }
+    void AcceptRequest() { FDramlet.Answer(true); }
+    void DeclineRequest() { FDramlet.Answer(false); }
 
     // The player's name as sent to the opponent: the settings' [Player]
     // Name, else the account's full name or login name.
-    QString PlayerName() const;
+    QString PlayerName() const override;
     // Keeps the name in the settings file and tells the opponent.
     void SetPlayerName(const QString& Name);
     // The opponent's name, plain text; empty while none is known.
-    QString OpponentName() const { return FChannel.OpponentName(); }
+    QString OpponentName() const { return FDramlet.Peer().OpponentName(); }
 
     // Local play, in squares (any numbers: off the board is refused).
     // Whether the player may take up the piece on the square now: one of
@@ -143,21 +143,19 @@ public:
     // The one connection to the peer, made at activation; null before.
     TSockets* Socket() const { return FConnection->Socket(); }
     // This copy pressed Start: it listens, plays black, moves first.
-    bool IsHost() const { return FConnection->IsHost(); }
+    bool IsHost() const override { return FConnection->IsHost(); }
     // An opponent's connection is open: moves, passes and chat reach it.
-    bool OpponentOnLine() const { return FConnection->Open(); }
+    bool OpponentOnLine() const override { return FConnection->Open(); }
     // The game has been won, lost or drawn and not begun again: no piece
     // moves, Pass does nothing, nothing from the peer changes it and no
     // further result is counted.
     bool GameDecided() const { return FGame.Decided(); }
     // The game in progress would wait for its opponent should the link go:
     // between two Dramlets that both resume games, agreed and undecided.
-    bool Resumable() const {
-        return OpponentOnLine() && FChannel.Offers(QStringLiteral("resume")) &&
-               !FRejoin.GameId().isEmpty() && !FGame.Decided() && !FRejoin.Answering();
-    }
-    // A game between two Dramlets lost its link and waits for that opponent.
-    bool WaitingForOpponent() const { return FRejoin.Waiting(); }
+    bool Resumable() const { return FDramlet.Resumable(); }
+    // Test seam: a game between two Dramlets lost its link and waits for
+    // that opponent (the window reads it from the status and the controls).
+    bool WaitingForOpponent() const { return FDramlet.Rejoin().Waiting(); }
     int32_t Wins() const { return FScores.Wins(); }
     int32_t Losses() const { return FScores.Losses(); }
     // Test seam: sets both counts as shown, without saving them (a count the
@@ -170,16 +168,16 @@ public:
     QString LocalAddress() const { return FPresence->LocalAddress(); }
     TPortMapper* PortMapper() const { return FPresence->PortMapper(); }
     // The game: position, turn, record and result.
-    const TGame& Game() const { return FGame; }
-    TControlsState Controls() const;
+    const TGame& Game() const override { return FGame; }
+    TControlsState Controls() const override;
     TTurnShown Turn() const;
 
 private:
     void ActivateWithAddress(const QString& Address);
     // The game in progress ends in a win (a loss) for this player, counted
     // and saved; nothing happens once it is decided.
-    void CountWin() { DecideFor(LocalSide()); }
-    void CountLoss() { DecideFor(uint8_t(1 - LocalSide())); }
+    void CountWin() override { DecideFor(LocalSide()); }
+    void CountLoss() override { DecideFor(uint8_t(1 - LocalSide())); }
     // Tells the player, in the transcript, that the counts cannot be saved.
     void ShowScoresUnsaved();
     // Shows the address the opponent should type, every address with its use,
@@ -187,11 +185,11 @@ private:
     void ShowOwnAddress();
     // Announces this copy's game while it listens with no opponent (and the
     // settings allow it), and withdraws it otherwise.
-    void UpdateAnnouncement();
+    void UpdateAnnouncement() override;
     void ShowConnected();
-    void SendScores();
+    void SendScores() override;
     // Sends on the connection, when there is one.
-    void Send(const QByteArray& Bytes);
+    void Send(const QByteArray& Bytes) override;
     // The connection (or the attempt to join) is over, and said: what was
     // agreed with the opponent goes, and the controls follow.
     void ConnectionEnded();
@@ -201,7 +199,7 @@ private:
     bool ApplyMove(const TPeerMessage& Move);
     void ApplyPass();
     // The reset steps of a new game, on either copy.
-    void ApplyRestart();
+    void ApplyRestart() override;
     // The game has just been decided: the result is counted for both
     // players and saved. Called once for each game, where its end comes.
     void ResultReached();
@@ -210,41 +208,15 @@ private:
     // A step has been played by either side: the turn goes on for a further
     // jump, or it is over and the game may be decided.
     void StepPlayed(bool MoreJumps);
-    void ShowState();
+    void ShowState() override;
+    TSettingsStore* Store() override { return FStore.get(); }
+    void GoOnWith(const TGame& Game) override;
 
-    void ApplyExtension(const TPeerMessage& Message);
-    // The link went mid-game between two Dramlets: the game waits.
-    void WaitForOpponent();
-    // The peer is known by name: a game kept with it is offered, and this
-    // copy's resume state goes.
-    void MetAgain();
-    // Keeps the undecided game between two Dramlets in the settings, or
-    // forgets the one kept once it is decided or given up.
-    void KeepUnfinished();
-    // What the peer's state or an answer came to: the game goes on, the
-    // connector is turned away, or a new game begins.
-    void ApplyRejoin(const TRejoin::TAnswer& Answer);
-    // The waiting game is given up (the player's choice, or it cannot come
-    // back): Why is told, and a new game begins.
-    void GiveUpWaiting(const QString& Why);
-    // The connection that came while waiting does not bring the game back.
-    void NotTheGame(const QString& Why);
-    // The starting copy names the game just begun, for a peer that resumes.
-    void NameTheGame();
-    // Carries out what the channel said a message or an answer comes to.
-    void Apply(const TChannelOutcome& Outcome);
-    void HelloArrived();
-    void SendExtension(TExtension Kind, const QByteArray& Data = QByteArray());
-
-    void AnswerRequest(bool Accept);
     // The position changed or a new game began: requests under way lapse.
     void LapseRequests(bool NewGame);
-    void ShowRequestState();
     // Takes the last turn back on the board: pieces, captures, crowning, turn.
-    void UndoLastTurn();
-    // What the channel judges the peer's messages by.
-    TGameFacts Facts() const;
-    void DecideDraw();
+    void UndoLastTurn() override;
+    void DecideDraw() override;
     // The prefix of the opponent's chat lines: " <Name> ", or " <Opp> ".
     QString OpponentPrefix() const;
 
@@ -261,8 +233,6 @@ private:
     TChat FChat;
 
     TGame FGame;
-    TPeerChannel FChannel;
-    TRejoin FRejoin;
-    TUnfinishedGames FUnfinished;
+    TDramletChannel FDramlet;
     QString FPlayerName; // from the settings or the menu; empty: the account's name
 };

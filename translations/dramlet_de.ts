@@ -843,6 +843,33 @@
     </message>
 </context>
 <context>
+    <name>TDramletChannel</name>
+    <message>
+        <source>it did not say which game it brings</source>
+        <translation>sie hat nicht gesagt, welches Spiel sie mitbringt</translation>
+    </message>
+    <message>
+        <source>its copy cannot resume games</source>
+        <translation>sein Programm kann Spiele nicht fortsetzen</translation>
+    </message>
+    <message>
+        <source>Go on with the unfinished game with %1?</source>
+        <translation>Das unvollendete Spiel mit %1 fortsetzen?</translation>
+    </message>
+    <message>
+        <source>You resigned.</source>
+        <translation>Sie haben aufgegeben.</translation>
+    </message>
+    <message>
+        <source>Opponent resigned.</source>
+        <translation>Der Gegner hat aufgegeben.</translation>
+    </message>
+    <message>
+        <source>New game.</source>
+        <translation>Neue Partie.</translation>
+    </message>
+</context>
+<context>
     <name>TGameMenu</name>
     <message>
         <source>&amp;Move list</source>
@@ -1081,24 +1108,12 @@
         <translation>Zugrücknahme erbeten: Warten auf die Antwort Ihres Gegners.</translation>
     </message>
     <message>
-        <source>You resigned.</source>
-        <translation>Sie haben aufgegeben.</translation>
-    </message>
-    <message>
-        <source>New game.</source>
-        <translation>Neue Partie.</translation>
-    </message>
-    <message>
         <source>Draw agreed.</source>
         <translation>Remis vereinbart.</translation>
     </message>
     <message>
         <source>Move taken back.</source>
         <translation>Zug zurückgenommen.</translation>
-    </message>
-    <message>
-        <source>Opponent resigned.</source>
-        <translation>Der Gegner hat aufgegeben.</translation>
     </message>
     <message>
         <source>Your opponent declined the draw.</source>
@@ -1117,20 +1132,8 @@
         <translation>Der andere Spieler spielt schon eine Partie.</translation>
     </message>
     <message>
-        <source>it did not say which game it brings</source>
-        <translation>sie hat nicht gesagt, welches Spiel sie mitbringt</translation>
-    </message>
-    <message>
         <source>The game with %1 was ended; it is not counted.</source>
         <translation>Das Spiel mit %1 wurde beendet; es wird nicht gezählt.</translation>
-    </message>
-    <message>
-        <source>its copy cannot resume games</source>
-        <translation>sein Programm kann Spiele nicht fortsetzen</translation>
-    </message>
-    <message>
-        <source>Go on with the unfinished game with %1?</source>
-        <translation>Das unvollendete Spiel mit %1 fortsetzen?</translation>
     </message>
     <message>
         <source>%1 (opponent)</source>

@@ -843,6 +843,33 @@
     </message>
 </context>
 <context>
+    <name>TDramletChannel</name>
+    <message>
+        <source>it did not say which game it brings</source>
+        <translation>elle n&apos;a pas dit quelle partie elle apporte</translation>
+    </message>
+    <message>
+        <source>its copy cannot resume games</source>
+        <translation>son programme ne sait pas reprendre une partie</translation>
+    </message>
+    <message>
+        <source>Go on with the unfinished game with %1?</source>
+        <translation>Reprendre la partie inachevée avec %1 ?</translation>
+    </message>
+    <message>
+        <source>You resigned.</source>
+        <translation>Vous avez abandonné.</translation>
+    </message>
+    <message>
+        <source>Opponent resigned.</source>
+        <translation>L&apos;adversaire a abandonné.</translation>
+    </message>
+    <message>
+        <source>New game.</source>
+        <translation>Nouvelle partie.</translation>
+    </message>
+</context>
+<context>
     <name>TGameMenu</name>
     <message>
         <source>&amp;Move list</source>
@@ -1081,24 +1108,12 @@
         <translation>Reprise demandée&#xa0;: en attente de la réponse de votre adversaire.</translation>
     </message>
     <message>
-        <source>You resigned.</source>
-        <translation>Vous avez abandonné.</translation>
-    </message>
-    <message>
-        <source>New game.</source>
-        <translation>Nouvelle partie.</translation>
-    </message>
-    <message>
         <source>Draw agreed.</source>
         <translation>Nulle acceptée.</translation>
     </message>
     <message>
         <source>Move taken back.</source>
         <translation>Coup repris.</translation>
-    </message>
-    <message>
-        <source>Opponent resigned.</source>
-        <translation>L&apos;adversaire a abandonné.</translation>
     </message>
     <message>
         <source>Your opponent declined the draw.</source>
@@ -1117,20 +1132,8 @@
         <translation>L&apos;autre joueur est déjà dans une partie.</translation>
     </message>
     <message>
-        <source>it did not say which game it brings</source>
-        <translation>elle n&apos;a pas dit quelle partie elle apporte</translation>
-    </message>
-    <message>
         <source>The game with %1 was ended; it is not counted.</source>
         <translation>La partie avec %1 a été arrêtée ; elle n&apos;est pas comptée.</translation>
-    </message>
-    <message>
-        <source>its copy cannot resume games</source>
-        <translation>son programme ne sait pas reprendre une partie</translation>
-    </message>
-    <message>
-        <source>Go on with the unfinished game with %1?</source>
-        <translation>Reprendre la partie inachevée avec %1 ?</translation>
     </message>
     <message>
         <source>%1 (opponent)</source>
