@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <sched.h>
 
 namespace {
 
@@ -59,14 +56,9 @@ struct TEnd {
 } // namespace
 
 TEST(DeadLinkTest, ASilentLinkStaysAndADeadOneIsFoundOnBothSides) {
-    if (unshare(CLONE_NEWNET) != 0) {
-        const QString unavailable = NamespacesUnavailable();
-        if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
-        FAIL() << "no network namespace: " << std::strerror(errno);
-    }
-    const QString missing = NotInstalled({{"nft", "nftables"}, {"ip", "iproute2"}});
-    if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
-    ASSERT_TRUE(Shell(QStringLiteral("ip link set lo up")));
+    const TOwnNetwork own = EnterOwnNetwork({{"nft", "nftables"}, {"ip", "iproute2"}});
+    if (!own.Skip.isEmpty()) GTEST_SKIP() << own.Skip.toStdString();
+    ASSERT_TRUE(own.Failure.isEmpty()) << own.Failure.toStdString();
     ASSERT_TRUE(Shell(QStringLiteral(
         "nft add table inet watch && "
         "nft add chain inet watch out '{ type filter hook output priority 0; }' && "

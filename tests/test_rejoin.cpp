@@ -21,10 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
-#include <sched.h>
 
 namespace {
 
@@ -63,14 +60,9 @@ TAddressSources Sources() {
 class RejoinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (unshare(CLONE_NEWNET) != 0) {
-            const QString unavailable = NamespacesUnavailable();
-            if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
-            FAIL() << "no network namespace: " << std::strerror(errno);
-        }
-        const QString missing = NotInstalled({{"nft", "nftables"}, {"ip", "iproute2"}});
-        if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
-        ASSERT_TRUE(Shell(QStringLiteral("ip link set lo up")));
+        const TOwnNetwork own = EnterOwnNetwork({{"nft", "nftables"}, {"ip", "iproute2"}});
+        if (!own.Skip.isEmpty()) GTEST_SKIP() << own.Skip.toStdString();
+        ASSERT_TRUE(own.Failure.isEmpty()) << own.Failure.toStdString();
         host = Make(hostView);
         host->SetPlayerName(QStringLiteral("Hanna"));
         host->Start();

@@ -12,6 +12,12 @@
 #include <string>
 #include <utility>
 
+#ifdef DRAMLET_IN_NAMESPACES
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#endif
+
 // Why a test cannot run for want of one of Programs (each a program and the
 // Debian package that has it), or empty when every one is installed.
 inline QString NotInstalled(std::initializer_list<std::pair<const char*, const char*>> Programs) {
@@ -35,6 +41,29 @@ inline QString NamespacesUnavailable() {
     if (check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0) return {};
     const QString reason = QString::fromLocal8Bit(check.readAll()).trimmed();
     return reason.isEmpty() ? QStringLiteral("in_namespaces.sh gave no reason") : reason;
+}
+
+// What moving into a network namespace of one's own came to: why the test
+// cannot run here (Skip), or what failed (Failure); both empty when it is in.
+struct TOwnNetwork {
+    QString Skip;
+    QString Failure;
+};
+
+// Moves this process into a network namespace of its own, with loopback up,
+// once Programs (as NotInstalled takes them) are known to be there.
+inline TOwnNetwork EnterOwnNetwork(std::initializer_list<std::pair<const char*, const char*>> Programs) {
+    if (unshare(CLONE_NEWNET) != 0) {
+        const QString unavailable = NamespacesUnavailable();
+        if (!unavailable.isEmpty()) return {unavailable, {}};
+        return {{}, QStringLiteral("no network namespace: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    if (const QString missing = NotInstalled(Programs); !missing.isEmpty()) return {missing, {}};
+    QProcess up;
+    up.start(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+                                    QStringLiteral("up")});
+    if (!up.waitForFinished(30000) || up.exitCode() != 0) return {{}, QStringLiteral("ip link set lo up failed")};
+    return {};
 }
 #endif
 
