@@ -242,7 +242,12 @@ TEST_F(SocketsTest, ImpossibleSettingsAreAnsweredByABoxAndMakeNoSocket) {
         else
             sockets.SConnect();
         EXPECT_EQ(Boxes, (std::vector<TBox>{{"WINSOCK ERROR", c.Box}})) << c.Box.toStdString();
-        EXPECT_EQ(OpenDescriptors(), before) << c.Box.toStdString();
+        // A name's lookup runs on a thread of its own, which may still be
+        // closing the resolver's descriptors as it ends: a socket left open
+        // would stay in the count for good.
+        EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() == before; }, 10000))
+            << c.Box.toStdString() << ": " << OpenDescriptors() << " descriptors, " << before
+            << " before";
         EXPECT_EQ(sockets.ListenSocket(), -1);
         EXPECT_EQ(sockets.DataSocket(), -1);
     }
