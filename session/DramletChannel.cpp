@@ -11,7 +11,9 @@
 TDramletChannel::TDramletChannel(TMatchSide& Match, TMatchView& View, TStatusLine& Status,
                                  TChat& Chat, TConnection& Connection, TTimerSource& Timers)
     : FMatch(Match), FView(View), FStatus(Status), FChat(Chat),
-      FRejoin(Status, View, Connection, Timers) {
+      FRejoin(Status, View, Connection, Timers), FKeepTimer(Timers.Make([this] {
+          if (FKeepPending) KeepUnfinished();
+      })) {
     FRejoin.OnChanged = [this] {
         FMatch.ShowState();
         FMatch.UpdateAnnouncement();
@@ -62,6 +64,8 @@ void TDramletChannel::Ended() {
         FRejoin.Failed();
     FView.ShowOpponentName(FRejoin.Waiting() ? TChat::NameShown(FRejoin.Opponent()) : QString());
     ShowRequest();
+    // The game as it was when the link went is what a later run goes on with.
+    KeepUnfinished(true);
 }
 
 void TDramletChannel::HelloArrived() {
@@ -139,6 +143,10 @@ void TDramletChannel::NameChanged() {
 void TDramletChannel::Receive(const TPeerMessage& Message) {
     if (!FMatch.OpponentOnLine()) return;
     const TExtension kind = TExtension(Message.Extension);
+    // What cannot change anything costs nothing: a peer may send these again and again.
+    if ((kind == TExtension::Resume && FRejoin.StateHeard()) ||
+        (kind == TExtension::ResumeAnswer && !FRejoin.AwaitsAnswer()))
+        return;
     if (kind == TExtension::Resume && FChannel.Speaks())
         return Judged([&](TGame& Game) {
             return FRejoin.Judge(Message.Data, Game, LocalSide(), FMatch.IsHost());
@@ -221,17 +229,25 @@ void TDramletChannel::MetAgain() {
         Send(TExtension::Resume, state);
 }
 
-void TDramletChannel::KeepUnfinished() {
+void TDramletChannel::KeepUnfinished(bool Now) {
     // While a connection shows what it brings, the game kept stays as it was.
     // A game the opponent left stays kept: either may come back to it later.
     TSettingsStore* store = FMatch.Store();
     if (!store || FRejoin.Answering()) return;
     const TGame& game = FMatch.Game();
-    if (game.Decided())
-        FUnfinished.ForgetKept(*store, FRejoin.GameId());
-    else if (Resumable() || FRejoin.Waiting())
-        FUnfinished.Keep(*store, FRejoin.Waiting() ? FRejoin.Opponent() : FChannel.OpponentName(),
-                         FMatch.IsHost(), FRejoin.GameId(), game);
+    if (game.Decided()) return FUnfinished.ForgetKept(*store, FRejoin.GameId());
+    if (!Resumable() && !FRejoin.Waiting()) return;
+    // At most one write a second: a move after a quiet second is kept at once,
+    // a burst of them (a peer can send passes and moves as fast as it likes)
+    // costs one write at the second's end.
+    if (FKeepTimer->IsActive() && !Now) {
+        FKeepPending = true;
+        return;
+    }
+    FKeepPending = false;
+    FUnfinished.Keep(*store, FRejoin.Waiting() ? FRejoin.Opponent() : FChannel.OpponentName(),
+                     FMatch.IsHost(), FRejoin.GameId(), game);
+    FKeepTimer->Start(KeepIntervalMs);
 }
 
 void TDramletChannel::NewGame() {

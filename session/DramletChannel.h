@@ -11,11 +11,12 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <memory>
+
 class TChat;
 class TConnection;
 class TSettingsStore;
 class TStatusLine;
-class TTimerSource;
 
 // What the match offers the channel between two Dramlets: the game to read,
 // and the changes to it, which the match alone makes.
@@ -96,8 +97,10 @@ public:
     // The position changed or a new game began: requests under way lapse.
     void Lapse(bool NewGame);
     void ShowRequest();
-    // Keeps the undecided game in the settings, or forgets it once decided.
-    void KeepUnfinished();
+    // Keeps the undecided game in the settings (Now: at once, else at most
+    // once every KeepIntervalMs), or forgets it once decided.
+    void KeepUnfinished(bool Now = false);
+    static constexpr int KeepIntervalMs = 1000;
 
     // The player's actions.
     void Resign();
@@ -131,4 +134,6 @@ private:
     TPeerChannel FChannel;
     TRejoin FRejoin;
     TUnfinishedGames FUnfinished;
+    std::unique_ptr<TTimer> FKeepTimer;
+    bool FKeepPending = false; // a change came while the timer ran
 };

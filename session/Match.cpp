@@ -58,7 +58,7 @@ void TMatch::ActivateWithAddress(const QString& Address) {
 
 void TMatch::Close() {
     if (IsClosed()) return;
-    FDramlet.KeepUnfinished();
+    FDramlet.KeepUnfinished(true);
     FConnection->Close();
     UpdateAnnouncement(); // withdrawn: this copy is going
     SaveScores();

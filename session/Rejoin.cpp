@@ -1,5 +1,6 @@
 #include "session/Rejoin.h"
 
+#include "session/Chat.h"
 #include "session/Connection.h"
 #include "session/MatchView.h"
 #include "session/Resume.h"
@@ -25,7 +26,8 @@ TRejoin::TRejoin(TStatusLine& Status, TMatchView& View, TConnection& Connection,
       })) {}
 
 QString TRejoin::Who() const {
-    return FOpponent.isEmpty() ? tr("your opponent") : FOpponent;
+    // A name that passes for one of ours is marked, as the opponent's strip shows it.
+    return FOpponent.isEmpty() ? tr("your opponent") : TChat::NameShown(FOpponent);
 }
 
 void TRejoin::Lost(const QString& Opponent) {
@@ -104,20 +106,26 @@ QByteArray TRejoin::StateToSend(const TGame& Game) {
 
 TRejoin::TAnswer TRejoin::Judge(const QByteArray& Data, TGame& Game, uint8_t Side, bool Host) {
     using TWhat = TAnswer::TWhat;
+    // One state a connection: what the peer says again later changes nothing.
+    if (FPeerKnown) return {};
+    FPeerKnown = true;
     TResumeState peer;
     const bool read = DecodeResumeState(Data, peer);
     if (!FWaiting) {
         // Nothing waits here. The starting copy names the game in progress,
         // or begins a new one when the joining copy held its moves back for
-        // a game of its own.
+        // a game of its own; a peer that has played in this game has not,
+        // and cannot undo it so.
         if (!Host) return {};
-        if (read && !peer.Id.isEmpty()) return {TWhat::NewGame, {}};
+        const bool peerPlayed =
+            Game.RecordEnds() || std::any_of(Game.Turns().begin(), Game.Turns().end(),
+                                             [&](const TTurnRecord& Turn) { return Turn.Side != Side; });
+        if (read && !peer.Id.isEmpty() && !peerPlayed) return {TWhat::NewGame, {}};
         return FGameId.isEmpty() ? TAnswer{TWhat::NameTheGame, {}} : TAnswer{};
     }
-    if (!FAnswering || FPeerKnown) return {};
+    if (!FAnswering) return {};
     if (!read) return {TWhat::NotTheGame, tr("its answer could not be read")};
     FPeer = peer;
-    FPeerKnown = true;
     FPeerAgreed = !peer.Asking;
     // The opponent's player is asked: no answer is awaited from the link meanwhile.
     if (peer.Asking) FAnswerTimer->Stop();

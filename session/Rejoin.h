@@ -91,6 +91,10 @@ public:
     // Judges the peer's state against Game, which plays Side; Game is caught
     // up when the peer has the turn that was under way.
     TAnswer Judge(const QByteArray& Data, TGame& Game, uint8_t Side, bool Host);
+    // The peer's state came on this connection: another changes nothing.
+    bool StateHeard() const { return FPeerKnown; }
+    // The peer's player is still to answer the offer of its copy.
+    bool AwaitsAnswer() const { return FAnswering && FPeerKnown && FPeer.Asking && !FPeerAgreed; }
     // The player's answer to the offer, which the peer is told: the game
     // goes on once both agree and the records allow it.
     TAnswer PlayerAnswered(bool Accept, TGame& Game, uint8_t Side);

@@ -9,6 +9,8 @@
 #include "protocol/Messages.h"
 #include "session/Match.h"
 #include "session/Resume.h"
+#include "session/SettingsStore.h"
+#include "session/UnfinishedGames.h"
 #include "support/address_sources.h"
 #include "support/fake_view.h"
 #include "support/manual_timers.h"
@@ -293,4 +295,55 @@ TEST_F(RejoinTest, ARecordThatDisagreesBeginsANewGameTold) {
     EXPECT_TRUE(back.buffer.contains(RestartMessage));
     EXPECT_TRUE(IsGameId(fresh));
     EXPECT_NE(fresh, id) << "the new game is another game";
+}
+
+// The game is kept for a later run as it goes, but a burst of moves costs one
+// write a second: the first move after a quiet second is kept at once, those
+// right behind it at the second's end.
+TEST_F(RejoinTest, TheGameIsKeptAtMostOnceASecond) {
+    ASSERT_NO_FATAL_FAILURE(Join());
+    const auto kept = [&] {
+        const TSettingsStore store(folders[0]->path() + QStringLiteral("/Dramlet/Checkers.ini"));
+        QByteArray id;
+        TGame game;
+        return TUnfinishedGames().Find(store, QStringLiteral("Jonas"), true, id, game)
+                   ? game.TurnCount()
+                   : -1;
+    };
+    timers.Advance(TDramletChannel::KeepIntervalMs); // a quiet second
+    ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
+    EXPECT_EQ(kept(), 1) << "the first move is kept at once";
+    ASSERT_TRUE(WaitFor([&] { return joiner->Game().TurnCount() == 1; }));
+    ASSERT_TRUE(Move(*joiner, 2, 1, 3, 2));
+    ASSERT_TRUE(WaitFor([&] { return host->Game().TurnCount() == 2; }));
+    ASSERT_TRUE(Move(*host, 5, 2, 4, 3));
+    EXPECT_EQ(kept(), 1) << "moves within the second wait for its end";
+    timers.Advance(TDramletChannel::KeepIntervalMs);
+    EXPECT_EQ(kept(), 3) << "and are kept then";
+}
+
+// A peer that has played in the game cannot wipe it by claiming, late, a
+// game of its own to resume: only a peer that held every move back can.
+TEST_F(RejoinTest, AStateSentLateLeavesTheGameAsItIs) {
+    const auto ext = [](TExtension Kind, const QByteArray& Data = QByteArray()) {
+        return MakeExtensionMessage(Kind, Data);
+    };
+    ScriptedPeer peer;
+    ASSERT_TRUE(peer.Connect());
+    peer.Send(MakeScoreMessage(QStringLiteral("0"), QStringLiteral("0")) + HelloMessage +
+              ext(TExtension::Features, TPeerChannel::OwnFeatures()) + ext(TExtension::Name, "Rita"));
+    ASSERT_TRUE(WaitFor([&] { return host->OpponentName() == "Rita"; }));
+    ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
+    peer.Send(MakeMoveMessage(2, 1, 3, 2, 0, false));
+    ASSERT_TRUE(WaitFor([&] { return host->Game().TurnCount() == 2; }));
+    const QByteArray claim = EncodeResumeState(ResumeStateOf(TGame(), NewGameId()));
+    peer.Send(ext(TExtension::Resume, claim));
+    peer.Send(ext(TExtension::Resume, claim)); // and once more
+    // A chat line behind them shows they have been read.
+    peer.Send(ext(TExtension::Chat, "read"));
+    ASSERT_TRUE(WaitFor([&] { return hostView.Transcript.join(u'|').contains(u"read"); }));
+    EXPECT_EQ(host->Game().TurnCount(), 2);
+    ASSERT_TRUE(Move(*host, 5, 2, 4, 3)) << "the game goes on";
+    peer.buffer += peer.socket->readAll();
+    EXPECT_FALSE(peer.buffer.contains(RestartMessage));
 }

@@ -44,6 +44,14 @@ public:
         FProcess.waitForFinished(3000);
         FOut.clear();
     }
+    // The unfinished games the copy keeps, as its settings file holds them now.
+    QString Kept() const {
+        QSettings settings(FConfig.path() + QStringLiteral("/Checkers.ini"), QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("Unfinished"));
+        QString kept;
+        for (const QString& key : settings.childKeys()) kept += settings.value(key).toString();
+        return kept;
+    }
     // Starts the copy again with the same settings folder.
     void Launch() {
         FProcess.start(QStringLiteral(DRAMLET_MATCH_DRIVER), QStringList());
@@ -220,9 +228,13 @@ TEST_F(TwoCopiesTest, ACopyKilledAndStartedAgainGoesOnWithTheSameGame) {
     const QString alice = QStringLiteral("Alice Ähnlich"), bob = QStringLiteral("Bob \U0001F3B2");
     host->Do(QStringLiteral("move 5 0 4 1"));
     ASSERT_TRUE(joiner->Until("position", host->Get("position")));
+    ASSERT_TRUE(WaitFor([&] { return !joiner->Kept().isEmpty(); }));
+    const QString keptBefore = joiner->Kept();
     joiner->Do(QStringLiteral("move 2 1 3 2"));
     const QString position = joiner->Get("position");
     ASSERT_TRUE(host->Until("position", position));
+    // A move soon after another is kept within the second.
+    ASSERT_TRUE(WaitFor([&] { return joiner->Kept() != keptBefore; }));
 
     joiner->Kill();
     EXPECT_TRUE(host->Until("status",
@@ -237,9 +249,11 @@ TEST_F(TwoCopiesTest, ACopyKilledAndStartedAgainGoesOnWithTheSameGame) {
     EXPECT_TRUE(host->Until("status", QStringLiteral("Connected again: the game with %1 goes on.").arg(bob)));
     ExpectSamePosition(position);
 
+    const QString keptByHost = host->Kept();
     host->Do(QStringLiteral("move 5 2 4 3"));
     const QString later = host->Get("position");
     ASSERT_TRUE(joiner->Until("position", later));
+    ASSERT_TRUE(WaitFor([&] { return host->Kept() != keptByHost; }));
     host->Kill();
     EXPECT_TRUE(joiner->Until("status",
                               QStringLiteral("Lost the link to %1; trying to get it back.").arg(alice)));
