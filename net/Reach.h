@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The parts with which two copies reach each other anywhere through a code:
 // a meeting place where each leaves a small record for the other (the public
@@ -82,10 +83,26 @@ public:
     std::function<void(bool WrongCode, const QString& Reason)> OnFailed;
 };
 
+// What a code gives, slowly derived so that the meeting place's records
+// cannot be tied to a code without that work for every guess.
+struct TCodeKeys {
+    QByteArray InviterSeed; // 32 bytes: the key of the inviting copy's record
+    QByteArray GuestSeed;   // 32 bytes: the key of the record of the copy that joins
+    QByteArray RecordKey;   // 32 bytes: seals both records
+};
+
 // Makes the parts; the program holds one, loaded when first asked for.
 class TReachModule {
 public:
     virtual ~TReachModule() = default;
+    // Derives the keys of Code (already in its normal form) on a thread of
+    // its own; Done is called on the UI thread, unless Cancelled is set first.
+    virtual void DeriveKeys(const QString& Code, std::function<void(const TCodeKeys&)> Done,
+                            std::shared_ptr<bool> Cancelled) = 0;
+    // Encrypts and authenticates Plain with Key; Open gives it back, or
+    // nothing when Sealed was not made with Key or was changed.
+    virtual QByteArray Seal(const QByteArray& Key, const QByteArray& Plain) = 0;
+    virtual std::optional<QByteArray> Open(const QByteArray& Key, const QByteArray& Sealed) = 0;
     virtual std::unique_ptr<TMeetingPlace> MakeMeetingPlace(const TReachSettings& Settings) = 0;
     virtual std::unique_ptr<TPathFinder> MakePathFinder(const TReachSettings& Settings) = 0;
     virtual std::unique_ptr<TSecureLayer> MakeSecureLayer() = 0;
