@@ -1,34 +1,11 @@
 #include "session/Connection.h"
 
+#include "net/SocketStream.h"
 #include "net/Sockets.h"
 #include "protocol/Messages.h"
 #include "session/StatusLine.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-// The errors by which a peer's connection breaks; after one of them on the
-// data socket the peer is gone.
-bool BreaksConnection(int error) {
-    switch (error) {
-    case 10050: // network down
-    case 10051: // network unreachable
-    case 10052: // dropped on reset
-    case 10053: // aborted
-    case 10054: // reset by peer
-    case 10057: // not connected
-    case 10058: // shut down
-    case 10060: // timed out
-    case 10064: // host down
-    case 10065: // no route to host
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 TConnection::TConnection(TStatusLine& Status, QObject* Parent) : QObject(Parent), FStatus(Status) {}
 
@@ -58,8 +35,8 @@ void TConnection::Activate(const QString& Address) {
     FSocket->KeepAliveIdle = KeepAlive.Idle;
     FSocket->KeepAliveInterval = KeepAlive.Interval;
     FSocket->KeepAliveProbes = KeepAlive.Probes;
-    FSocket->OnDataAvailable = [this](TSockets*, int) {
-        if (!IsClosed() && OnReceived) OnReceived(FSocket->GetBytes());
+    FSocket->OnDataAvailable = [this](TSockets*, int n) {
+        if (!IsClosed() && FTcp) FTcp->Readable(n);
     };
     FSocket->OnErrorOccurred = [this](TSockets*, int n, int e, const QString& m) {
         ErrorOccurred(n, e, m);
@@ -115,8 +92,9 @@ void TConnection::JoinFailed() {
 void TConnection::Close() {
     if (IsClosed()) return;
     FState = TState::Closed;
+    if (FStream) FStream->Send(LeaveMessage);
+    DropStream();
     if (!FSocket) return;
-    FSocket->SetText(LeaveMessage);
     FSocket->OnDataAvailable = nullptr;
     FSocket->OnSessionAvailable = nullptr;
     FSocket->OnSessionConnected = nullptr;
@@ -137,6 +115,8 @@ void TConnection::TurnAway() {
     if (FState != TState::HostConnected) return;
     FState = TState::Listening;
     FSession = TPeerSession();
+    if (FStream) FStream->CloseInOrder();
+    DropStream();
     if (FSocket && FSocket->DataSocket() >= 0) FSocket->CloseInOrder();
 }
 
@@ -154,11 +134,47 @@ void TConnection::OpenOffline(bool Host, std::function<void(const QByteArray&)> 
     FSession = TPeerSession();
 }
 
+void TConnection::OpenOn(std::unique_ptr<TStream> Stream, bool Host) {
+    if (IsClosed() || !Stream) return;
+    if (FState == TState::Joining) CancelJoin();
+    if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();
+    DropStream();
+    FOutgoing = nullptr;
+    Carry(std::move(Stream));
+    Opened(Host ? TState::HostConnected : TState::JoinerConnected);
+}
+
+void TConnection::Carry(std::unique_ptr<TStream> Stream) {
+    FStream = std::move(Stream);
+    FStream->OnReadable = [this] {
+        if (!IsClosed() && FStream && OnReceived) OnReceived(FStream->Read());
+    };
+    FStream->OnEnded = [this](bool Orderly, const QString& Reason) { StreamEnded(Orderly, Reason); };
+}
+
+void TConnection::DropStream() {
+    if (FTcp) FTcp->Detach();
+    FTcp = nullptr;
+    if (!FStream) return;
+    FStream->OnReadable = nullptr;
+    FStream->OnEnded = nullptr;
+    // Its own handler may be what runs now.
+    QMetaObject::invokeMethod(
+        this, [gone = std::shared_ptr<TStream>(std::move(FStream))] {}, Qt::QueuedConnection);
+}
+
+void TConnection::StreamEnded(bool Orderly, const QString& Reason) {
+    if (IsClosed()) return;
+    // A socket's error is already said in the status line.
+    if (!Reason.isEmpty() && !FTcp) FStatus.ShowStatus(Reason);
+    Ended(Orderly);
+}
+
 void TConnection::Send(const QByteArray& Bytes) {
     if (FOutgoing)
         FOutgoing(Bytes);
-    else if (FSocket)
-        FSocket->SetText(Bytes);
+    else if (FStream)
+        FStream->Send(Bytes);
 }
 
 bool TConnection::SendIfRoom(const QByteArray& Bytes) {
@@ -166,7 +182,7 @@ bool TConnection::SendIfRoom(const QByteArray& Bytes) {
         FOutgoing(Bytes);
         return true;
     }
-    return FSocket && FSocket->SetTextIfRoom(Bytes);
+    return FStream && FStream->SendIfRoom(Bytes);
 }
 
 void TConnection::SessionAvailable() {
@@ -190,6 +206,11 @@ void TConnection::SessionConnected() {
 }
 
 void TConnection::Opened(TState State) {
+    if (FSocket && FSocket->DataSocket() >= 0 && !FStream) {
+        auto tcp = std::make_unique<TSocketStream>(*FSocket);
+        FTcp = tcp.get();
+        Carry(std::move(tcp));
+    }
     FState = State;
     FSession = TPeerSession();
     if (OnOpened) OnOpened();
@@ -199,7 +220,10 @@ void TConnection::SessionClosed(int Socket) {
     if (IsClosed() || Socket != FSocket->DataSocket()) return;
     // A peer whose stream has ended no longer plays, even if it still reads:
     // its connection is closed before anyone else may connect.
-    Ended(true);
+    if (FTcp)
+        FTcp->PeerEnded(Socket);
+    else
+        Ended(true);
 }
 
 void TConnection::Ended(bool Orderly) {
@@ -208,6 +232,7 @@ void TConnection::Ended(bool Orderly) {
     // The starting copy waits for the next opponent; a joining one may start or join again.
     FState = IsHost() ? TState::Listening : TState::Idle;
     FSession = TPeerSession();
+    DropStream();
     if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();
     if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FStatus.ShowStatus(told);
     if (OnEnded) OnEnded();
@@ -226,5 +251,5 @@ void TConnection::ErrorOccurred(int Socket, int Error, const QString& Msg) {
             JoinFailed();
         return;
     }
-    if (Open() && BreaksConnection(Error) && Socket == FSocket->DataSocket()) Ended(false);
+    if (FTcp) FTcp->Failed(Socket, Error, Msg);
 }

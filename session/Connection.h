@@ -4,18 +4,24 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TStatusLine;
 class TSockets;
+class TSocketStream;
+class TStream;
 
 // The one connection to an opponent, through the socket component, as one
 // state: the socket is made at activation; Start listens, Join connects; the
 // connection is up as the starting or the joining copy; when it ends the
 // starting copy listens on and the joining one is idle again, and the player
-// is told what the end means. It carries bytes and knows nothing of the game.
+// is told what the end means. It carries bytes and knows nothing of the game,
+// nor what carries them: the socket's data connection or a stream made
+// elsewhere, each seen as a TStream.
 class TConnection : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +80,11 @@ public:
     // Up with an opponent who has no socket (PlayOffline): what is sent goes
     // to Outgoing, or nowhere.
     void OpenOffline(bool Host, std::function<void(const QByteArray&)> Outgoing);
+    // Up with an opponent reached through Stream, made elsewhere (an
+    // invitation's): HostConnected or JoinerConnected as for a socket, and the
+    // stream's end is told as a socket's is. An earlier connection or attempt
+    // is given up quietly first; listening goes on.
+    void OpenOn(std::unique_ptr<TStream> Stream, bool Host);
 
     void Send(const QByteArray& Bytes);
     // Sends unless much already waits for a peer that reads slowly; false
@@ -99,6 +110,12 @@ private:
     void SessionClosed(int Socket);
     void ErrorOccurred(int Socket, int Error, const QString& Msg);
     void Opened(TState State);
+    // Carries the game on Stream from now on.
+    void Carry(std::unique_ptr<TStream> Stream);
+    // Lets go of the stream the game was carried on; it goes once the
+    // handler now running has returned.
+    void DropStream();
+    void StreamEnded(bool Orderly, const QString& Reason);
     // Ends the connection or the attempt; Orderly: the peer closed it in order.
     void Ended(bool Orderly);
     void JoinFailed();
@@ -106,6 +123,10 @@ private:
     TStatusLine& FStatus;
     TState FState = TState::Inactive;
     TSockets* FSocket = nullptr;
+    // What the game is carried on while an opponent is on the line.
+    std::unique_ptr<TStream> FStream;
+    // The socket's data connection as a stream, wherever it is held now.
+    QPointer<TSocketStream> FTcp;
     TPeerSession FSession;
     std::function<void(const QByteArray&)> FOutgoing;
     // Join's SConnect is running: an attempt that fails inside it is wound up
