@@ -111,9 +111,13 @@ void TConnection::Close() {
     FSocket = nullptr;
 }
 
+bool TConnection::Listens() const {
+    return FSocket && FSocket->ListenSocket() >= 0;
+}
+
 void TConnection::TurnAway() {
     if (FState != TState::HostConnected) return;
-    FState = TState::Listening;
+    FState = Listens() ? TState::Listening : TState::Idle;
     FSession = TPeerSession();
     if (FStream) FStream->CloseInOrder();
     DropStream();
@@ -229,8 +233,9 @@ void TConnection::SessionClosed(int Socket) {
 void TConnection::Ended(bool Orderly) {
     const TPeerSession::TEnd end =
         FSession.Ended(Open(), FState == TState::JoinerConnected, Orderly);
-    // The starting copy waits for the next opponent; a joining one may start or join again.
-    FState = IsHost() ? TState::Listening : TState::Idle;
+    // The starting copy waits for the next opponent; a joining one, or one
+    // whose opponent came by a stream of its own, may start or join again.
+    FState = IsHost() && Listens() ? TState::Listening : TState::Idle;
     FSession = TPeerSession();
     DropStream();
     if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();

@@ -110,6 +110,8 @@ private:
     void SessionClosed(int Socket);
     void ErrorOccurred(int Socket, int Error, const QString& Msg);
     void Opened(TState State);
+    // The game port's listening socket is open.
+    bool Listens() const;
     // Carries the game on Stream from now on.
     void Carry(std::unique_ptr<TStream> Stream);
     // Lets go of the stream the game was carried on; it goes once the

@@ -199,7 +199,7 @@ void TMatch::ShowOwnAddress() {
 
 void TMatch::UpdateAnnouncement() {
     // A game that waits for its own opponent is not offered to others.
-    const bool waiting = State() == TConnection::TState::Listening &&
+    const bool waiting = State() == TConnection::TState::Listening && Socket() &&
                          Socket()->ListenSocket() >= 0 && !FDramlet.Rejoin().Waiting();
     FPresence->Announce(waiting, PlayerName(), waiting ? quint16(Socket()->ListeningPort()) : 0);
 }
@@ -243,6 +243,10 @@ void TMatch::PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgo
     FView.ShowSides(IsHost());
     ShowState();
     if (linked) SendScores();
+}
+
+void TMatch::PlayOn(std::unique_ptr<TStream> Stream, bool Host) {
+    FConnection->OpenOn(std::move(Stream), Host);
 }
 
 void TMatch::ArrangeForTest(const std::function<void(TGame&)>& Arrange) {

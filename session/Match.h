@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Game.h"
+#include "net/Stream.h"
 #include "net/LocalAddress.h"
 #include "protocol/Messages.h"
 #include "session/Chat.h"
@@ -121,6 +122,9 @@ public:
     // (later, not inside the call); without one nothing is sent. With one,
     // the scores and the hello go first, as on a connection.
     void PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgoing = {});
+    // Plays the opponent reached through Stream, made elsewhere (an
+    // invitation's), as the starting copy (Host) or the joining one.
+    void PlayOn(std::unique_ptr<TStream> Stream, bool Host);
     // Test seam: sets the position up (pieces placed or taken off) as a test
     // needs it, and shows it.
     void ArrangeForTest(const std::function<void(TGame&)>& Arrange);
