@@ -5,8 +5,12 @@
 TSocketStream::TSocketStream(TSockets& Sockets)
     : FSockets(&Sockets), FSocket(Sockets.DataSocket()) {}
 
-bool TSocketStream::IsOpen() const {
+bool TSocketStream::Bound() const {
     return FSockets && FSocket >= 0 && FSockets->DataSocket() == FSocket;
+}
+
+bool TSocketStream::IsOpen() const {
+    return !FEnded && Bound();
 }
 
 bool TSocketStream::Ours(int Socket) const {
@@ -22,16 +26,16 @@ bool TSocketStream::SendIfRoom(const QByteArray& Bytes) {
 }
 
 QByteArray TSocketStream::Read() {
-    return IsOpen() ? FSockets->GetBytes() : QByteArray();
+    return Bound() ? FSockets->GetBytes() : QByteArray();
 }
 
 void TSocketStream::CloseInOrder() {
-    if (IsOpen()) FSockets->CloseInOrder();
+    if (Bound()) FSockets->CloseInOrder();
     Detach();
 }
 
 void TSocketStream::Abort() {
-    if (IsOpen()) FSockets->Disconnect();
+    if (Bound()) FSockets->Disconnect();
     Detach();
 }
 
@@ -55,9 +59,8 @@ void TSocketStream::Failed(int Socket, int Error, const QString& Text) {
 void TSocketStream::Finish(bool Orderly, const QString& Reason) {
     // The socket itself stays for whoever holds the stream to close: a peer
     // that has ended may still read what was sent before.
-    const std::function<void(bool, const QString&)> ended = OnEnded;
-    FSocket = -1;
-    if (ended) ended(Orderly, Reason);
+    FEnded = true;
+    if (OnEnded) OnEnded(Orderly, Reason);
 }
 
 bool TSocketStream::BreaksConnection(int Error) {

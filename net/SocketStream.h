@@ -43,6 +43,10 @@ private:
     // The stream is over: it no longer speaks for the component's socket.
     void Finish(bool Orderly, const QString& Reason);
 
+    // Still the component's data connection (what waits may be read).
+    bool Bound() const;
+
     QPointer<TSockets> FSockets;
     int FSocket = -1;
+    bool FEnded = false;
 };

@@ -5,6 +5,8 @@
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
   libbenchmark-dev python3 pkg-config libavahi-client-dev
   libnatpmp-dev libminiupnpc-dev
+  # The secure layer of private games and invitations (TLS-SRP).
+  libgnutls28-dev
   # The translations: lrelease and lupdate, and Qt's own texts (the standard
   # buttons) in the user's language when the program runs.
   qt6-l10n-tools qt6-translations-l10n)
