@@ -3,7 +3,11 @@
 #include "net/SocketStream.h"
 #include "net/Sockets.h"
 #include "protocol/Messages.h"
+#include "net/Reach.h"
+#include "session/PrivateDoor.h"
 #include "session/StatusLine.h"
+
+#include "net/Timers.h"
 
 #include <QCoreApplication>
 
@@ -57,11 +61,22 @@ bool TConnection::Listen() {
         return false;
     }
     FState = TState::Listening;
+    FHostCode.clear();
     return true;
 }
 
-void TConnection::Join(const QString& Address) {
+bool TConnection::ListenPrivately(const QString& Code) {
+    if (!Code.isEmpty() && !SecureLayers) return false;
+    if (FState == TState::Idle && !Listen()) return false;
+    if (FState != TState::Listening) return false;
+    FHostCode = Code;
+    return true;
+}
+
+void TConnection::Join(const QString& Address, const QString& Code) {
     if (!FSocket || IsClosed()) return;
+    if (!Code.isEmpty() && !SecureLayers) return;
+    FJoinCode = Code;
     if (!Address.isEmpty()) {
         FSocket->IPAddr = Address;
         FSocket->Port = QString::number(GamePort);
@@ -94,6 +109,7 @@ void TConnection::Close() {
     FState = TState::Closed;
     if (FStream) FStream->Send(LeaveMessage);
     DropStream();
+    DropPassage();
     if (!FSocket) return;
     FSocket->OnDataAvailable = nullptr;
     FSocket->OnSessionAvailable = nullptr;
@@ -128,6 +144,7 @@ void TConnection::CancelJoin() {
     // Inside SConnect the attempt is wound up once it returns.
     if (FState != TState::Joining || FInsideConnect) return;
     FState = TState::Idle;
+    DropPassage();
     FSocket->Disconnect();
 }
 
@@ -191,22 +208,79 @@ bool TConnection::SendIfRoom(const QByteArray& Bytes) {
 
 void TConnection::SessionAvailable() {
     if (IsClosed()) return;
-    // One opponent at a time: while the first peer's connection is open, a
-    // further connector is turned away and the game stays with the first.
-    if (Open()) {
+    // One opponent at a time: while the first peer's connection is open, or
+    // a private game's door is busy with one, a further connector is turned
+    // away and the game stays with the first.
+    if (Open() || FDoor) {
         FSocket->RefuseSession();
         return;
     }
     FSocket->AcceptSession();
     if (FSocket->DataSocket() < 0) return;
-    Opened(TState::HostConnected);
+    if (FHostCode.isEmpty()) {
+        Opened(TState::HostConnected);
+        return;
+    }
+    auto tcp = std::make_unique<TSocketStream>(*FSocket);
+    FTcp = tcp.get();
+    FDoor = new TPrivateDoor(std::move(tcp), FHostCode, SecureLayers(), TTimerSource::Real(), this);
+    FDoor->OnAdmitted = [this](std::unique_ptr<TStream> Secure) {
+        DropPassage();
+        Carry(std::move(Secure));
+        Opened(TState::HostConnected);
+    };
+    FDoor->OnTurnedAway = [this](const QString& Told) {
+        DropPassage();
+        FTcp = nullptr;
+        // The door ended the connection in order; what is left goes.
+        if (FSocket->DataSocket() >= 0) FSocket->Disconnect();
+        if (!Told.isEmpty()) FStatus.ShowStatus(Told);
+    };
 }
 
 void TConnection::SessionConnected() {
     if (IsClosed()) return;
     // A join came up; the component reports nothing else as connected, and
     // a copy that listens keeps the starting copy's side whatever it is told.
+    if (!IsHost() && !FJoinCode.isEmpty()) {
+        JoinSecurely();
+        return;
+    }
     Opened(IsHost() ? TState::HostConnected : TState::JoinerConnected);
+}
+
+void TConnection::JoinSecurely() {
+    auto tcp = std::make_unique<TSocketStream>(*FSocket);
+    FTcp = tcp.get();
+    FSecure = SecureLayers();
+    FSecure->OnReady = [this](std::unique_ptr<TStream> Secure) {
+        DropPassage();
+        Carry(std::move(Secure));
+        Opened(TState::JoinerConnected);
+    };
+    FSecure->OnFailed = [this](bool, const QString& Reason) {
+        if (FState != TState::Joining) return;
+        FTcp = nullptr;
+        Ended(false);
+        // The attempt's end is the layer's to say.
+        FStatus.ShowStatus(Reason);
+    };
+    FSecure->Start(std::move(tcp), FJoinCode, false);
+}
+
+void TConnection::DropPassage() {
+    if (FDoor) {
+        FDoor->OnAdmitted = nullptr;
+        FDoor->OnTurnedAway = nullptr;
+        FDoor->deleteLater();
+        FDoor = nullptr;
+    }
+    if (FSecure) {
+        FSecure->OnReady = nullptr;
+        FSecure->OnFailed = nullptr;
+        QMetaObject::invokeMethod(
+            this, [gone = std::shared_ptr<TSecureLayer>(std::move(FSecure))] {}, Qt::QueuedConnection);
+    }
 }
 
 void TConnection::Opened(TState State) {
@@ -238,6 +312,7 @@ void TConnection::Ended(bool Orderly) {
     FState = IsHost() && Listens() ? TState::Listening : TState::Idle;
     FSession = TPeerSession();
     DropStream();
+    DropPassage();
     if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();
     if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FStatus.ShowStatus(told);
     if (OnEnded) OnEnded();

@@ -12,6 +12,8 @@
 
 class TStatusLine;
 class TSockets;
+class TPrivateDoor;
+class TSecureLayer;
 class TSocketStream;
 class TStream;
 
@@ -67,7 +69,18 @@ public:
     bool Listen();
     // Connects to Address (this machine's own when empty), with the event loop
     // running while a name is looked up; the outcome comes as Opened or Ended.
-    void Join(const QString& Address);
+    // With a Code the joiner proves it knows the private game's code, through
+    // the secure layer, before anything of the game is sent; a wrong code
+    // ends the attempt with the layer's words.
+    void Join(const QString& Address, const QString& Code = QString());
+    // Listen for a private game: only a joiner that knows Code is let in, and
+    // what the game sends is encrypted. Empty Code: an open game again.
+    bool ListenPrivately(const QString& Code);
+    // The code of the private game this copy hosts, or empty.
+    QString PrivateCode() const { return FHostCode; }
+    // Makes the secure layer a private game runs on; without it no private
+    // game can be started or joined.
+    std::function<std::unique_ptr<TSecureLayer>()> SecureLayers;
     // Sends the leave message and closes for good; nothing is told after it.
     void Close();
     // The starting copy ends the connection of an opponent it will not play,
@@ -94,6 +107,7 @@ public:
     // What the peer said on this connection, for the meaning of its end.
     void ScoresArrived() { FSession.ScoresArrived(); }
     void LeaveArrived() { FSession.LeaveArrived(); }
+    void PrivateArrived() { FSession.PrivateArrived(); }
 
     // An opponent came on the line.
     std::function<void()> OnOpened;
@@ -118,6 +132,10 @@ private:
     // handler now running has returned.
     void DropStream();
     void StreamEnded(bool Orderly, const QString& Reason);
+    // The joiner with a code: the secure layer runs as client on the new connection.
+    void JoinSecurely();
+    // Lets go of a door or a layer under way, once its handler has returned.
+    void DropPassage();
     // Ends the connection or the attempt; Orderly: the peer closed it in order.
     void Ended(bool Orderly);
     void JoinFailed();
@@ -129,6 +147,10 @@ private:
     std::unique_ptr<TStream> FStream;
     // The socket's data connection as a stream, wherever it is held now.
     QPointer<TSocketStream> FTcp;
+    QString FHostCode; // the private game's code, as the starting copy
+    QString FJoinCode; // the code of the game being joined, or empty
+    TPrivateDoor* FDoor = nullptr;
+    std::unique_ptr<TSecureLayer> FSecure;
     TPeerSession FSession;
     std::function<void(const QByteArray&)> FOutgoing;
     // Join's SConnect is running: an attempt that fails inside it is wound up

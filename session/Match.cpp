@@ -3,6 +3,7 @@
 #include "net/AccountName.h"
 #include "game/Notation.h"
 #include "net/Sockets.h"
+#include "session/InviteCode.h"
 #include "session/Resume.h"
 
 #include <QDir>
@@ -118,11 +119,22 @@ void TMatch::Start() {
         if (Controls().Start) Restart();
         return;
     }
-    if (!FConnection->Listen()) return;
+    if (!FConnection->ListenPrivately(FStartCode)) return;
     FPresence->Map(quint16(Socket()->ListeningPort()));
     ShowOwnAddress();
     UpdateAnnouncement();
     ShowState();
+}
+
+QString TMatch::StartPrivate() {
+    if (IsHost() || IsClosed() || !Socket() || !FConnection->SecureLayers) return QString();
+    FStartCode = NewInviteCode();
+    Start();
+    FStartCode.clear();
+    const QString code = IsHost() ? PrivateCode() : QString();
+    if (!code.isEmpty())
+        FStatus.ShowStatus(tr("Private game: waiting for your friend with the code %1.").arg(code));
+    return code;
 }
 
 void TMatch::Restart() {
@@ -141,17 +153,31 @@ void TMatch::ApplyRestart() {
 
 void TMatch::Join() {
     if (!Socket() || IsClosed()) return;
-    QString address;
+    QString address, typed;
     // Cancel, or no address, leaves everything as it was; the window may
     // also have gone while the dialog was open.
-    if (!FView.AskJoinAddress(address) || address.trimmed().isEmpty() || IsClosed()) return;
+    if (!FView.AskJoin(address, typed) || address.trimmed().isEmpty() || IsClosed()) return;
+    QString code;
+    if (!typed.trimmed().isEmpty()) {
+        const std::optional<QString> normal = NormalInviteCode(typed);
+        if (!normal) {
+            FStatus.ShowStatus(tr("That is not a game's code: a code is a number and three words, "
+                                  "such as 7-crimson-harbor-tulip."));
+            return;
+        }
+        if (!FConnection->SecureLayers) {
+            FStatus.ShowStatus(tr("This copy cannot join private games: its secure layer is missing."));
+            return;
+        }
+        code = *normal;
+    }
     if (FDramlet.Rejoin().Waiting() && !OpponentOnLine()) {
         FConnection->CancelJoin();
         FDramlet.GiveUpWaiting(
             tr("The game with %1 was ended; it is not counted.").arg(FDramlet.Rejoin().Who()));
     }
     FStatus.ShowStatus(tr("Looking for game."));
-    FConnection->Join(address.trimmed());
+    FConnection->Join(address.trimmed(), code);
 }
 
 void TMatch::Pass() {
@@ -200,6 +226,7 @@ void TMatch::ShowOwnAddress() {
 void TMatch::UpdateAnnouncement() {
     // A game that waits for its own opponent is not offered to others.
     const bool waiting = State() == TConnection::TState::Listening && Socket() &&
+                         PrivateCode().isEmpty() &&
                          Socket()->ListenSocket() >= 0 && !FDramlet.Rejoin().Waiting();
     FPresence->Announce(waiting, PlayerName(), waiting ? quint16(Socket()->ListeningPort()) : 0);
 }
@@ -347,7 +374,11 @@ void TMatch::ReceiveText(const QByteArray& Text) {
             FDramlet.HelloArrived();
             break;
         case TMessageKind::Extension:
-            FDramlet.Receive(message);
+            // The private game's word comes alone, before its end.
+            if (message.Extension == int(TExtension::Private) && !IsHost())
+                FConnection->PrivateArrived();
+            else
+                FDramlet.Receive(message);
             break;
         case TMessageKind::Malformed:
             // Checked whole before anything was applied: the game is as it

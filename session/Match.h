@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Game.h"
+#include "net/Reach.h"
 #include "net/Stream.h"
 #include "net/LocalAddress.h"
 #include "protocol/Messages.h"
@@ -125,6 +126,15 @@ public:
     // Plays the opponent reached through Stream, made elsewhere (an
     // invitation's), as the starting copy (Host) or the joining one.
     void PlayOn(std::unique_ptr<TStream> Stream, bool Host);
+    // Start for a private game: listens as Start does, and only a joiner with
+    // the code given (a new one each time; empty when it cannot) is let in.
+    QString StartPrivate();
+    // The code of the private game this copy hosts, or empty.
+    QString PrivateCode() const { return FConnection->PrivateCode(); }
+    // How a private game's secure layer is made; unset, there are none.
+    void SetSecureLayers(std::function<std::unique_ptr<TSecureLayer>()> Make) {
+        FConnection->SecureLayers = std::move(Make);
+    }
     // Test seam: sets the position up (pieces placed or taken off) as a test
     // needs it, and shows it.
     void ArrangeForTest(const std::function<void(TGame&)>& Arrange);
@@ -230,6 +240,7 @@ private:
     TMatchView& FView;
     TStatusLine FStatus; // before the connection, which tells it too
     TConnection* FConnection; // a child of the match
+    QString FStartCode;       // the code Start makes the game private with, while it runs
     TPresence* FPresence; // this machine on the network, a child of the match
     std::unique_ptr<TSettingsStore> FStore;
     TScores FScores; // reads the store above
