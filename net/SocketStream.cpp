@@ -26,7 +26,10 @@ bool TSocketStream::SendIfRoom(const QByteArray& Bytes) {
 }
 
 QByteArray TSocketStream::Read() {
-    return Bound() ? FSockets->GetBytes() : QByteArray();
+    // A receive with nothing there would be reported as an error.
+    if (!FReadable || !Bound()) return QByteArray();
+    FReadable = false;
+    return FSockets->GetBytes();
 }
 
 void TSocketStream::CloseInOrder() {
@@ -45,7 +48,9 @@ void TSocketStream::Detach() {
 }
 
 void TSocketStream::Readable(int Socket) {
-    if (Ours(Socket) && OnReadable) OnReadable();
+    if (!Ours(Socket)) return;
+    FReadable = true;
+    if (OnReadable) OnReadable();
 }
 
 void TSocketStream::PeerEnded(int Socket) {

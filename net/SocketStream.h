@@ -49,4 +49,5 @@ private:
     QPointer<TSockets> FSockets;
     int FSocket = -1;
     bool FEnded = false;
+    bool FReadable = false; // the component reported bytes not yet read
 };
