@@ -54,14 +54,17 @@ QString Say(const char* Text) {
 TPrivateDoor::TPrivateDoor(std::unique_ptr<TStream> Tcp, const QString& Code,
                            std::unique_ptr<TSecureLayer> Layer, TTimerSource& Timers, QObject* Parent)
     : QObject(Parent), FTcp(std::move(Tcp)), FCode(Code), FLayer(std::move(Layer)) {
-    FTimer = Timers.Make([this] { TurnAway(QByteArray(), QString()); });
+    FTimer = Timers.Make([this] {
+        TurnAway(FToldPrivate ? Say("A player without the code was turned away.") : QString());
+    });
     FTimer->Start(DecideMs);
     FTcp->OnReadable = [this] { Readable(); };
     FTcp->OnEnded = [this](bool, const QString&) {
         if (FDecided) return;
         FDecided = true;
         FTimer->Stop();
-        if (OnTurnedAway) OnTurnedAway(QString());
+        if (OnTurnedAway)
+            OnTurnedAway(FToldPrivate ? Say("A player without the code was turned away.") : QString());
     };
 }
 
@@ -76,7 +79,7 @@ void TPrivateDoor::Readable() {
     if (FDecided || !FTcp) return;
     const QByteArray bytes = FTcp->Read();
     if (bytes.isEmpty()) return;
-    if (FSeen.isEmpty() && bytes.startsWith(HandshakeRecord)) {
+    if (FSeen.isEmpty() && !FToldPrivate && bytes.startsWith(HandshakeRecord)) {
         FSeen = bytes;
         Secure();
         return;
@@ -88,20 +91,31 @@ void TPrivateDoor::Plain(const QByteArray& Bytes) {
     FSeen += Bytes;
     bool scores = false;
     for (const TPeerMessage& m : FSplitter.Feed(Bytes)) {
+        if (FToldPrivate) {
+            // A Dramlet answers our hello with its features: once they are
+            // in, nothing more comes that a close could make it lose.
+            if (m.Kind == TMessageKind::Extension && m.Extension == int(TExtension::Features)) {
+                TurnAway(Say("A player without the code was turned away."));
+                return;
+            }
+            continue;
+        }
         if (m.Kind == TMessageKind::Hello) {
             // A Dramlet: it reads extension messages once our hello is in.
-            TurnAway(QByteArray(HelloMessage) + MakeExtensionMessage(TExtension::Private),
-                     Say("A player without the code was turned away."));
-            return;
+            FToldPrivate = true;
+            FTcp->Send(QByteArray(HelloMessage) + MakeExtensionMessage(TExtension::Private));
+            FTimer->Start(HelloLagMs);
+            continue;
         }
         if (m.Kind != TMessageKind::Score) {
-            TurnAway(QByteArray(), QString());
+            TurnAway(QString());
             return;
         }
         scores = true;
     }
+    if (FToldPrivate) return;
     if (FSeen.size() > PlainLimit) {
-        TurnAway(QByteArray(), QString());
+        TurnAway(QString());
         return;
     }
     // A classic copy sends its scores alone; a Dramlet's hello follows in
@@ -127,11 +141,10 @@ void TPrivateDoor::Secure() {
     FLayer->Start(std::make_unique<TPutBack>(std::move(FTcp), std::move(front)), FCode, true);
 }
 
-void TPrivateDoor::TurnAway(const QByteArray& Farewell, const QString& Told) {
+void TPrivateDoor::TurnAway(const QString& Told) {
     if (FDecided) return;
     FDecided = true;
     FTimer->Stop();
-    if (!Farewell.isEmpty()) FTcp->Send(Farewell);
     FTcp->OnReadable = nullptr;
     FTcp->OnEnded = nullptr;
     FTcp->CloseInOrder();

@@ -15,8 +15,9 @@ class TTimerSource;
 // The starting copy's door of a private game, for one connection: a joiner
 // that opens with the secure layer's handshake is let in if it knows the
 // code; one that opens with a game's plain bytes is turned away, in order, a
-// Dramlet first told by an extension message that the game is private, a
-// classic copy with nothing sent. A joiner that decides nothing within the
+// Dramlet first told by an extension message that the game is private (and
+// heard out until it has answered the hello, so that the close loses it
+// nothing), a classic copy with nothing sent. A joiner that decides nothing within the
 // handshake's bound is turned away too.
 class TPrivateDoor : public QObject {
     Q_OBJECT
@@ -40,8 +41,8 @@ private:
     void Readable();
     void Plain(const QByteArray& Bytes);
     void Secure();
-    // Ends the connection in order after Farewell (empty: nothing) and says so.
-    void TurnAway(const QByteArray& Farewell, const QString& Told);
+    // Ends the connection in order and says so (Told: to the player, or empty).
+    void TurnAway(const QString& Told);
 
     std::unique_ptr<TStream> FTcp;
     QString FCode;
@@ -50,4 +51,5 @@ private:
     QByteArray FSeen;
     TMessageSplitter FSplitter;
     bool FDecided = false;
+    bool FToldPrivate = false; // a Dramlet was told the game is private
 };
