@@ -13,6 +13,7 @@
 #include "app/TurnMarker.h"
 #include "app/WindowFont.h"
 #include "dialogs/JoinDialog.h"
+#include "dialogs/PrivateCodeDialog.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 
@@ -494,6 +495,9 @@ void TDramlet::FormCreate() {
                                      opponent.isEmpty() ? QStringLiteral("Opponent") : opponent,
                                      FMatch->IsHost()};
         });
+    connect(GameMenu, &TGameMenu::PrivateGameAsked, this, &TDramlet::StartPrivateClick);
+    GameMenu->PrivateGameAction->setEnabled(FShownControls && FShownControls->Start &&
+                                            !FShownControls->Restarts);
     GameMenu1->addSeparator();
     QAction* name = GameMenu1->addAction(tr("Your &name..."), this, &TDramlet::Name1Click);
     name->setObjectName(QStringLiteral("Name1"));
@@ -924,6 +928,8 @@ void TDramlet::ShowControls(const TControlsState& State) {
     SpeedButton2->setEnabled(State.Join);
     SpeedButton4->setEnabled(State.Pass);
     StartAction->setEnabled(State.Start);
+    // A private game is started as Start starts one, never as a restart.
+    if (GameMenu) GameMenu->PrivateGameAction->setEnabled(State.Start && !State.Restarts);
     JoinAction->setEnabled(State.Join);
     PassAction->setEnabled(State.Pass);
     // Only when it changes: each change is an event for screen readers.
@@ -1124,11 +1130,30 @@ void TDramlet::AnnounceOpponentMove(const TGame& Game) {
 }
 
 bool TDramlet::AskJoinAddress(QString& Address) {
+    QString code;
+    return AskJoin(Address, code);
+}
+
+bool TDramlet::AskJoin(QString& Address, QString& Code) {
+    Code.clear();
     if (AskAddress) return AskAddress(Address);
     TJoinDialog dialog(this, &FMatch->LanGames(), GamePort);
     if (dialog.exec() != QDialog::Accepted) return false;
     Address = dialog.Address();
+    Code = dialog.Code();
     return true;
+}
+
+void TDramlet::StartPrivateClick() {
+    const QString code = FMatch->StartPrivate();
+    if (code.isEmpty()) return;
+    if (ShowPrivateCode) {
+        ShowPrivateCode(code);
+        return;
+    }
+    auto* dialog = new TPrivateCodeDialog(this, code);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void TDramlet::DrawAttention() {

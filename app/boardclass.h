@@ -149,6 +149,10 @@ public:
 
     // Game controls.
     void Button1Click();
+    // Game > Start a private game: starts one and shows its code.
+    void StartPrivateClick();
+    // Test seam: shows a private game's code instead of the dialog.
+    std::function<void(const QString& Code)> ShowPrivateCode;
     void Button2Click();
     void PassClick();
     void RestartGame();
@@ -221,6 +225,7 @@ private:
     void PlayMoveSound() override;
     void DrawAttention() override;
     bool AskJoinAddress(QString& Address) override;
+    bool AskJoin(QString& Address, QString& Code) override;
     void ShowOpponentName(const QString& Name) override;
     void ShowRequest(const QString& Text, bool Answerable) override;
     void ShowGame(const TGame& Game) override;

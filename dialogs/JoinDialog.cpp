@@ -35,12 +35,22 @@ TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 Port)
     AddressBox->setEditText(QString());
     Prompt->setBuddy(AddressBox);
     AddressBox->setAccessibleName(tr("Address"));
+    auto* codePrompt = new QLabel(tr("&Code of a private game (leave empty for an open game):"), this);
+    CodeBox = new QLineEdit(this);
+    CodeBox->setObjectName(QStringLiteral("CodeBox"));
+    // Room for a pasted sentence around the code; the code is found in it.
+    CodeBox->setMaxLength(200);
+    CodeBox->setPlaceholderText(tr("e.g. 7-crimson-harbor-tulip"));
+    CodeBox->setAccessibleName(tr("Code of a private game"));
+    codePrompt->setBuddy(CodeBox);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(Prompt);
     column->addWidget(AddressBox);
+    column->addWidget(codePrompt);
+    column->addWidget(CodeBox);
     column->addWidget(buttons);
 
     connect(AddressBox, &QComboBox::activated, this, [this](int index) {
@@ -61,6 +71,10 @@ TJoinDialog::~TJoinDialog() {
         disconnect(FGames, nullptr, this, nullptr);
         FGames->StopBrowsing();
     }
+}
+
+QString TJoinDialog::Code() const {
+    return CodeBox->text();
 }
 
 QString TJoinDialog::Address() const {

@@ -19,6 +19,7 @@ TMatch::TMatch(TMatchView& View, QObject* Parent, TTimerSource& Timers)
         if (!(IsHost() && FDramlet.Rejoin().Answering())) SendScores();
     };
     FDramlet.ReadSettings(*FStore);
+    FConnection->SecureLayers = DefaultSecureLayers;
     FConnection->OnReceived = [this](const QByteArray& Text) { ReceiveText(Text); };
     FConnection->OnEnded = [this] { ConnectionEnded(); };
     FConnection->OnChanged = [this] { ShowState(); };

@@ -131,7 +131,10 @@ public:
     QString StartPrivate();
     // The code of the private game this copy hosts, or empty.
     QString PrivateCode() const { return FConnection->PrivateCode(); }
-    // How a private game's secure layer is made; unset, there are none.
+    // How the program makes a private game's secure layer: every match made
+    // afterwards starts with it. Unset, there are no private games.
+    static inline std::function<std::unique_ptr<TSecureLayer>()> DefaultSecureLayers;
+    // How this match makes a private game's secure layer; unset, there are none.
     void SetSecureLayers(std::function<std::unique_ptr<TSecureLayer>()> Make) {
         FConnection->SecureLayers = std::move(Make);
     }
