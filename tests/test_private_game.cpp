@@ -9,7 +9,20 @@
 #include "support/fake_view.h"
 #include "support/scripted_peer.h"
 
-#include <QElapsedTimer>
+#include "app/GameMenu.h"
+#include "app/boardclass.h"
+#include "dialogs/JoinDialog.h"
+#include "dialogs/PrivateCodeDialog.h"
+#include "session/InviteCode.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -211,4 +224,56 @@ TEST_F(PrivateGameTest, TextThatIsNoCodeJoinsNothing) {
     JoinWith(QStringLiteral("seven crimson harbor"));
     EXPECT_EQ(joiner->State(), TConnection::TState::Idle);
     EXPECT_TRUE(joinerView.Status.contains("not a game's code")) << joinerView.Status.toStdString();
+}
+
+// The window's side: Game > Start a private game (from its shortcut too)
+// listens and shows the code, which the status line says as well, and cannot
+// be chosen again while the copy waits; the code's dialog copies it.
+TEST_F(PrivateGameTest, TheMenuEntryStartsOneAndTheDialogCopiesTheCode) {
+    joiner.reset();
+    host.reset();
+    TMatch::DefaultSecureLayers = [] { return MakeTlsSrpLayer(); };
+    auto window = std::make_unique<TDramlet>();
+    TMatch::DefaultSecureLayers = nullptr;
+    window->Match().AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
+                                      [](const std::string&) {
+                                          return std::optional<std::vector<TIPv4Address>>(
+                                              std::vector{Ip("127.0.0.1")});
+                                      },
+                                      [] { return std::vector<TInterfaceAddress>(); }};
+    window->Match().AddressLookupBoundMs = 0;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->FormActivate();
+    QString shown;
+    window->ShowPrivateCode = [&](const QString& code) { shown = code; };
+    QAction* entry = window->GameMenu->PrivateGameAction;
+    ASSERT_TRUE(entry->isEnabled());
+    EXPECT_FALSE(entry->text().remove('&').isEmpty());
+    ASSERT_FALSE(entry->shortcut().isEmpty());
+    QTest::keyClick(window->Memo2, Qt::Key_P, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(NormalInviteCode(shown), shown);
+    EXPECT_EQ(window->Match().PrivateCode(), shown);
+    EXPECT_EQ(window->Match().State(), TConnection::TState::Listening);
+    EXPECT_TRUE(window->StatusText().contains(shown));
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_FALSE(window->SpeedButton1->isEnabled());
+
+    TPrivateCodeDialog dialog(window.get(), shown);
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(dialog.CopyButton->accessibleName().isEmpty());
+    EXPECT_FALSE(dialog.CodeBox->accessibleName().isEmpty());
+    dialog.CopyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), shown);
+}
+
+// The Join dialog's code box gives what was typed, and an open game's empty.
+TEST(PrivateJoinDialogTest, TheCodeBoxGivesWhatWasTyped) {
+    TJoinDialog dialog(nullptr);
+    EXPECT_EQ(dialog.Code(), QString());
+    EXPECT_FALSE(dialog.CodeBox->accessibleName().isEmpty());
+    dialog.CodeBox->setText(QStringLiteral(" 7 Crimson harbor tulip "));
+    EXPECT_EQ(dialog.Code(), QStringLiteral(" 7 Crimson harbor tulip "));
 }
