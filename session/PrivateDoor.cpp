@@ -45,17 +45,13 @@ private:
     QByteArray FFront;
 };
 
-QString Say(const char* Text) {
-    return QCoreApplication::translate("TPrivateDoor", Text);
-}
-
 } // namespace
 
 TPrivateDoor::TPrivateDoor(std::unique_ptr<TStream> Tcp, const QString& Code,
                            std::unique_ptr<TSecureLayer> Layer, TTimerSource& Timers, QObject* Parent)
     : QObject(Parent), FTcp(std::move(Tcp)), FCode(Code), FLayer(std::move(Layer)) {
     FTimer = Timers.Make([this] {
-        TurnAway(FToldPrivate ? Say("A player without the code was turned away.") : QString());
+        TurnAway(FToldPrivate ? QCoreApplication::translate("TPrivateDoor", "A player without the code was turned away.") : QString());
     });
     FTimer->Start(DecideMs);
     FTcp->OnReadable = [this] { Readable(); };
@@ -64,7 +60,7 @@ TPrivateDoor::TPrivateDoor(std::unique_ptr<TStream> Tcp, const QString& Code,
         FDecided = true;
         FTimer->Stop();
         if (OnTurnedAway)
-            OnTurnedAway(FToldPrivate ? Say("A player without the code was turned away.") : QString());
+            OnTurnedAway(FToldPrivate ? QCoreApplication::translate("TPrivateDoor", "A player without the code was turned away.") : QString());
     };
 }
 
@@ -95,7 +91,7 @@ void TPrivateDoor::Plain(const QByteArray& Bytes) {
             // A Dramlet answers our hello with its features: once they are
             // in, nothing more comes that a close could make it lose.
             if (m.Kind == TMessageKind::Extension && m.Extension == int(TExtension::Features)) {
-                TurnAway(Say("A player without the code was turned away."));
+                TurnAway(QCoreApplication::translate("TPrivateDoor", "A player without the code was turned away."));
                 return;
             }
             continue;
@@ -131,7 +127,7 @@ void TPrivateDoor::Secure() {
     };
     FLayer->OnFailed = [this](bool WrongCode, const QString& Reason) {
         if (OnTurnedAway)
-            OnTurnedAway(WrongCode ? Say("Someone tried a wrong code and was turned away.") : QString());
+            OnTurnedAway(WrongCode ? QCoreApplication::translate("TPrivateDoor", "Someone tried a wrong code and was turned away.") : QString());
         (void)Reason;
     };
     FTcp->OnReadable = nullptr;

@@ -22,10 +22,6 @@ constexpr qsizetype HandshakeByteLimit = 64 * 1024;
 constexpr qsizetype ReadLimit = 8192;
 constexpr int DefaultHandshakeBoundMs = 20000;
 
-QString Say(const char* Text) {
-    return QCoreApplication::translate("TTlsSrpLayer", Text);
-}
-
 // Copies Bytes into memory of GnuTLS's own, for a datum it frees.
 int CopyDatum(gnutls_datum_t* To, const unsigned char* Bytes, unsigned Size) {
     To->data = static_cast<unsigned char*>(gnutls_malloc(Size));
@@ -42,7 +38,7 @@ public:
     TTlsStream(std::unique_ptr<TStream> Lower, const QString& Code, bool Server,
                TTimerSource& Timers, int BoundMs)
         : FLower(std::move(Lower)), FCode(Code.toUtf8()), FServer(Server) {
-        FTimer = Timers.Make([this] { Fail(false, Say("The other side stopped answering while "
+        FTimer = Timers.Make([this] { Fail(false, QCoreApplication::translate("TTlsSrpLayer", "The other side stopped answering while "
                                                       "the code was checked. Try again.")); });
         FTimer->Start(BoundMs);
     }
@@ -63,7 +59,7 @@ public:
 
     void Begin() {
         if (!Setup()) {
-            Fail(false, Say("The secure connection could not be set up on this computer."));
+            Fail(false, QCoreApplication::translate("TTlsSrpLayer", "The secure connection could not be set up on this computer."));
             return;
         }
         FLower->OnReadable = [this] { Step(); };
@@ -245,14 +241,14 @@ private:
                            (alert && (what == GNUTLS_A_BAD_RECORD_MAC || what == GNUTLS_A_DECRYPT_ERROR ||
                                       what == GNUTLS_A_UNKNOWN_PSK_IDENTITY));
         if (wrong)
-            Fail(true, Say("The code does not match: check that you both use the same code, "
+            Fail(true, QCoreApplication::translate("TTlsSrpLayer", "The code does not match: check that you both use the same code, "
                            "or ask your friend for a new one."));
         else
             Fail(false, NotDramlet());
     }
 
     static QString NotDramlet() {
-        return Say("The other side did not answer as a Dramlet with a code does: check that "
+        return QCoreApplication::translate("TTlsSrpLayer", "The other side did not answer as a Dramlet with a code does: check that "
                    "your friend started a private game, and try again.");
     }
 
@@ -266,7 +262,7 @@ private:
         // An alert may have come with the end.
         Step();
         if (!FReady && !FFailed)
-            Fail(false, Say("The connection ended while the code was checked. Try again."));
+            Fail(false, QCoreApplication::translate("TTlsSrpLayer", "The connection ended while the code was checked. Try again."));
     }
 
     void Fail(bool WrongCode, const QString& Reason) {
@@ -286,7 +282,7 @@ private:
     }
 
     static QString Broken() {
-        return Say("The secure connection broke: what arrived was not sent by your friend.");
+        return QCoreApplication::translate("TTlsSrpLayer", "The secure connection broke: what arrived was not sent by your friend.");
     }
 
     void Broke() {
