@@ -919,6 +919,14 @@
         <source>Playing red, see the board turned round with your pieces at the bottom</source>
         <translation>Als Rot das Brett umgedreht sehen, mit den eigenen Steinen unten</translation>
     </message>
+    <message>
+        <source>Start a pri&amp;vate game</source>
+        <translation>&amp;Privates Spiel starten</translation>
+    </message>
+    <message>
+        <source>Wait for a friend who joins with the code shown; nobody else can</source>
+        <translation>Auf einen Freund warten, der mit dem angezeigten Code beitritt; sonst kann niemand beitreten</translation>
+    </message>
 </context>
 <context>
     <name>THelpBox</name>
@@ -948,6 +956,18 @@
     <message>
         <source>Address</source>
         <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>&amp;Code of a private game (leave empty for an open game):</source>
+        <translation>&amp;Code eines privaten Spiels (für ein offenes Spiel leer lassen):</translation>
+    </message>
+    <message>
+        <source>e.g. 7-crimson-harbor-tulip</source>
+        <translation>z. B. 7-crimson-harbor-tulip</translation>
+    </message>
+    <message>
+        <source>Code of a private game</source>
+        <translation>Code eines privaten Spiels</translation>
     </message>
 </context>
 <context>
@@ -1163,6 +1183,22 @@
         <source>You declined the takeback.</source>
         <translation>Sie haben die Zugrücknahme abgelehnt.</translation>
     </message>
+    <message>
+        <source>Private game: waiting for your friend with the code %1.</source>
+        <translation>Privates Spiel: Warten auf Ihren Freund mit dem Code %1.</translation>
+    </message>
+    <message>
+        <source>That is not a game&apos;s code: a code is a number and three words, such as 7-crimson-harbor-tulip.</source>
+        <translation>Das ist kein Spielcode: Ein Code besteht aus einer Zahl und drei Wörtern, etwa 7-crimson-harbor-tulip.</translation>
+    </message>
+    <message>
+        <source>This copy cannot join private games: its secure layer is missing.</source>
+        <translation>Dieses Programm kann privaten Spielen nicht beitreten: Seine Verschlüsselungsschicht fehlt.</translation>
+    </message>
+    <message>
+        <source>This game is private: ask your friend for its code.</source>
+        <translation>Dieses Spiel ist privat: Bitten Sie Ihren Freund um seinen Code.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1181,6 +1217,40 @@
     <message>
         <source>The record ends here; the game went on to move %1.</source>
         <translation>Die Aufzeichnung endet hier; die Partie ging bis Zug %1 weiter.</translation>
+    </message>
+</context>
+<context>
+    <name>TPrivateCodeDialog</name>
+    <message>
+        <source>Private game</source>
+        <translation>Privates Spiel</translation>
+    </message>
+    <message>
+        <source>Give your friend this computer&apos;s address and this &amp;code; only with the code can they join:</source>
+        <translation>Geben Sie Ihrem Freund die Adresse dieses Computers und diesen &amp;Code; nur mit dem Code kann er beitreten:</translation>
+    </message>
+    <message>
+        <source>Code of this private game</source>
+        <translation>Code dieses privaten Spiels</translation>
+    </message>
+    <message>
+        <source>C&amp;opy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the code</source>
+        <translation>Den Code kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>TPrivateDoor</name>
+    <message>
+        <source>A player without the code was turned away.</source>
+        <translation>Ein Spieler ohne den Code wurde abgewiesen.</translation>
+    </message>
+    <message>
+        <source>Someone tried a wrong code and was turned away.</source>
+        <translation>Jemand hat einen falschen Code versucht und wurde abgewiesen.</translation>
     </message>
 </context>
 <context>
@@ -1372,6 +1442,33 @@
     <message>
         <source>Error %1</source>
         <translation>Fehler %1</translation>
+    </message>
+</context>
+<context>
+    <name>TTlsSrpLayer</name>
+    <message>
+        <source>The other side stopped answering while the code was checked. Try again.</source>
+        <translation>Die Gegenseite antwortete nicht mehr, während der Code geprüft wurde. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The secure connection could not be set up on this computer.</source>
+        <translation>Die sichere Verbindung konnte auf diesem Computer nicht eingerichtet werden.</translation>
+    </message>
+    <message>
+        <source>The code does not match: check that you both use the same code, or ask your friend for a new one.</source>
+        <translation>Der Code stimmt nicht: Prüfen Sie, ob Sie beide denselben Code verwenden, oder bitten Sie Ihren Freund um einen neuen.</translation>
+    </message>
+    <message>
+        <source>The other side did not answer as a Dramlet with a code does: check that your friend started a private game, and try again.</source>
+        <translation>Die Gegenseite antwortete nicht wie ein Dramlet mit Code: Prüfen Sie, ob Ihr Freund ein privates Spiel gestartet hat, und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The connection ended while the code was checked. Try again.</source>
+        <translation>Die Verbindung endete, während der Code geprüft wurde. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The secure connection broke: what arrived was not sent by your friend.</source>
+        <translation>Die sichere Verbindung ist abgebrochen: Was ankam, hat Ihr Freund nicht gesendet.</translation>
     </message>
 </context>
 <context>

@@ -919,6 +919,14 @@
         <source>Playing red, see the board turned round with your pieces at the bottom</source>
         <translation>En jouant les rouges, voir le damier retourné, vos pions en bas</translation>
     </message>
+    <message>
+        <source>Start a pri&amp;vate game</source>
+        <translation>Commencer une partie &amp;privée</translation>
+    </message>
+    <message>
+        <source>Wait for a friend who joins with the code shown; nobody else can</source>
+        <translation>Attendre un ami qui rejoint avec le code affiché ; personne d&apos;autre ne le peut</translation>
+    </message>
 </context>
 <context>
     <name>THelpBox</name>
@@ -948,6 +956,18 @@
     <message>
         <source>Address</source>
         <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>&amp;Code of a private game (leave empty for an open game):</source>
+        <translation>&amp;Code d&apos;une partie privée (laisser vide pour une partie ouverte) :</translation>
+    </message>
+    <message>
+        <source>e.g. 7-crimson-harbor-tulip</source>
+        <translation>p. ex. 7-crimson-harbor-tulip</translation>
+    </message>
+    <message>
+        <source>Code of a private game</source>
+        <translation>Code d&apos;une partie privée</translation>
     </message>
 </context>
 <context>
@@ -1163,6 +1183,22 @@
         <source>You declined the takeback.</source>
         <translation>Vous avez refusé la reprise du coup.</translation>
     </message>
+    <message>
+        <source>Private game: waiting for your friend with the code %1.</source>
+        <translation>Partie privée : en attente de votre ami avec le code %1.</translation>
+    </message>
+    <message>
+        <source>That is not a game&apos;s code: a code is a number and three words, such as 7-crimson-harbor-tulip.</source>
+        <translation>Ce n&apos;est pas un code de partie : un code est un nombre et trois mots, comme 7-crimson-harbor-tulip.</translation>
+    </message>
+    <message>
+        <source>This copy cannot join private games: its secure layer is missing.</source>
+        <translation>Ce programme ne peut pas rejoindre de parties privées : sa couche sécurisée manque.</translation>
+    </message>
+    <message>
+        <source>This game is private: ask your friend for its code.</source>
+        <translation>Cette partie est privée : demandez son code à votre ami.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1181,6 +1217,40 @@
     <message>
         <source>The record ends here; the game went on to move %1.</source>
         <translation>L&apos;enregistrement s&apos;arrête ici&#xa0;; la partie a continué jusqu&apos;au coup %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TPrivateCodeDialog</name>
+    <message>
+        <source>Private game</source>
+        <translation>Partie privée</translation>
+    </message>
+    <message>
+        <source>Give your friend this computer&apos;s address and this &amp;code; only with the code can they join:</source>
+        <translation>Donnez à votre ami l&apos;adresse de cet ordinateur et ce &amp;code ; seul le code lui permet de rejoindre :</translation>
+    </message>
+    <message>
+        <source>Code of this private game</source>
+        <translation>Code de cette partie privée</translation>
+    </message>
+    <message>
+        <source>C&amp;opy</source>
+        <translation>C&amp;opier</translation>
+    </message>
+    <message>
+        <source>Copy the code</source>
+        <translation>Copier le code</translation>
+    </message>
+</context>
+<context>
+    <name>TPrivateDoor</name>
+    <message>
+        <source>A player without the code was turned away.</source>
+        <translation>Un joueur sans le code a été refusé.</translation>
+    </message>
+    <message>
+        <source>Someone tried a wrong code and was turned away.</source>
+        <translation>Quelqu&apos;un a essayé un mauvais code et a été refusé.</translation>
     </message>
 </context>
 <context>
@@ -1372,6 +1442,33 @@
     <message>
         <source>Error %1</source>
         <translation>Erreur %1</translation>
+    </message>
+</context>
+<context>
+    <name>TTlsSrpLayer</name>
+    <message>
+        <source>The other side stopped answering while the code was checked. Try again.</source>
+        <translation>L&apos;autre côté a cessé de répondre pendant la vérification du code. Réessayez.</translation>
+    </message>
+    <message>
+        <source>The secure connection could not be set up on this computer.</source>
+        <translation>La connexion sécurisée n&apos;a pas pu être établie sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>The code does not match: check that you both use the same code, or ask your friend for a new one.</source>
+        <translation>Le code ne correspond pas : vérifiez que vous utilisez tous deux le même code, ou demandez-en un nouveau à votre ami.</translation>
+    </message>
+    <message>
+        <source>The other side did not answer as a Dramlet with a code does: check that your friend started a private game, and try again.</source>
+        <translation>L&apos;autre côté n&apos;a pas répondu comme un Dramlet avec un code : vérifiez que votre ami a commencé une partie privée, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The connection ended while the code was checked. Try again.</source>
+        <translation>La connexion a pris fin pendant la vérification du code. Réessayez.</translation>
+    </message>
+    <message>
+        <source>The secure connection broke: what arrived was not sent by your friend.</source>
+        <translation>La connexion sécurisée a été rompue : ce qui est arrivé n&apos;a pas été envoyé par votre ami.</translation>
     </message>
 </context>
 <context>
