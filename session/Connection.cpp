@@ -158,8 +158,9 @@ void TConnection::OpenOffline(bool Host, std::function<void(const QByteArray&)> 
 void TConnection::OpenOn(std::unique_ptr<TStream> Stream, bool Host) {
     if (IsClosed() || !Stream) return;
     if (FState == TState::Joining) CancelJoin();
-    if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();
     DropStream();
+    DropPassage();
+    if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();
     FOutgoing = nullptr;
     Carry(std::move(Stream));
     Opened(Host ? TState::HostConnected : TState::JoinerConnected);
