@@ -76,7 +76,8 @@ bool TConnection::ListenPrivately(const QString& Code) {
 void TConnection::Join(const QString& Address, const QString& Code) {
     if (!FSocket || IsClosed()) return;
     if (!Code.isEmpty() && !SecureLayers) return;
-    FJoinCode = Code;
+    // Joining the same target again (a rejoin) takes its code along.
+    if (!Address.isEmpty()) FJoinCode = Code;
     if (!Address.isEmpty()) {
         FSocket->IPAddr = Address;
         FSocket->Port = QString::number(GamePort);

@@ -71,7 +71,8 @@ public:
     // running while a name is looked up; the outcome comes as Opened or Ended.
     // With a Code the joiner proves it knows the private game's code, through
     // the secure layer, before anything of the game is sent; a wrong code
-    // ends the attempt with the layer's words.
+    // ends the attempt with the layer's words. Without an Address the last
+    // target is joined again with the code it was joined with.
     void Join(const QString& Address, const QString& Code = QString());
     // Listen for a private game: only a joiner that knows Code is let in, and
     // what the game sends is encrypted. Empty Code: an open game again.
