@@ -22,6 +22,8 @@ set(DRAMLET_INSTALL_GAMESDIR "games" CACHE STRING "Where the executable goes, be
 install(TARGETS dramlet RUNTIME DESTINATION ${DRAMLET_INSTALL_GAMESDIR})
 # The audio module the program loads on its first sound (see app/CMakeLists.txt).
 install(TARGETS dramlet_audio LIBRARY DESTINATION ${DRAMLET_AUDIO_MODULE_INSTALL_DIR})
+# The local network's module, loaded on the first LAN game or port mapping.
+install(TARGETS dramlet_lan LIBRARY DESTINATION ${DRAMLET_MODULE_INSTALL_DIR})
 # A stripped install (cpack, cmake --install --strip) also drops the sections
 # that only say which compiler made the file, as Debian's own packages do.
 install(CODE "
@@ -29,6 +31,7 @@ install(CODE "
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_INSTALL_GAMESDIR}/dramlet\"
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_AUDIO_MODULE_INSTALL_DIR}/${DRAMLET_AUDIO_MODULE_FILE}\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_MODULE_INSTALL_DIR}/dramlet-lan.so\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 

@@ -59,6 +59,10 @@ public:
     // which Windows 10 has and older systems and Wine lack). Without it
     // discovery is quietly absent.
     static bool SystemHasDnsSd();
+    // Why games on the local network can be neither announced nor listed:
+    // the local network's module, which speaks to the system's DNS-SD, could
+    // not be loaded. Empty while it can be, or has not been needed yet.
+    QString Unavailable() const;
 
     // Publishes Name (renamed "Name #2" and so on while the network has it
     // already) on Port with the TXT entries, now or as soon as a daemon runs;
@@ -83,11 +87,14 @@ signals:
 
 private:
     friend class TDiscoveryBackEnd;
-    // This system's back end, made on first use; null without DNS-SD.
+    // This system's back end, made on first use; null without DNS-SD or
+    // without the module.
     TDiscoveryBackEnd* BackEnd();
-    void OnPublished(const QString& Name, unsigned Generation);
-    void OnFound(const TFoundGame& Game, unsigned Generation);
-    void OnLost(const QString& Name, unsigned Generation);
+    // What the back end reports (TDiscoveryBackEnd's helpers call them).
+    virtual void OnPublished(const QString& Name, unsigned Generation);
+    virtual void OnFound(const TFoundGame& Game, unsigned Generation);
+    virtual void OnLost(const QString& Name, unsigned Generation);
+    virtual void OnLostAll(unsigned Generation);
     // Empties the list, telling of each game.
     void LoseAll();
 
