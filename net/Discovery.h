@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/GamePort.h"
+#include "net/DiscoveryBackEnd.h"
 
 #include <QList>
 #include <QObject>
@@ -10,8 +11,6 @@
 
 #include <map>
 #include <memory>
-
-class TDiscoveryBackEnd;
 
 // A game that another copy announces on the local network.
 struct TFoundGame {
@@ -36,7 +35,7 @@ struct TFoundGame {
 // is a game on another port than ListedPort, nor one whose address is
 // loopback, unspecified, multicast or broadcast, nor one from the network
 // that claims an address of this machine; at most MaxListed games are listed.
-class TDiscovery : public QObject {
+class TDiscovery : public QObject, public TDiscoveryReports {
     Q_OBJECT
 public:
     static constexpr const char* ServiceType = "_dramlet._tcp";
@@ -86,15 +85,13 @@ signals:
     void AnnouncementChanged();
 
 private:
-    friend class TDiscoveryBackEnd;
     // This system's back end, made on first use; null without DNS-SD or
     // without the module.
     TDiscoveryBackEnd* BackEnd();
-    // What the back end reports (TDiscoveryBackEnd's helpers call them).
-    virtual void OnPublished(const QString& Name, unsigned Generation);
-    virtual void OnFound(const TFoundGame& Game, unsigned Generation);
-    virtual void OnLost(const QString& Name, unsigned Generation);
-    virtual void OnLostAll(unsigned Generation);
+    void OnPublished(const QString& Name, unsigned Generation) override;
+    void OnFound(const TFoundGame& Game, unsigned Generation) override;
+    void OnLost(const QString& Name, unsigned Generation) override;
+    void OnLostAll(unsigned Generation) override;
     // Empties the list, telling of each game.
     void LoseAll();
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "net/Discovery.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +9,25 @@
 // (ListableAddress): the front end hands it to the back end, which may call
 // it on any thread.
 using TListableCheck = bool (*)(quint32 Address, bool AnnouncedHere);
+
+class TDiscovery;
+class TDiscoveryBackEnd;
+struct TFoundGame;
+
+// What a back end tells its front end (TDiscovery), through TDiscoveryBackEnd's
+// helpers. The calls are virtual, never by name: a back end in the local
+// network's module has no link to the program's symbols.
+class TDiscoveryReports {
+protected:
+    ~TDiscoveryReports() = default;
+
+private:
+    friend class TDiscoveryBackEnd;
+    virtual void OnPublished(const QString& Name, unsigned Generation) = 0;
+    virtual void OnFound(const TFoundGame& Game, unsigned Generation) = 0;
+    virtual void OnLost(const QString& Name, unsigned Generation) = 0;
+    virtual void OnLostAll(unsigned Generation) = 0;
+};
 
 // One system's DNS-SD behind TDiscovery: Avahi's client library
 // (net/DiscoveryAvahi.cpp) or Windows' dnsapi (net/DiscoveryWin.cpp). It
@@ -33,23 +50,20 @@ public:
     virtual void SetBrowsing(bool On, unsigned Generation) = 0;
 
 protected:
-    // The reports reach the front end through its virtual functions, never
-    // by name: a back end in the local network's module has no link to the
-    // program's symbols.
     // The announcement is established under Name, or is no longer (empty).
-    static void Published(TDiscovery& Owner, const QString& Name, unsigned Generation) {
+    static void Published(TDiscoveryReports& Owner, const QString& Name, unsigned Generation) {
         Owner.OnPublished(Name, Generation);
     }
     // A joinable game on the listed port, or news of one already found.
-    static void Found(TDiscovery& Owner, const TFoundGame& Game, unsigned Generation) {
+    static void Found(TDiscoveryReports& Owner, const TFoundGame& Game, unsigned Generation) {
         Owner.OnFound(Game, Generation);
     }
     // A game found before has gone.
-    static void Lost(TDiscovery& Owner, const QString& Name, unsigned Generation) {
+    static void Lost(TDiscoveryReports& Owner, const QString& Name, unsigned Generation) {
         Owner.OnLost(Name, Generation);
     }
     // Every game found has gone: the browsing ended without being asked to.
-    static void LostAll(TDiscovery& Owner, unsigned Generation) {
+    static void LostAll(TDiscoveryReports& Owner, unsigned Generation) {
         Owner.OnLostAll(Generation);
     }
 };
