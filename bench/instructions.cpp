@@ -8,7 +8,8 @@
 //   instructions movelist-open N  N own pass + received pass pairs at 2,000
 //   instructions movelist-closed N   turns, with the move list open or closed
 //   instructions chat N           N received chat lines, one read each, into
-//                                 the window's transcript, painted after each
+//                                 the window's transcript, each painted (as
+//                                 lines typed by a person come frames apart)
 //   instructions chat-floor N     the same lines appended to a bare shown
 //                                 QPlainTextEdit of the transcript's size
 //   instructions sockets N        N round trips of a move message between two
@@ -77,23 +78,25 @@ struct TOfflineWindow {
     const TFramePacer* Pacer = Window.findChild<TFramePacer*>();
 };
 
-// Feeds a stream of passes and moves to the window one message per read.
-void ReceiveStream(const TOfflineWindow& Offline, const QByteArray& Stream) {
+// Feeds a stream of passes and moves to Match one message per read, painted
+// at the pacer's rate: a paint it holds is done when its frame is over.
+void ReceiveStream(TMatch& Match, const QByteArray& Stream) {
     for (qsizetype at = 0; at < Stream.size();) {
         const qsizetype length = Stream.at(at) == 'C' ? 5 : 12;
-        Offline.Window.Match().ReceiveText(Stream.mid(at, length));
-        Offline.Settle();
+        Match.ReceiveText(Stream.mid(at, length));
+        Settle();
         at += length;
     }
 }
 
 int Receive(int Count) {
     TOfflineWindow offline;
-    bench::CrownPeerFront(offline.Window.Match());
-    ReceiveStream(offline, bench::PassMoveStream(20));
+    TMatch& match = offline.Window.Match();
+    bench::CrownPeerFront(match);
+    ReceiveStream(match, bench::PassMoveStream(20));
     std::vector<QByteArray> reads;
     for (int i = 0; i < Count; ++i) reads.push_back(PassMessage + bench::PeerMove(10 + i));
-    Counted(Count, [&](int i) { ReceiveStream(offline, reads[size_t(i)]); });
+    Counted(Count, [&](int i) { ReceiveStream(match, reads[size_t(i)]); });
     std::printf("receive %d done, status \"%s\"\n", Count,
                 qPrintable(offline.Window.StatusText()));
     return 0;
