@@ -52,8 +52,8 @@ struct TAsyncSelect::TRegistration {
     qsizetype Unread() const { return InEnd - InBegin; }
 };
 
-TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength)
-    : Target(Target), ReceiveLength(ReceiveLength) {}
+TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength, THandler Handler)
+    : Target(Target), ReceiveLength(ReceiveLength), Handler(std::move(Handler)) {}
 
 TAsyncSelect::~TAsyncSelect() {
     Clear();
@@ -65,8 +65,16 @@ QEvent::Type TAsyncSelect::NotificationEvent() {
 }
 
 TAsyncSelect::TRegistration* TAsyncSelect::Find(int Socket) const {
+    if (LastFound && LastFound->Socket == Socket) return LastFound;
     const auto it = Registrations.find(Socket);
-    return it == Registrations.end() ? nullptr : it->second.get();
+    if (it == Registrations.end()) return nullptr;
+    LastFound = it->second.get();
+    return LastFound;
+}
+
+void TAsyncSelect::Forget(int Socket) {
+    if (LastFound && LastFound->Socket == Socket) LastFound = nullptr;
+    Registrations.erase(Socket);
 }
 
 bool TAsyncSelect::IsRegistered(int Socket) const {
@@ -78,8 +86,10 @@ void TAsyncSelect::Clear() {
         delete reg->Read.release();
         delete reg->Write.release();
     }
+    LastFound = nullptr;
     Registrations.clear();
     Queue.clear();
+    DirectPending = false;
 }
 
 TAsyncSelect::TRegistration& TAsyncSelect::Add(int Socket, int Mask, int Kind) {
@@ -91,6 +101,7 @@ TAsyncSelect::TRegistration& TAsyncSelect::Add(int Socket, int Mask, int Kind) {
     reg->Read.reset(MakeNotifier(Socket, QSocketNotifier::Read, Target));
     reg->Write.reset(MakeNotifier(Socket, QSocketNotifier::Write, Target));
     TRegistration* raw = reg.get();
+    Forget(Socket);
     QObject::connect(raw->Read.get(), &QSocketNotifier::activated, Target,
                      [this, raw] { Activated(raw, true); });
     QObject::connect(raw->Write.get(), &QSocketNotifier::activated, Target,
@@ -104,7 +115,8 @@ int TAsyncSelect::Select(int Socket, int Mask) {
         if (const TRegistration* reg = Find(Socket)) {
             const quint64 serial = reg->Serial;
             std::erase_if(Queue, [serial](const TQueued& q) { return q.Serial == serial; });
-            Registrations.erase(Socket);
+            if (DirectPending && Direct.Serial == serial) DirectPending = false;
+            Forget(Socket);
         }
         return 0;
     }
@@ -221,7 +233,7 @@ void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
     if (!listener) return;
     if (listener->Kind == Listening) listener->Read->setEnabled(true);
     if (AcceptedSocket < 0) return;
-    Registrations.erase(AcceptedSocket);
+    Forget(AcceptedSocket);
     TRegistration& reg = Add(AcceptedSocket, listener->Mask, Connected);
     CheckEnd(reg.Socket, reg.Serial);
     if (reg.Mask & FD_WRITE) Post(reg, FD_WRITE, 0);
@@ -240,8 +252,7 @@ void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
     // Reg may be gone once the handler has run.
     if (DirectPending) {
         DirectPending = false;
-        QEvent tick(NotificationEvent());
-        QCoreApplication::sendEvent(Target, &tick);
+        Hand(Direct);
     }
 }
 
@@ -373,21 +384,24 @@ qsizetype TAsyncSelect::UnreadBytes(int Socket) const {
 }
 
 void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
-    Queue.push_back({Reg.Serial, {Reg.Socket, Event, Error}});
+    const TQueued queued{Reg.Serial, {Reg.Socket, Event, Error}};
     // Readiness found by the event loop itself is handed over as soon as the
     // notifier's work is done, when nothing is queued before it; anything else
     // (raised inside an operation, or queued behind others) waits its turn.
-    if (InActivation && !Delivering && Queue.size() == 1)
+    if (InActivation && !Delivering && !DirectPending && Queue.empty()) {
+        Direct = queued;
         DirectPending = true;
-    else
-        Wake();
+        return;
+    }
+    Queue.push_back(queued);
+    Wake();
 }
 
 void TAsyncSelect::Wake() {
     QCoreApplication::postEvent(Target, new QEvent(NotificationEvent()));
 }
 
-void TAsyncSelect::Deliver(const std::function<void(const TSocketNotification&)>& Handler) {
+void TAsyncSelect::Deliver() {
     if (Delivering) {
         ++HeldTicks;
         return;
@@ -395,8 +409,12 @@ void TAsyncSelect::Deliver(const std::function<void(const TSocketNotification&)>
     if (Queue.empty()) return;
     const TQueued next = Queue.front();
     Queue.pop_front();
-    const TRegistration* reg = Find(next.Notification.Socket);
-    if (!reg || reg->Serial != next.Serial) return;
+    Hand(next);
+}
+
+void TAsyncSelect::Hand(const TQueued& Next) {
+    const TRegistration* reg = Find(Next.Notification.Socket);
+    if (!reg || reg->Serial != Next.Serial) return;
 
     struct TGuard {
         TAsyncSelect& Self;
@@ -407,5 +425,5 @@ void TAsyncSelect::Deliver(const std::function<void(const TSocketNotification&)>
         }
     } guard{*this};
     Delivering = true;
-    Handler(next.Notification);
+    Handler(Next.Notification);
 }

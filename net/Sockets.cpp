@@ -579,7 +579,8 @@ int TSockets::Send(const QByteArray& Text, bool Capped) {
 
 QByteArray TSockets::GetText() {
     QByteArray text = GetBytes();
-    text.truncate(qsizetype(qstrnlen(text.constData(), size_t(text.size()))));
+    const auto untilZero = qsizetype(qstrnlen(text.constData(), size_t(text.size())));
+    if (untilZero < text.size()) text.truncate(untilZero);
     return text;
 }
 
@@ -590,7 +591,15 @@ QByteArray TSockets::GetBytes() {
     // What the readiness check took in is all one receive can give.
     if (const qsizetype unread = Select.UnreadBytes(socket); unread > 0)
         length = qMin(length, unread);
-    QByteArray buffer(length + 1, Qt::Uninitialized);
+    // QByteArray keeps room for a terminating zero beyond its size: the buffer
+    // is the length asked for and that byte. The last receive's buffer is
+    // taken again once its reader has let go of it.
+    QByteArray& buffer = FReceived;
+    if (buffer.isDetached()) {
+        if (buffer.size() != length) buffer.resize(length);
+    }
+    else
+        buffer = QByteArray(length, Qt::Uninitialized);
     if (!NonBlocking()) StartTimeout();
     qint64 received;
     if (Select.IsRegistered(socket)) {
@@ -609,7 +618,7 @@ QByteArray TSockets::GetBytes() {
         ReportError(FDataSocket, QStringLiteral("GetText (Recv)"), LastError);
         return {};
     }
-    buffer.truncate(qsizetype(received));
+    if (received < buffer.size()) buffer.truncate(qsizetype(received));
     return buffer;
 }
 
@@ -721,7 +730,7 @@ void TSockets::timerEvent(QTimerEvent* Event) {
 
 bool TSockets::event(QEvent* Event) {
     if (Event->type() == TAsyncSelect::NotificationEvent()) {
-        Select.Deliver([this](const TSocketNotification& n) { SocketNotification(n); });
+        Select.Deliver();
         return true;
     }
     return QObject::event(Event);
