@@ -11,6 +11,12 @@
 
 class QSocketNotifier;
 
+// Makes Buffer Length bytes long for a receive: the same storage again when
+// nothing else shares it any more (what a reader was given and has let go
+// of), fresh storage otherwise. QByteArray keeps room for a terminating zero
+// beyond its size.
+void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length);
+
 #include "net/WinSockNames.h"
 
 // The readiness events a socket can be registered for, with the numbers the
@@ -69,11 +75,13 @@ public:
     // 0, 10035 while the outcome is pending, or the error of a connect that
     // failed outright.
     int ConnectStarted(int Socket, int ConnectError);
-    // Receives on a registered socket without blocking, at most Max bytes: what
-    // the readiness check already took in first, otherwise straight from the
-    // socket. Gives the count (0 at end of stream) or -1 with the WinSock error
-    // in Error. FD_READ follows again while data is left unread.
-    qsizetype Receive(int Socket, char* Buffer, qsizetype Max, int& Error);
+    // Receives on a registered socket without blocking into Into, sized to at
+    // most Max bytes by FitReceiveBuffer: what the readiness check already took
+    // in first, otherwise straight from the socket. Received is the count (0 at
+    // end of stream) or -1 with the WinSock error in Error. FD_READ follows
+    // again while data is left unread. False, Into untouched, when Socket is
+    // not registered.
+    bool Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received, int& Error);
     // Re-arms FD_ACCEPT on the listening socket after an accept; a new socket
     // (Accepted >= 0) gets the listening socket's registration and its FD_WRITE.
     void Accepted(int ListenSocket, int AcceptedSocket);

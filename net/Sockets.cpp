@@ -587,26 +587,15 @@ QByteArray TSockets::GetText() {
 QByteArray TSockets::GetBytes() {
     if (FDataSocket == -1) return {};
     const int socket = FDataSocket;
-    qsizetype length = qMax(MaximumReceiveLength, 0);
-    // What the readiness check took in is all one receive can give.
-    if (const qsizetype unread = Select.UnreadBytes(socket); unread > 0)
-        length = qMin(length, unread);
-    // QByteArray keeps room for a terminating zero beyond its size: the buffer
-    // is the length asked for and that byte. The last receive's buffer is
-    // taken again once its reader has let go of it.
+    const qsizetype length = qMax(MaximumReceiveLength, 0);
+    // The last receive's buffer is taken again once its reader has let go of it.
     QByteArray& buffer = FReceived;
-    if (buffer.isDetached()) {
-        if (buffer.size() != length) buffer.resize(length);
-    }
-    else
-        buffer = QByteArray(length, Qt::Uninitialized);
     if (!NonBlocking()) StartTimeout();
     qint64 received;
-    if (Select.IsRegistered(socket)) {
-        int error = 0;
-        received = Select.Receive(socket, buffer.data(), length, error);
+    if (int error = 0; Select.Receive(socket, buffer, length, received, error)) {
         if (received < 0) LastError = error;
     } else {
+        FitReceiveBuffer(buffer, length);
         received = BlockingCall(socket, true, [&](int& Error) {
             const qint64 n = SocketApi::Receive(socket, buffer.data(), length);
             if (n < 0) Error = SocketApi::LastError();
