@@ -10,6 +10,7 @@
 //   instructions chat N           N received chat lines, one read each, into
 //                                 the window's transcript, each painted (as
 //                                 lines typed by a person come frames apart)
+//   instructions chat-burst N     the same lines painted at the pacer's rate
 //   instructions chat-floor N     the same lines appended to a bare shown
 //                                 QPlainTextEdit of the transcript's size
 //   instructions sockets N        N round trips of a move message between two
@@ -126,18 +127,21 @@ int MoveList(int Count, bool Open) {
 // layouts and fonts are not in the count.
 constexpr int ChatWarmLines = 20;
 
-int Chat(int Count) {
+// EachPainted: every line painted before the next comes; otherwise painted at
+// the pacer's rate, as in a burst.
+int Chat(int Count, bool EachPainted) {
     TOfflineWindow offline;
     TDramlet& window = offline.Window;
+    const auto settle = [&offline, EachPainted] { EachPainted ? offline.Settle() : Settle(); };
     for (int i = 0; i < ChatWarmLines; ++i) {
         window.Match().ReceiveText(bench::PeerChat(i));
-        offline.Settle();
+        settle();
     }
     std::vector<QByteArray> reads;
     for (int i = 0; i < Count; ++i) reads.push_back(bench::PeerChat(ChatWarmLines + i));
     Counted(Count, [&](int i) {
         window.Match().ReceiveText(reads[size_t(i)]);
-        offline.Settle();
+        settle();
     });
     std::printf("chat %d done, %d transcript lines (expected %d)\n", Count,
                 bench::TranscriptLines(window),
@@ -204,9 +208,9 @@ int main(int argc, char** argv) {
     if (mode == "receive") return Receive(count);
     if (mode == "movelist-open" || mode == "movelist-closed")
         return MoveList(count, mode == "movelist-open");
-    if (mode == "chat") return Chat(count);
+    if (mode == "chat" || mode == "chat-burst") return Chat(count, mode == "chat");
     if (mode == "chat-floor") return ChatFloor(count);
     std::fprintf(stderr, "usage: instructions receive|movelist-open|movelist-closed|chat|"
-                         "chat-floor|sockets|notifier N\n");
+                         "chat-burst|chat-floor|sockets|notifier N\n");
     return 2;
 }
