@@ -63,6 +63,16 @@ TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 Port)
         FGames->StartBrowsing();
         for (const TFoundGame& game : FGames->Games())
             AddGame(game);
+        // Without the module that speaks to the system's DNS-SD no game can be
+        // listed: the list says why, and the box takes addresses as ever.
+        const QString unavailable = FGames->Unavailable();
+        if (!unavailable.isEmpty()) {
+            auto* note = new QLabel(tr("Games on the local network cannot be listed: %1").arg(unavailable), this);
+            note->setObjectName(QStringLiteral("LanUnavailable"));
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            column->insertWidget(2, note);
+        }
     }
 }
 

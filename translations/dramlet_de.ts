@@ -40,6 +40,25 @@
     </message>
 </context>
 <context>
+    <name>Module</name>
+    <message>
+        <source>%1 was built for another version of the program</source>
+        <translation>%1 wurde für eine andere Version des Programms gebaut</translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded: %2</source>
+        <translation>%1 kann nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a module of this program</source>
+        <translation>%1 ist kein Modul dieses Programms</translation>
+    </message>
+    <message>
+        <source>%1 was not found (looked in %2)</source>
+        <translation>%1 wurde nicht gefunden (gesucht in %2)</translation>
+    </message>
+</context>
+<context>
     <name>MoveList</name>
     <message>
         <source>Black wins (0-1)</source>
@@ -308,10 +327,6 @@
         <translation>UPnP: Abgelehnt (%1)</translation>
     </message>
     <message>
-        <source>NAT-PMP: no answer</source>
-        <translation>NAT-PMP: Keine Antwort</translation>
-    </message>
-    <message>
         <source>NAT-PMP: %1</source>
         <translation>NAT-PMP: %1</translation>
     </message>
@@ -342,6 +357,10 @@
     <message>
         <source>not asked</source>
         <translation>nicht angefragt</translation>
+    </message>
+    <message>
+        <source>the router was not asked: %1</source>
+        <translation>der Router wurde nicht gefragt: %1</translation>
     </message>
 </context>
 <context>
@@ -956,6 +975,10 @@
     <message>
         <source>Address</source>
         <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Games on the local network cannot be listed: %1</source>
+        <translation>Spiele im lokalen Netzwerk können nicht aufgelistet werden: %1</translation>
     </message>
     <message>
         <source>&amp;Code of a private game (leave empty for an open game):</source>

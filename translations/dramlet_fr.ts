@@ -40,6 +40,25 @@
     </message>
 </context>
 <context>
+    <name>Module</name>
+    <message>
+        <source>%1 was built for another version of the program</source>
+        <translation>%1 a été compilé pour une autre version du programme</translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded: %2</source>
+        <translation>impossible de charger %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a module of this program</source>
+        <translation>%1 n&apos;est pas un module de ce programme</translation>
+    </message>
+    <message>
+        <source>%1 was not found (looked in %2)</source>
+        <translation>%1 est introuvable (cherché dans %2)</translation>
+    </message>
+</context>
+<context>
     <name>MoveList</name>
     <message>
         <source>Black wins (0-1)</source>
@@ -308,10 +327,6 @@
         <translation>UPnP&#xa0;: refusé (%1)</translation>
     </message>
     <message>
-        <source>NAT-PMP: no answer</source>
-        <translation>NAT-PMP&#xa0;: pas de réponse</translation>
-    </message>
-    <message>
         <source>NAT-PMP: %1</source>
         <translation>NAT-PMP&#xa0;: %1</translation>
     </message>
@@ -342,6 +357,10 @@
     <message>
         <source>not asked</source>
         <translation>pas demandé</translation>
+    </message>
+    <message>
+        <source>the router was not asked: %1</source>
+        <translation>le routeur n&apos;a pas été sollicité&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -956,6 +975,10 @@
     <message>
         <source>Address</source>
         <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Games on the local network cannot be listed: %1</source>
+        <translation>Impossible de lister les parties du réseau local&#xa0;: %1</translation>
     </message>
     <message>
         <source>&amp;Code of a private game (leave empty for an open game):</source>
