@@ -168,6 +168,26 @@ TEST_F(PrivateGameTest, WithTheCodeAGameIsPlayedAndEncrypted) {
     EXPECT_TRUE(capture.Bytes().contains("an open line"));
 }
 
+// A burst far larger than one read, in records that span reads, arrives
+// whole and in order through the encrypted connection.
+TEST_F(PrivateGameTest, ABurstOfChatArrivesWholeThroughTheSecureLayer) {
+    const QString code = host->StartPrivate();
+    JoinWith(code);
+    ASSERT_TRUE(BothPlaying());
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("line %1 ").arg(i) + QString(3900, QChar(u'a' + i % 26));
+    for (const QString& line : lines) host->SendChatLine(line);
+    ASSERT_TRUE(WaitFor([&] { return joinerView.Transcript.join('\n').contains(lines.last()); }, 10000));
+    const QString transcript = joinerView.Transcript.join('\n');
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        const qsizetype found = transcript.indexOf(line, at);
+        ASSERT_GE(found, at) << "missing or out of order: " << line.left(8).toStdString();
+        at = found + line.size();
+    }
+}
+
 // A Dramlet that joins without the code is told that the game is private
 // and has no game; the host listens on, and says who it turned away.
 TEST_F(PrivateGameTest, WithoutTheCodeADramletIsTurnedAwayAndTold) {
