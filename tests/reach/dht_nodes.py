@@ -13,6 +13,10 @@ one, then keeps them up until its input closes or it is terminated.
 BEP 44 put, in hex, one a line) to FILE, so that a test can see what the
 network holds.
 
+libtorrent binds each node's socket to the device that holds its address, so
+put the addresses on the link the other hosts' traffic comes in by (on
+loopback, only the nodes themselves reach each other).
+
 Searches would pass over nodes whose addresses are close to each other (the
 same /24): give each node its own network, and give the test's meeting
 places addresses in networks of their own too.
