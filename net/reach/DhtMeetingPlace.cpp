@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QObject>
 
 #include <libtorrent/alert_types.hpp>
 #include <libtorrent/bencode.hpp>
@@ -66,23 +65,33 @@ std::array<char, 32> SeedOf(const QByteArray& Seed) {
 
 // What the meeting place and its thread share: the player's wishes one way,
 // and the way back to the application's thread while the place still exists.
-struct TShared {
+struct TShared : std::enable_shared_from_this<TShared> {
     std::mutex Lock;
     std::condition_variable Wake;
     bool Stop = false;
     bool AlertsWaiting = false;
     std::optional<std::pair<QByteArray, QByteArray>> Publish; // seed, record
     std::optional<QByteArray> Look;                           // seed
-    QObject* Receiver = nullptr;
+    QObject* Application = nullptr;
     TMeetingPlace* Place = nullptr;
 
     // Runs Call with the meeting place on the application's thread, unless
-    // the place has gone by then.
+    // the place has gone by then. The place may be destroyed inside Call.
     void Post(std::function<void(TMeetingPlace&)> Call) {
         std::lock_guard<std::mutex> lock(Lock);
-        if (Stop || !Place) return;
+        if (Stop || !Application) return;
         QMetaObject::invokeMethod(
-            Receiver, [place = Place, Call = std::move(Call)] { Call(*place); }, Qt::QueuedConnection);
+            Application,
+            [self = shared_from_this(), Call = std::move(Call)] {
+                TMeetingPlace* place = nullptr;
+                {
+                    std::lock_guard<std::mutex> lock(self->Lock);
+                    if (self->Stop) return;
+                    place = self->Place;
+                }
+                Call(*place);
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -126,6 +135,7 @@ public:
         });
         Session = session.get();
         Started = TClock::now();
+        Progress();
         Loop();
         Session = nullptr;
         session->set_alert_notify([] {});
@@ -309,11 +319,13 @@ private:
     bool Found = false, Getting = false;
 };
 
-class TDhtMeetingPlace : public QObject, public TMeetingPlace {
+// Made and destroyed on the application's thread while the application
+// object exists.
+class TDhtMeetingPlace : public TMeetingPlace {
 public:
     TDhtMeetingPlace(const TReachSettings& Settings, std::chrono::milliseconds NoAnswerFor)
         : Shared(std::make_shared<TShared>()) {
-        Shared->Receiver = this;
+        Shared->Application = QCoreApplication::instance();
         Shared->Place = this;
         ++SessionsRunning;
         // The thread owns the session and ends by itself once told to stop;
@@ -328,7 +340,6 @@ public:
     ~TDhtMeetingPlace() override {
         std::lock_guard<std::mutex> lock(Shared->Lock);
         Shared->Stop = true;
-        Shared->Place = nullptr;
         Shared->Wake.notify_one();
     }
 

@@ -147,6 +147,14 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     ASSERT_TRUE(WaitFor([&] { return a->Reached() || a->Failed; }, 60000)) << a->Progress.join(u'|').toStdString();
     ASSERT_FALSE(a->Failed) << a->Failed->toStdString();
     auto b = In(hostB, BedSettings());
+    // The copy that finds the other's record last goes on at once, as an
+    // invitation does, and drops its meeting place in the handler.
+    for (auto [self, other] : {std::pair{a.get(), b.get()}, std::pair{b.get(), a.get()}})
+        self->Place->OnFound = [self = self, other = other](const QByteArray& Record) {
+            self->Found = Record;
+            ++self->FoundTimes;
+            if (other->Found) self->Place.reset();
+        };
     b->Place->Publish(keys.GuestSeed, sealedB);
     b->Place->Look(keys.InviterSeed);
 
@@ -157,6 +165,7 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     EXPECT_EQ(OpenRecord(keys.RecordKey, *b->Found), plainA);
     EXPECT_EQ(OpenRecord(otherKeys.RecordKey, *a->Found), std::nullopt);
     EXPECT_TRUE(b->Reached());
+    EXPECT_NE(!a->Place, !b->Place);
 
     // A reader of everything the nodes store: both records, each sealed.
     const QList<QByteArray> items = Items();
