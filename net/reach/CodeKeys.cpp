@@ -48,8 +48,9 @@ TCodeKeys DeriveCodeKeysNow(const QString& Code) {
     if (!SodiumReady()) return keys;
     QByteArray password = Code.toUtf8();
     unsigned char out[3 * SeedBytes];
-    const int failed = crypto_pwhash(out, sizeof out, password.constData(), size_t(password.size()),
-                                     ApplicationSalt, Operations, Memory, crypto_pwhash_ALG_ARGON2ID13);
+    const int failed =
+        crypto_pwhash(out, sizeof out, password.constData(), size_t(password.size()),
+                      ApplicationSalt, Operations, Memory, crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(password.data(), size_t(password.size()));
     if (failed) return keys;
     keys.InviterSeed = QByteArray(reinterpret_cast<const char*>(out), SeedBytes);
@@ -81,7 +82,8 @@ void DeriveCodeKeys(const QString& Code, std::function<void(const TCodeKeys&)> D
 QByteArray SealRecord(const QByteArray& Key, const QByteArray& Plain) {
     if (!SodiumReady() || Key.size() != SeedBytes) return {};
     constexpr int NonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-    QByteArray sealed(NonceBytes + Plain.size() + int(crypto_aead_xchacha20poly1305_ietf_ABYTES), '\0');
+    QByteArray sealed(NonceBytes + Plain.size() + int(crypto_aead_xchacha20poly1305_ietf_ABYTES),
+                      '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, NonceBytes);
     unsigned long long length = 0;

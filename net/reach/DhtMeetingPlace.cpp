@@ -38,10 +38,6 @@ const char* const PublicRouters =
 
 std::atomic<int> SessionsRunning{0};
 
-QString Tr(const char* Text, int Count = -1) {
-    return QCoreApplication::translate("TDhtMeetingPlace", Text, nullptr, Count);
-}
-
 // "host:port" or "[v6]:port" as libtorrent takes a node; nothing when it is neither.
 std::optional<std::pair<std::string, int>> ParseNode(const QString& Text) {
     const QString node = Text.trimmed();
@@ -51,8 +47,8 @@ std::optional<std::pair<std::string, int>> ParseNode(const QString& Text) {
     if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
     bool ok = false;
     const int port = node.mid(colon + 1).toInt(&ok);
-    if (!ok || port < 1 || port > 65535 || host.isEmpty() || host.contains(u'[') || host.contains(u']') ||
-        host.contains(u',') || host.contains(u' '))
+    if (!ok || port < 1 || port > 65535 || host.isEmpty() || host.contains(u'[') ||
+        host.contains(u']') || host.contains(u',') || host.contains(u' '))
         return std::nullopt;
     return std::make_pair(host.toStdString(), port);
 }
@@ -98,19 +94,24 @@ struct TShared : std::enable_shared_from_this<TShared> {
 // The session and its doings, all on the meeting place's own thread.
 class TDhtWork {
 public:
-    TDhtWork(std::shared_ptr<TShared> Shared, TReachSettings Settings, std::chrono::milliseconds NoAnswerFor)
+    TDhtWork(std::shared_ptr<TShared> Shared, TReachSettings Settings,
+             std::chrono::milliseconds NoAnswerFor)
         : Shared(std::move(Shared)), Settings(std::move(Settings)), NoAnswerFor(NoAnswerFor) {}
 
     void Run() {
         for (const QString& text : Settings.DhtNodes)
             if (auto node = ParseNode(text)) Nodes.push_back(*node);
         if (!Settings.PublicRouters && Nodes.empty()) {
-            Fail(Tr("There is no node of the DHT to ask: the public routers are switched off and no DHT "
-                    "nodes are set. Add DHT nodes in the network settings, or allow the public routers."));
+            Fail(QCoreApplication::translate("TDhtMeetingPlace",
+                                             "There is no node of the DHT to ask: the public "
+                                             "routers are switched off and no DHT "
+                                             "nodes are set. Add DHT nodes in the network "
+                                             "settings, or allow the public routers."));
             return;
         }
         lt::settings_pack pack;
-        pack.set_int(lt::settings_pack::alert_mask, lt::alert_category::dht | lt::alert_category::error);
+        pack.set_int(lt::settings_pack::alert_mask,
+                     lt::alert_category::dht | lt::alert_category::error);
         pack.set_bool(lt::settings_pack::enable_dht, true);
         pack.set_bool(lt::settings_pack::enable_lsd, false);
         pack.set_bool(lt::settings_pack::enable_upnp, false);
@@ -121,7 +122,8 @@ public:
         pack.set_bool(lt::settings_pack::enable_incoming_utp, false);
         pack.set_bool(lt::settings_pack::enable_outgoing_utp, false);
         pack.set_str(lt::settings_pack::listen_interfaces, "0.0.0.0:0,[::]:0");
-        pack.set_str(lt::settings_pack::dht_bootstrap_nodes, Settings.PublicRouters ? PublicRouters : "");
+        pack.set_str(lt::settings_pack::dht_bootstrap_nodes,
+                     Settings.PublicRouters ? PublicRouters : "");
         lt::session_params params(std::move(pack));
         params.disk_io_constructor = lt::disabled_disk_io_constructor;
         auto session = std::make_unique<lt::session>(std::move(params));
@@ -180,7 +182,8 @@ private:
     TClock::time_point NextDue() const {
         TClock::time_point next = TClock::time_point::max();
         if (Record && Known > 0) next = std::min(next, NextPut);
-        if (LookKey && !Found && Known > 0) next = std::min(next, Getting ? GetStarted + 60s : NextGet);
+        if (LookKey && !Found && Known > 0)
+            next = std::min(next, Getting ? GetStarted + 60s : NextGet);
         return next;
     }
 
@@ -238,9 +241,12 @@ private:
     void Due(TClock::time_point Now) {
         if (Known == 0) {
             if (Now - Started >= NoAnswerFor) {
-                Fail(Tr("No node of the DHT answered. Check that this computer is connected to the internet; "
-                        "where a firewall keeps the DHT out, add DHT nodes that can be reached in the network "
-                        "settings."));
+                Fail(QCoreApplication::translate("TDhtMeetingPlace",
+                                                 "No node of the DHT answered. Check that this "
+                                                 "computer is connected to the internet; "
+                                                 "where a firewall keeps the DHT out, add DHT "
+                                                 "nodes that can be reached in the network "
+                                                 "settings."));
                 return;
             }
             // Nodes given by the player are asked again and again until one answers.
@@ -254,16 +260,18 @@ private:
         if (Record && Now >= NextPut) {
             Session->dht_put_item(
                 PublicKey.bytes,
-                [value = *Record, publicKey = PublicKey, secretKey = SecretKey](
-                    lt::entry& Item, std::array<char, 64>& Signature, std::int64_t& Sequence,
-                    const std::string& Salt) {
+                [value = *Record, publicKey = PublicKey,
+                 secretKey = SecretKey](lt::entry& Item, std::array<char, 64>& Signature,
+                                        std::int64_t& Sequence, const std::string& Salt) {
                     // Renewing the same record keeps its number; a new one goes above it.
-                    if (!(Item.type() == lt::entry::string_t && Item.string() == value) || Sequence < 1)
+                    if (!(Item.type() == lt::entry::string_t && Item.string() == value) ||
+                        Sequence < 1)
                         ++Sequence;
                     Item = value;
                     std::vector<char> encoded;
                     lt::bencode(std::back_inserter(encoded), Item);
-                    Signature = lt::dht::sign_mutable_item(encoded, Salt, lt::dht::sequence_number(Sequence),
+                    Signature = lt::dht::sign_mutable_item(encoded, Salt,
+                                                           lt::dht::sequence_number(Sequence),
                                                            publicKey, secretKey)
                                     .bytes;
                 },
@@ -283,11 +291,15 @@ private:
     void Progress() {
         QString text;
         if (Known == 0)
-            text = Tr("Reaching the network (the DHT)...");
+            text =
+                QCoreApplication::translate("TDhtMeetingPlace", "Reaching the network (the DHT)");
         else if (LookKey && !Found)
-            text = Tr("Looking for the other side's record: %n node(s) of the DHT reached", Known);
+            text = QCoreApplication::translate(
+                "TDhtMeetingPlace", "Looking for your friend on the network: %n node(s) reached",
+                nullptr, Known);
         else
-            text = Tr("On the network (the DHT): %n node(s) reached", Known);
+            text = QCoreApplication::translate(
+                "TDhtMeetingPlace", "On the network: %n node(s) reached", nullptr, Known);
         if (text == LastProgress) return;
         LastProgress = text;
         Shared->Post([text](TMeetingPlace& place) {

@@ -10,8 +10,9 @@
 // ed25519 key that a seed makes. It is bootstrapped from the usual public
 // routers (when Settings.PublicRouters) and from Settings.DhtNodes. OnFailed
 // comes when no node has answered NoAnswerFor after it was made.
-std::unique_ptr<TMeetingPlace> MakeDhtMeetingPlace(
-    const TReachSettings& Settings, std::chrono::milliseconds NoAnswerFor = std::chrono::seconds(60));
+std::unique_ptr<TMeetingPlace>
+MakeDhtMeetingPlace(const TReachSettings& Settings,
+                    std::chrono::milliseconds NoAnswerFor = std::chrono::seconds(60));
 
 // How many meeting places' sessions still run, or are still being taken down
 // on their own threads after their meeting place went.

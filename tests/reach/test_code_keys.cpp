@@ -19,9 +19,12 @@ TEST(CodeKeys, AreTheSameInEveryCopyAndApartForEachUse) {
     timer.start();
     const TCodeKeys keys = DeriveCodeKeysNow(Code);
     std::printf("deriving a code's keys took %lld ms\n", static_cast<long long>(timer.elapsed()));
-    EXPECT_EQ(keys.InviterSeed.toHex(), QByteArray("472ca194f035699388da3558b855df66bbed51616a12d3de7d54660fee6c8920"));
-    EXPECT_EQ(keys.GuestSeed.toHex(), QByteArray("6f857a54300410a67741cb0c48f21dc6201af1000150647a768d9e04fe090ce4"));
-    EXPECT_EQ(keys.RecordKey.toHex(), QByteArray("11cb58d3dcabb7006654428bf16d1d498f6313bc60b5d1c51d7d08885f1121e2"));
+    EXPECT_EQ(keys.InviterSeed.toHex(),
+              QByteArray("472ca194f035699388da3558b855df66bbed51616a12d3de7d54660fee6c8920"));
+    EXPECT_EQ(keys.GuestSeed.toHex(),
+              QByteArray("6f857a54300410a67741cb0c48f21dc6201af1000150647a768d9e04fe090ce4"));
+    EXPECT_EQ(keys.RecordKey.toHex(),
+              QByteArray("11cb58d3dcabb7006654428bf16d1d498f6313bc60b5d1c51d7d08885f1121e2"));
     const TCodeKeys other = DeriveCodeKeysNow(QStringLiteral("7-crimson-harbor-tulips"));
     EXPECT_NE(other.InviterSeed, keys.InviterSeed);
     EXPECT_NE(other.RecordKey, keys.RecordKey);
@@ -33,7 +36,8 @@ TEST(CodeKeys, AnswerOnTheApplicationThreadUnlessCancelled) {
     const int threadsBefore = ThreadCount();
     auto cancelled = std::make_shared<bool>(false);
     bool cancelledAnswered = false;
-    DeriveCodeKeys(Code, [&](const TCodeKeys&) { cancelledAnswered = true; }, cancelled);
+    DeriveCodeKeys(
+        Code, [&](const TCodeKeys&) { cancelledAnswered = true; }, cancelled);
     *cancelled = true;
     std::optional<TCodeKeys> keys;
     QThread* answeredOn = nullptr;
@@ -65,8 +69,9 @@ TEST(SealedRecord, OpensWithItsKeyAlone) {
     EXPECT_EQ(OpenRecord(keys.RecordKey, SealRecord(keys.RecordKey, {})), QByteArray());
 
     EXPECT_EQ(OpenRecord(keys.InviterSeed, sealed), std::nullopt);
-    EXPECT_EQ(OpenRecord(DeriveCodeKeysNow(QStringLiteral("8-crimson-harbor-tulip")).RecordKey, sealed),
-              std::nullopt);
+    EXPECT_EQ(
+        OpenRecord(DeriveCodeKeysNow(QStringLiteral("8-crimson-harbor-tulip")).RecordKey, sealed),
+        std::nullopt);
     // Any byte changed, in the nonce, the ciphertext or the tag.
     for (int at : {0, 23, 24, int(sealed.size()) / 2, int(sealed.size()) - 1}) {
         QByteArray changed = sealed;

@@ -79,13 +79,15 @@ protected:
     // Why the bed's nodes cannot run here, or empty.
     static QString NodesUnavailable() {
         if (std::system("/usr/bin/python3 -c 'import libtorrent' >/dev/null 2>&1") != 0)
-            return QStringLiteral("python3's libtorrent is not installed (Debian package python3-libtorrent)");
+            return QStringLiteral(
+                "python3's libtorrent is not installed (Debian package python3-libtorrent)");
         return {};
     }
 
     int Bed(const QString& Command) {
-        const QString line = QStringLiteral("bash %1/dht_bed.sh %2 %3 %4 >/dev/null")
-                                 .arg(QStringLiteral(DRAMLET_REACH_TESTS), Command, prefix, dir.path());
+        const QString line =
+            QStringLiteral("bash %1/dht_bed.sh %2 %3 %4 >/dev/null")
+                .arg(QStringLiteral(DRAMLET_REACH_TESTS), Command, prefix, dir.path());
         const int status = std::system(line.toLocal8Bit().constData());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -102,7 +104,8 @@ protected:
     static TReachSettings BedSettings() {
         TReachSettings settings;
         settings.PublicRouters = false;
-        settings.DhtNodes = {QStringLiteral("198.51.100.1:6881"), QStringLiteral("10.203.0.1:6881")};
+        settings.DhtNodes = {QStringLiteral("198.51.100.1:6881"),
+                             QStringLiteral("10.203.0.1:6881")};
         return settings;
     }
 
@@ -135,7 +138,8 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     const int threadsBefore = ThreadCount();
     const TCodeKeys keys = DeriveCodeKeysNow(Code);
     const TCodeKeys otherKeys = DeriveCodeKeysNow(QStringLiteral("7-crimson-harbor-tulips"));
-    const QByteArray plainA = "candidate host 192.0.2.2 40001 udp; candidate relay 192.0.2.2 40002 udp";
+    const QByteArray plainA =
+        "candidate host 192.0.2.2 40001 udp; candidate relay 192.0.2.2 40002 udp";
     const QByteArray plainB = "candidate host 203.0.113.2 51001 udp";
     const QByteArray sealedA = SealRecord(keys.RecordKey, plainA);
     const QByteArray sealedB = SealRecord(keys.RecordKey, plainB);
@@ -144,7 +148,8 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     a->Place->Publish(keys.InviterSeed, sealedA);
     a->Place->Look(keys.GuestSeed);
     // The guest's record is nowhere yet when the inviting copy first asks.
-    ASSERT_TRUE(WaitFor([&] { return a->Reached() || a->Failed; }, 60000)) << a->Progress.join(u'|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return a->Reached() || a->Failed; }, 60000))
+        << a->Progress.join(u'|').toStdString();
     ASSERT_FALSE(a->Failed) << a->Failed->toStdString();
     auto b = In(hostB, BedSettings());
     // The copy that finds the other's record last goes on at once, as an
@@ -159,7 +164,8 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     b->Place->Look(keys.InviterSeed);
 
     ASSERT_TRUE(WaitFor([&] { return (a->Found && b->Found) || a->Failed || b->Failed; }, 120000))
-        << "a: " << a->Progress.join(u'|').toStdString() << "\nb: " << b->Progress.join(u'|').toStdString();
+        << "a: " << a->Progress.join(u'|').toStdString()
+        << "\nb: " << b->Progress.join(u'|').toStdString();
     ASSERT_FALSE(a->Failed || b->Failed);
     EXPECT_EQ(OpenRecord(keys.RecordKey, *a->Found), plainB);
     EXPECT_EQ(OpenRecord(keys.RecordKey, *b->Found), plainA);
@@ -175,15 +181,15 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     EXPECT_TRUE(held(sealedA));
     EXPECT_TRUE(held(sealedB));
     for (const QByteArray& item : items)
-        for (const QByteArray& plain : {QByteArray("192.0.2.2"), QByteArray("203.0.113.2"), QByteArray("candidate"),
-                                        Code.toUtf8(), keys.RecordKey})
+        for (const QByteArray& plain : {QByteArray("192.0.2.2"), QByteArray("203.0.113.2"),
+                                        QByteArray("candidate"), Code.toUtf8(), keys.RecordKey})
             EXPECT_FALSE(item.contains(plain)) << item.toHex().toStdString();
     // And every packet of the DHT that crossed the bed.
     const QByteArray captured = Captured();
     EXPECT_TRUE(captured.contains(sealedA));
     EXPECT_TRUE(captured.contains(sealedB));
-    for (const QByteArray& plain : {plainA, plainB, QByteArray("candidate"), Code.toUtf8(), keys.RecordKey,
-                                    keys.InviterSeed, keys.GuestSeed})
+    for (const QByteArray& plain : {plainA, plainB, QByteArray("candidate"), Code.toUtf8(),
+                                    keys.RecordKey, keys.InviterSeed, keys.GuestSeed})
         EXPECT_FALSE(captured.contains(plain)) << plain.toStdString();
 
     // Found once, however often the records are renewed meanwhile.
@@ -210,10 +216,14 @@ TEST_F(DhtBedTest, FailsWhenNoNodeAnswers) {
     };
     const TCase cases[] = {
         {"nothing to ask", false, {}, "no DHT nodes are set"},
-        {"nothing to ask but bad nodes", false, {QStringLiteral("198.51.100.1"), QStringLiteral("x:0")},
+        {"nothing to ask but bad nodes",
+         false,
+         {QStringLiteral("198.51.100.1"), QStringLiteral("x:0")},
          "no DHT nodes are set"},
         // Nobody listens there; the public routers' names resolve nowhere in the bed.
-        {"no answer", true, {QStringLiteral("198.51.100.9:6881"), QStringLiteral("[2001:db8::9]:6881")},
+        {"no answer",
+         true,
+         {QStringLiteral("198.51.100.9:6881"), QStringLiteral("[2001:db8::9]:6881")},
          "No node of the DHT answered"},
     };
     for (const TCase& c : cases) {
@@ -224,8 +234,10 @@ TEST_F(DhtBedTest, FailsWhenNoNodeAnswers) {
         auto watched = In(hostA, settings, std::chrono::seconds(3));
         watched->Place->Look(DeriveCodeKeysNow(Code).GuestSeed);
         ASSERT_TRUE(WaitFor([&] { return watched->Failed.has_value(); }, 60000));
-        EXPECT_TRUE(watched->Failed->contains(QLatin1String(c.Reason))) << watched->Failed->toStdString();
-        EXPECT_TRUE(watched->Failed->contains(QLatin1String("settings"))) << watched->Failed->toStdString();
+        EXPECT_TRUE(watched->Failed->contains(QLatin1String(c.Reason)))
+            << watched->Failed->toStdString();
+        EXPECT_TRUE(watched->Failed->contains(QLatin1String("settings")))
+            << watched->Failed->toStdString();
         EXPECT_FALSE(watched->Found);
     }
     EXPECT_TRUE(WaitFor([] { return DhtSessionsRunning() == 0; }, 60000));
