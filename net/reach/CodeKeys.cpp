@@ -14,9 +14,12 @@ namespace {
 // in any other program that derives keys from words.
 constexpr unsigned char ApplicationSalt[crypto_pwhash_SALTBYTES] = {
     'd', 'r', 'a', 'm', 'l', 'e', 't', ' ', 'i', 'n', 'v', 'i', 't', 'e', ' ', '1'};
-// Each guess at a code costs an attacker this much work and memory.
+// Each guess at a code costs an attacker this much work and memory: the
+// records on the DHT are public, so this is what stands between a code's
+// few words and a search through them. Changing any of it keeps this
+// version from ever meeting another.
 constexpr unsigned long long Operations = 3;
-constexpr size_t Memory = size_t(64) << 20;
+constexpr size_t Memory = size_t(256) << 20;
 
 constexpr int SeedBytes = 32;
 static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == SeedBytes);
@@ -26,18 +29,19 @@ bool SodiumReady() {
     return ready;
 }
 
-// Whether the application object still takes queued calls; a thread that
-// derives keys may outlive it when the program ends.
+// The application object while it takes queued calls: a thread that derives
+// keys may outlive it when the program ends.
 std::mutex ApplicationLock;
-bool ApplicationGone = false;
+QCoreApplication* Application = nullptr;
 
+// Notes the application object, and that it goes when it goes.
 void WatchApplication() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        qAddPostRoutine([] {
-            std::lock_guard<std::mutex> lock(ApplicationLock);
-            ApplicationGone = true;
-        });
+    std::lock_guard<std::mutex> lock(ApplicationLock);
+    if (Application == QCoreApplication::instance()) return;
+    Application = QCoreApplication::instance();
+    qAddPostRoutine([] {
+        std::lock_guard<std::mutex> lock(ApplicationLock);
+        Application = nullptr;
     });
 }
 
@@ -68,10 +72,9 @@ void DeriveCodeKeys(const QString& Code, std::function<void(const TCodeKeys&)> D
     std::thread([Code, Done = std::move(Done), Cancelled = std::move(Cancelled)]() mutable {
         TCodeKeys keys = DeriveCodeKeysNow(Code);
         std::lock_guard<std::mutex> lock(ApplicationLock);
-        QCoreApplication* application = QCoreApplication::instance();
-        if (ApplicationGone || !application) return;
+        if (!Application) return;
         QMetaObject::invokeMethod(
-            application,
+            Application,
             [keys = std::move(keys), Done = std::move(Done), Cancelled = std::move(Cancelled)] {
                 if (!Cancelled || !*Cancelled) Done(keys);
             },

@@ -12,9 +12,9 @@
 // The keys of an invitation's code, and the sealing of the records the two
 // copies leave for each other under them.
 
-// The keys Code gives, derived with Argon2id at its full cost (about a
-// third of a second and 64 MiB here); blocks, so it is for a thread of its
-// own. All three are empty when the machine cannot spare the memory.
+// The keys Code gives, derived with Argon2id at its full cost (3 passes over
+// 256 MiB: a third of a second on a fast desktop); blocks, so it is for a
+// thread of its own. All three are empty when the machine cannot spare the memory.
 TCodeKeys DeriveCodeKeysNow(const QString& Code);
 
 // DeriveCodeKeysNow on a thread of its own; Done is called on the

@@ -20,11 +20,11 @@ TEST(CodeKeys, AreTheSameInEveryCopyAndApartForEachUse) {
     const TCodeKeys keys = DeriveCodeKeysNow(Code);
     std::printf("deriving a code's keys took %lld ms\n", static_cast<long long>(timer.elapsed()));
     EXPECT_EQ(keys.InviterSeed.toHex(),
-              QByteArray("472ca194f035699388da3558b855df66bbed51616a12d3de7d54660fee6c8920"));
+              QByteArray("aeeae2ccff2a24e418c828b6f018538a87bf6c85c29a9134b720b07e43547a77"));
     EXPECT_EQ(keys.GuestSeed.toHex(),
-              QByteArray("6f857a54300410a67741cb0c48f21dc6201af1000150647a768d9e04fe090ce4"));
+              QByteArray("b95dc1ca4eca8717f6221b738ccc852b5b30389023f3a844985cb5670ee6c00f"));
     EXPECT_EQ(keys.RecordKey.toHex(),
-              QByteArray("11cb58d3dcabb7006654428bf16d1d498f6313bc60b5d1c51d7d08885f1121e2"));
+              QByteArray("d4037db4dc1386f135c2ee7445e4b41f484f68518b1f96fb74f5b3cdac46f498"));
     const TCodeKeys other = DeriveCodeKeysNow(QStringLiteral("7-crimson-harbor-tulips"));
     EXPECT_NE(other.InviterSeed, keys.InviterSeed);
     EXPECT_NE(other.RecordKey, keys.RecordKey);

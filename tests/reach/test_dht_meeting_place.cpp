@@ -3,6 +3,7 @@
 #include "support/namespace_child.h"
 #include "support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -151,6 +153,8 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     ASSERT_TRUE(WaitFor([&] { return a->Reached() || a->Failed; }, 60000))
         << a->Progress.join(u'|').toStdString();
     ASSERT_FALSE(a->Failed) << a->Failed->toStdString();
+    QElapsedTimer sinceGuest;
+    sinceGuest.start();
     auto b = In(hostB, BedSettings());
     // The copy that finds the other's record last goes on at once, as an
     // invitation does, and drops its meeting place in the handler.
@@ -167,6 +171,8 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
         << "a: " << a->Progress.join(u'|').toStdString()
         << "\nb: " << b->Progress.join(u'|').toStdString();
     ASSERT_FALSE(a->Failed || b->Failed);
+    std::printf("both records found %lld ms after the guest's meeting place was made\n",
+                static_cast<long long>(sinceGuest.elapsed()));
     EXPECT_EQ(OpenRecord(keys.RecordKey, *a->Found), plainB);
     EXPECT_EQ(OpenRecord(keys.RecordKey, *b->Found), plainA);
     EXPECT_EQ(OpenRecord(otherKeys.RecordKey, *a->Found), std::nullopt);
