@@ -61,12 +61,18 @@ up() {
         ip -n $DHT addr add "$node/32" dev d0 && ip -n $NET route add "$node/32" dev nd || return 1
         endpoints+=("$node:6881")
     done
-    ip netns exec $NET tcpdump -i any -U -s 0 -w "$dir/dht.pcap" 'udp and (port 6881)' \
-        >"$dir/tcpdump.log" 2>&1 &
-    echo $! >"$dir/tcpdump.pid"
-    # Until tcpdump says it listens, packets would pass unrecorded.
-    for _ in $(seq 1 100); do grep -q 'listening on' "$dir/tcpdump.log" && break; sleep 0.1; done
-    grep -q 'listening on' "$dir/tcpdump.log" || { cat "$dir/tcpdump.log" >&2; return 1; }
+    # tcpdump drops to a user of its own, who is no one in a user namespace:
+    # there capture.py records instead.
+    if [ "$(awk '$1 == 0 { print $2 " " $3 }' /proc/self/uid_map)" = "0 4294967295" ]; then
+        ip netns exec $NET tcpdump -i any -U -s 0 -w "$dir/dht.pcap" 'udp and (port 6881)' \
+            >"$dir/capture.log" 2>&1 &
+    else
+        ip netns exec $NET /usr/bin/python3 "$here/capture.py" "$dir/dht.pcap" >"$dir/capture.log" 2>&1 &
+    fi
+    echo $! >"$dir/capture.pid"
+    # Until it says it listens, packets would pass unrecorded.
+    for _ in $(seq 1 100); do grep -q 'listening on' "$dir/capture.log" && break; sleep 0.1; done
+    grep -q 'listening on' "$dir/capture.log" || { cat "$dir/capture.log" >&2; return 1; }
     # The nodes run until their input closes: a fifo that this script holds
     # open through a sleeping writer.
     rm -f "$dir/nodes.in" && mkfifo "$dir/nodes.in" || return 1
