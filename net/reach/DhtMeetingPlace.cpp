@@ -136,7 +136,7 @@ public:
             }
         });
         Session = session.get();
-        Started = TClock::now();
+        Started = LastKnown = TClock::now();
         Progress();
         Loop();
         Session = nullptr;
@@ -239,8 +239,9 @@ private:
     }
 
     void Due(TClock::time_point Now) {
+        if (Known > 0) LastKnown = Now;
         if (Known == 0) {
-            if (Now - Started >= NoAnswerFor) {
+            if (Now - LastKnown >= NoAnswerFor) {
                 Fail(QCoreApplication::translate("TDhtMeetingPlace",
                                                  "No node of the DHT answered. Check that this "
                                                  "computer is connected to the internet; "
@@ -319,7 +320,8 @@ private:
     const std::chrono::milliseconds NoAnswerFor;
     lt::session* Session = nullptr;
     std::vector<std::pair<std::string, int>> Nodes;
-    TClock::time_point Started, NextAdd, NextPut, NextGet, GetStarted;
+    // LastKnown: when a node was last known, or the start.
+    TClock::time_point Started, LastKnown, NextAdd, NextPut, NextGet, GetStarted;
     std::chrono::milliseconds PutInterval = 15s, GetInterval = 3s;
     int Known = 0;
     bool Failed = false;

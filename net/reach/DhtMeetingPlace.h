@@ -9,7 +9,8 @@
 // the DHT alone, whose records are BEP 44 mutable items signed with the
 // ed25519 key that a seed makes. It is bootstrapped from the usual public
 // routers (when Settings.PublicRouters) and from Settings.DhtNodes. OnFailed
-// comes when no node has answered NoAnswerFor after it was made.
+// comes when no node has been known for NoAnswerFor, from its start or since
+// the last one went; it ends its work then.
 std::unique_ptr<TMeetingPlace>
 MakeDhtMeetingPlace(const TReachSettings& Settings,
                     std::chrono::milliseconds NoAnswerFor = std::chrono::seconds(60));
