@@ -465,6 +465,35 @@
     </message>
 </context>
 <context>
+    <name>TDhtMeetingPlace</name>
+    <message>
+        <source>There is no node of the DHT to ask: the public routers are switched off and no DHT nodes are set. Add DHT nodes in the network settings, or allow the public routers.</source>
+        <translation>Es gibt keinen Knoten des DHT, den das Programm fragen kann: Die öffentlichen Router sind abgeschaltet, und es sind keine DHT-Knoten eingetragen. Tragen Sie DHT-Knoten in den Netzwerkeinstellungen ein oder lassen Sie die öffentlichen Router zu.</translation>
+    </message>
+    <message>
+        <source>No node of the DHT answered. Check that this computer is connected to the internet; where a firewall keeps the DHT out, add DHT nodes that can be reached in the network settings.</source>
+        <translation>Kein Knoten des DHT hat geantwortet. Prüfen Sie, ob dieser Computer mit dem Internet verbunden ist; wo eine Firewall das DHT aussperrt, tragen Sie erreichbare DHT-Knoten in den Netzwerkeinstellungen ein.</translation>
+    </message>
+    <message>
+        <source>Reaching the network (the DHT)</source>
+        <translation>Verbindung mit dem Netz (dem DHT) wird aufgebaut</translation>
+    </message>
+    <message numerus="yes">
+        <source>Looking for your friend on the network: %n node(s) reached</source>
+        <translation>
+            <numerusform>Suche nach Ihrem Freund im Netz: %n Knoten erreicht</numerusform>
+            <numerusform>Suche nach Ihrem Freund im Netz: %n Knoten erreicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>On the network: %n node(s) reached</source>
+        <translation>
+            <numerusform>Im Netz: %n Knoten erreicht</numerusform>
+            <numerusform>Im Netz: %n Knoten erreicht</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TDramlet</name>
     <message>
         <source>W:</source>

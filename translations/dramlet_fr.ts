@@ -465,6 +465,35 @@
     </message>
 </context>
 <context>
+    <name>TDhtMeetingPlace</name>
+    <message>
+        <source>There is no node of the DHT to ask: the public routers are switched off and no DHT nodes are set. Add DHT nodes in the network settings, or allow the public routers.</source>
+        <translation>Il n&apos;y a aucun nœud de la DHT à interroger : les routeurs publics sont désactivés et aucun nœud DHT n&apos;est indiqué. Ajoutez des nœuds DHT dans les paramètres réseau, ou autorisez les routeurs publics.</translation>
+    </message>
+    <message>
+        <source>No node of the DHT answered. Check that this computer is connected to the internet; where a firewall keeps the DHT out, add DHT nodes that can be reached in the network settings.</source>
+        <translation>Aucun nœud de la DHT n&apos;a répondu. Vérifiez que cet ordinateur est connecté à Internet ; si un pare-feu bloque la DHT, ajoutez dans les paramètres réseau des nœuds DHT joignables.</translation>
+    </message>
+    <message>
+        <source>Reaching the network (the DHT)</source>
+        <translation>Connexion au réseau (la DHT) en cours</translation>
+    </message>
+    <message numerus="yes">
+        <source>Looking for your friend on the network: %n node(s) reached</source>
+        <translation>
+            <numerusform>Recherche de votre ami sur le réseau : %n nœud atteint</numerusform>
+            <numerusform>Recherche de votre ami sur le réseau : %n nœuds atteints</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>On the network: %n node(s) reached</source>
+        <translation>
+            <numerusform>Sur le réseau : %n nœud atteint</numerusform>
+            <numerusform>Sur le réseau : %n nœuds atteints</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TDramlet</name>
     <message>
         <source>W:</source>
