@@ -149,7 +149,7 @@ void TInvitation::RecordFound(const QByteArray& Record) {
     if (!FPeerDescription.isEmpty() || Record.size() > MaxRecord) return;
     const std::optional<QByteArray> plain = FModule->Open(FKeys.RecordKey, Record);
     const QByteArray& mark = FInviter ? GuestMark : InviterMark;
-    if (!plain || !plain->startsWith(mark) || plain->size() == mark.size()) return;
+    if (!plain || !plain->startsWith(mark)) return;
     FPeerDescription = plain->mid(mark.size());
     TryPaths();
 }
