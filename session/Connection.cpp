@@ -5,6 +5,7 @@
 #include "session/StatusLine.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 namespace {
 
@@ -115,6 +116,13 @@ void TConnection::JoinFailed() {
 void TConnection::Close() {
     if (IsClosed()) return;
     FState = TState::Closed;
+    if (FStream) {
+        FStream->OnReadable = nullptr;
+        FStream->OnEnded = nullptr;
+        FOutgoing = nullptr;
+        FStream->Send(LeaveMessage);
+        FStream->CloseInOrder();
+    }
     if (!FSocket) return;
     FSocket->SetText(LeaveMessage);
     FSocket->OnDataAvailable = nullptr;
@@ -152,6 +160,32 @@ void TConnection::OpenOffline(bool Host, std::function<void(const QByteArray&)> 
     FOutgoing = std::move(Outgoing);
     FState = Host ? TState::HostConnected : TState::JoinerConnected;
     FSession = TPeerSession();
+}
+
+// (A small stand-in until the connection carries every game on a stream.)
+void TConnection::OpenOn(std::unique_ptr<TStream> Stream, bool Host) {
+    if (IsClosed() || Open() || !Stream) {
+        if (Stream) Stream->Abort();
+        return;
+    }
+    FStream = std::move(Stream);
+    TStream* stream = FStream.get();
+    stream->OnReadable = [this, stream] {
+        const QByteArray bytes = stream->Read();
+        if (!bytes.isEmpty() && OnReceived) OnReceived(bytes);
+    };
+    stream->OnEnded = [this](bool Orderly, const QString&) {
+        FOutgoing = nullptr;
+        // The stream goes once its handler has returned.
+        QMetaObject::invokeMethod(this, [this] { FStream.reset(); }, Qt::QueuedConnection);
+        const bool host = IsHost();
+        Ended(Orderly);
+        // No socket listens for an invited game's opponent.
+        if (host) FState = TState::Idle;
+        if (OnChanged) OnChanged();
+    };
+    FOutgoing = [stream](const QByteArray& Bytes) { stream->Send(Bytes); };
+    Opened(Host ? TState::HostConnected : TState::JoinerConnected);
 }
 
 void TConnection::Send(const QByteArray& Bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Stream.h"
 #include "session/PeerSession.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TStatusLine;
 class TSockets;
@@ -74,6 +76,9 @@ public:
     // Up with an opponent who has no socket (PlayOffline): what is sent goes
     // to Outgoing, or nowhere.
     void OpenOffline(bool Host, std::function<void(const QByteArray&)> Outgoing);
+    // Up with an opponent through a stream made elsewhere (an invitation's),
+    // as with one that joined (Host) or was joined over TCP.
+    void OpenOn(std::unique_ptr<TStream> Stream, bool Host);
 
     void Send(const QByteArray& Bytes);
     // Sends unless much already waits for a peer that reads slowly; false
@@ -108,6 +113,7 @@ private:
     TSockets* FSocket = nullptr;
     TPeerSession FSession;
     std::function<void(const QByteArray&)> FOutgoing;
+    std::unique_ptr<TStream> FStream;
     // Join's SConnect is running: an attempt that fails inside it is wound up
     // once it returns.
     bool FInsideConnect = false;

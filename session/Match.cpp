@@ -71,6 +71,7 @@ void TMatch::Close() {
 
 TControlsState TMatch::Controls() const {
     if (IsClosed()) return {false, false, false};
+    if (FInviting && !OpponentOnLine()) return {.Start = false, .Join = false};
     // Start and Join while neither listening nor joining; the starting copy's
     // Start restarts a decided game.
     TControlsState state;
@@ -226,6 +227,17 @@ void TMatch::ShowConnected() {
     if (Socket()) FView.ShowOpponentAddress(Socket()->IPAddr);
     FView.ShowSides(IsHost());
     ShowState();
+}
+
+void TMatch::SetInviting(bool Inviting) {
+    if (FInviting == Inviting) return;
+    FInviting = Inviting;
+    ShowState();
+}
+
+void TMatch::OpenOn(std::unique_ptr<TStream> Stream, bool Host) {
+    FInviting = false;
+    FConnection->OpenOn(std::move(Stream), Host);
 }
 
 void TMatch::Send(const QByteArray& Bytes) {

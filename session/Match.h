@@ -121,6 +121,11 @@ public:
     // (later, not inside the call); without one nothing is sent. With one,
     // the scores and the hello go first, as on a connection.
     void PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgoing = {});
+    // An invitation is under way (or no longer): Start and Join wait for it.
+    void SetInviting(bool Inviting);
+    // An invitation brought the opponent: the game runs over Stream as over
+    // TCP; Host: this copy invited, plays black and moves first.
+    void OpenOn(std::unique_ptr<TStream> Stream, bool Host);
     // Test seam: sets the position up (pieces placed or taken off) as a test
     // needs it, and shows it.
     void ArrangeForTest(const std::function<void(TGame&)>& Arrange);
@@ -226,6 +231,7 @@ private:
     TMatchView& FView;
     TStatusLine FStatus; // before the connection, which tells it too
     TConnection* FConnection; // a child of the match
+    bool FInviting = false;
     TPresence* FPresence; // this machine on the network, a child of the match
     std::unique_ptr<TSettingsStore> FStore;
     TScores FScores; // reads the store above
