@@ -6,6 +6,7 @@
 #include "app/CaretRest.h"
 #include "app/FramePacer.h"
 #include "app/GameMenu.h"
+#include "app/InviteMenu.h"
 #include "app/Glyphs.h"
 #include "game/Notation.h"
 #include "session/NetworkSettings.h"
@@ -494,6 +495,7 @@ void TDramlet::FormCreate() {
                                      opponent.isEmpty() ? QStringLiteral("Opponent") : opponent,
                                      FMatch->IsHost()};
         });
+    InviteMenu = new TInviteMenu(*this, *GameMenu1, ResignAction, *FMatch);
     GameMenu1->addSeparator();
     QAction* name = GameMenu1->addAction(tr("Your &name..."), this, &TDramlet::Name1Click);
     name->setObjectName(QStringLiteral("Name1"));
@@ -926,6 +928,7 @@ void TDramlet::ShowControls(const TControlsState& State) {
     StartAction->setEnabled(State.Start);
     JoinAction->setEnabled(State.Join);
     PassAction->setEnabled(State.Pass);
+    if (InviteMenu) InviteMenu->ControlsChanged(State.Join);
     // Only when it changes: each change is an event for screen readers.
     const QString start = State.Restarts ? tr("Restart") : tr("Start");
     if (SpeedButton1->accessibleName() != start) {
