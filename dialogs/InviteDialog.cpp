@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TInviteDialog::TInviteDialog(QWidget* Parent, TSide Side,
@@ -70,11 +71,19 @@ TInviteDialog::TInviteDialog(QWidget* Parent, TSide Side,
     Busy->setRange(0, 0); // no end known: it only shows that work goes on
     Busy->setTextVisible(false);
     Busy->setAccessibleName(tr("Under way"));
+    StepIcon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    StepIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize));
+    StepIcon->setAlignment(Qt::AlignTop);
+    auto* stepRow = new QHBoxLayout;
+    stepRow->addWidget(StepIcon);
+    stepRow->addWidget(StepText, 1);
     column->addSpacing(6);
-    column->addWidget(StepText);
+    column->addLayout(stepRow);
     column->addWidget(DetailText);
     column->addWidget(Busy);
     column->addStretch(1);
+    StepIcon->hide();
     StepText->hide();
     DetailText->hide();
     Busy->hide();
@@ -118,8 +127,12 @@ void TInviteDialog::ShowStep(const QString& Step, const QString& Detail, TPhase 
     DetailText->setText(Detail);
     DetailText->setVisible(!Detail.isEmpty());
     Busy->setVisible(FWorking);
+    StepIcon->setVisible(Phase == TPhase::Failed);
     CancelButton->setText(FWorking ? tr("Cancel") : tr("Close"));
     if (FSide == TSide::Inviting) {
+        // A code serves one invitation: once it is over the code is no use.
+        CodeBox->setEnabled(FWorking);
+        CopyButton->setEnabled(FWorking);
         AgainButton->setVisible(!FWorking);
         if (!FWorking) AgainButton->setDefault(true);
     } else {

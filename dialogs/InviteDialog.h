@@ -37,6 +37,7 @@ public:
     QLabel* Intro = nullptr;
     QLineEdit* CodeBox = nullptr;
     QPushButton* CopyButton = nullptr;
+    QLabel* StepIcon = nullptr; // a warning beside a failure
     QLabel* StepText = nullptr;
     QLabel* DetailText = nullptr;
     QProgressBar* Busy = nullptr;

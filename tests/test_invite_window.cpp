@@ -179,12 +179,14 @@ TEST_F(InviteWindowTest, AFailureIsToldAndThePlayerMayTryAgainFromThere) {
     timers.Advance(TInvitation::InviterWaitMs);
     EXPECT_TRUE(Dialog()->StepText->text().contains("did not join in time"));
     ASSERT_TRUE(Dialog()->AgainButton->isVisible());
+    EXPECT_FALSE(Dialog()->CopyButton->isEnabled());
     Shot("invite-4-failed");
     Dialog()->AgainButton->click();
     const QString second = Dialog()->CodeBox->text();
     EXPECT_NE(second, first);
     EXPECT_EQ(reach.DerivedCode, second);
     EXPECT_FALSE(Dialog()->AgainButton->isVisible());
+    EXPECT_TRUE(Dialog()->CopyButton->isEnabled());
 }
 
 } // namespace
