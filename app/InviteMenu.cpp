@@ -91,8 +91,8 @@ void TInviteMenu::Open(bool Joining) {
 }
 
 void TInviteMenu::Begin(const QString& Code) {
-    FInvitation = std::make_unique<TInvitation>(FModule, FWhy, CurrentNetworkSettings().Reach,
-                                                *Timers);
+    FInvitation =
+        std::make_unique<TInvitation>(FModule, FWhy, CurrentNetworkSettings().Reach, *Timers);
     FInvitation->OnChanged = [this] { Changed(); };
     FInvitation->OnConnected = [this](std::unique_ptr<TStream> Stream, bool Host) {
         FMatch.OpenOn(std::move(Stream), Host);

@@ -9,10 +9,6 @@
 
 namespace {
 
-QString Tr(const char* Text) {
-    return QCoreApplication::translate("TInvitation", Text);
-}
-
 // What each copy's record holds before it is sealed: a mark of the side that
 // wrote it, so that a record never passes for the other side's, then the
 // path finder's description.
@@ -23,8 +19,10 @@ const QByteArray GuestMark = QByteArrayLiteral("DG1:");
 constexpr int MaxPublished = 900;
 
 QString WhatHelpsAPath() {
-    return Tr("What helps: IPv6 on either side, a port forwarded on either router, or a TURN "
-              "server in the settings (TurnServer in [Network]).");
+    return QCoreApplication::translate(
+        "TInvitation",
+        "What helps: IPv6 on either side, a port forwarded on either router, or a TURN "
+        "server in the settings (TurnServer in [Network]).");
 }
 
 } // namespace
@@ -37,17 +35,17 @@ TInvitation::TInvitation(TReachModule* Module, const QString& Why, const TReachS
         switch (FState) {
         case TState::Gathering:
         case TState::Meeting:
-            Fail(FInviter ? Tr("Your friend did not join in time. Invite again and give your "
+            Fail(FInviter ? tr("Your friend did not join in time. Invite again and give your "
                                "friend the new code.")
-                          : Tr("No invitation with this code was found. Check the code with your "
+                          : tr("No invitation with this code was found. Check the code with your "
                                "friend: their Dramlet must show it and wait."));
             break;
         case TState::Trying:
-            Fail(Tr("No path to your friend's computer was found in time.") + u' ' +
+            Fail(tr("No path to your friend's computer was found in time.") + u' ' +
                  WhatHelpsAPath());
             break;
         case TState::Securing:
-            Fail(Tr("Your friend's Dramlet stopped answering while the code was checked. Try "
+            Fail(tr("Your friend's Dramlet stopped answering while the code was checked. Try "
                     "again with a new invitation."));
             break;
         default:
@@ -80,7 +78,7 @@ void TInvitation::Begin(const QString& Code, bool Inviter) {
     FCode = Code;
     FInviter = Inviter;
     if (!FModule) {
-        Fail(Tr("Invitations do not work in this copy of Dramlet (%1). Start or Join a game by "
+        Fail(tr("Invitations do not work in this copy of Dramlet (%1). Start or Join a game by "
                 "address instead.")
                  .arg(FWhy));
         return;
@@ -101,14 +99,14 @@ void TInvitation::KeysDerived(const TCodeKeys& Keys) {
     FMeeting = FModule->MakeMeetingPlace(FSettings);
     FPaths = FModule->MakePathFinder(FSettings);
     if (!FMeeting || !FPaths) {
-        Fail(Tr("The network parts of this copy of Dramlet could not be started. Start or Join a "
+        Fail(tr("The network parts of this copy of Dramlet could not be started. Start or Join a "
                 "game by address instead."));
         return;
     }
     FMeeting->OnFound = [this](const QByteArray& Record) { RecordFound(Record); };
     FMeeting->OnProgress = [this](const QString& Detail) { Progress(Detail); };
     FMeeting->OnFailed = [this](const QString& Reason) {
-        Fail(Tr("The place where the two Dramlets meet cannot be reached: %1").arg(Reason));
+        Fail(tr("The place where the two Dramlets meet cannot be reached: %1").arg(Reason));
     };
     FPaths->OnDescription = [this](const QByteArray& Description) {
         DescriptionGathered(Description);
@@ -118,7 +116,7 @@ void TInvitation::KeysDerived(const TCodeKeys& Keys) {
         PathFound(std::move(Stream), Path);
     };
     FPaths->OnFailed = [this](const QString& Reason) {
-        Fail(Tr("No path to your friend's computer was found: %1").arg(Reason) + u' ' +
+        Fail(tr("No path to your friend's computer was found: %1").arg(Reason) + u' ' +
              WhatHelpsAPath());
     };
     Enter(TState::Gathering);
@@ -132,7 +130,7 @@ void TInvitation::DescriptionGathered(const QByteArray& Description) {
     const QByteArray sealed =
         FModule->Seal(FKeys.RecordKey, (FInviter ? InviterMark : GuestMark) + Description);
     if (sealed.size() > MaxPublished) {
-        Fail(Tr("This computer has too many network addresses to leave at the meeting place. "
+        Fail(tr("This computer has too many network addresses to leave at the meeting place. "
                 "Switch off the connections the game does not need and try again."));
         return;
     }
@@ -168,21 +166,21 @@ void TInvitation::PathFound(std::unique_ptr<TStream> Stream, TPathFinder::TPath 
     FSecure = FModule->MakeSecureLayer();
     if (!FSecure) {
         Stream->Abort();
-        Fail(Tr("The network parts of this copy of Dramlet could not be started. Start or Join a "
+        Fail(tr("The network parts of this copy of Dramlet could not be started. Start or Join a "
                 "game by address instead."));
         return;
     }
     FSecure->OnReady = [this](std::unique_ptr<TStream> Secure) { Secured(std::move(Secure)); };
     FSecure->OnFailed = [this](bool WrongCode, const QString& Reason) {
         if (!WrongCode) {
-            Fail(Tr("The code could not be checked with your friend's Dramlet: %1 Try again with "
+            Fail(tr("The code could not be checked with your friend's Dramlet: %1 Try again with "
                     "a new invitation.")
                      .arg(Reason));
         } else if (FInviter) {
-            Fail(Tr("Someone tried to join with a wrong code. The code is used up: invite again "
+            Fail(tr("Someone tried to join with a wrong code. The code is used up: invite again "
                     "and give your friend the new code."));
         } else {
-            Fail(Tr("The code is wrong: the Dramlet that answered does not know it. Ask your "
+            Fail(tr("The code is wrong: the Dramlet that answered does not know it. Ask your "
                     "friend to invite you again and type the new code."));
         }
     };
@@ -273,27 +271,28 @@ void TInvitation::LetGoOfParts(bool KeepPath) {
     if (!parts->Meeting && !parts->Paths && !parts->Secure) return;
     // A part may be the caller, inside its own handler: the parts go once
     // that handler has returned, even when the invitation goes first.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [parts] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [parts] {}, Qt::QueuedConnection);
 }
 
 QString TInvitation::Words() const {
     switch (FState) {
     case TState::Deriving:
-        return FBegun ? Tr("Preparing the code...") : QString();
+        return FBegun ? tr("Preparing the code...") : QString();
     case TState::Gathering:
-        return Tr("Finding the ways your computer can be reached...");
+        return tr("Finding the ways your computer can be reached...");
     case TState::Meeting:
-        return Tr("Looking for your friend...");
+        return tr("Looking for your friend...");
     case TState::Trying:
-        return Tr("Trying paths to your friend's computer...");
+        return tr("Trying paths to your friend's computer...");
     case TState::Securing:
-        return Tr("Checking the code with your friend's Dramlet...");
+        return tr("Checking the code with your friend's Dramlet...");
     case TState::Connected:
-        return Relayed() ? Tr("Connected through a relay.") : Tr("Connected directly.");
+        return Relayed() ? tr("Connected through a relay.") : tr("Connected directly.");
     case TState::Failed:
         return FReason;
     case TState::Cancelled:
-        return Tr("The invitation was cancelled.");
+        return tr("The invitation was cancelled.");
     }
     return {};
 }

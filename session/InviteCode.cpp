@@ -7,10 +7,10 @@
 namespace {
 
 // A short list for now; the codes' full list of words replaces it.
-const char* const Words[] = {"amber",  "anchor", "apple",  "breeze", "candle", "cedar",
-                             "crimson", "delta", "ember",  "falcon", "garden", "harbor",
-                             "island", "jasper", "lantern", "maple", "meadow", "orchid",
-                             "pepper", "river",  "saddle", "tulip",  "velvet", "willow"};
+const char* const Words[] = {"amber",   "anchor", "apple",   "breeze", "candle", "cedar",
+                             "crimson", "delta",  "ember",   "falcon", "garden", "harbor",
+                             "island",  "jasper", "lantern", "maple",  "meadow", "orchid",
+                             "pepper",  "river",  "saddle",  "tulip",  "velvet", "willow"};
 
 } // namespace
 
@@ -23,8 +23,8 @@ QString NewInviteCode() {
 }
 
 std::optional<QString> NormalInviteCode(const QString& Typed) {
-    static const QRegularExpression code(
-        QStringLiteral("(?<![0-9])([2-9]|[1-9][0-9]{1,2})[\\s-]+([a-z]+)[\\s-]+([a-z]+)[\\s-]+([a-z]+)(?![a-z])"));
+    static const QRegularExpression code(QStringLiteral(
+        "(?<![0-9])([2-9]|[1-9][0-9]{1,2})[\\s-]+([a-z]+)[\\s-]+([a-z]+)[\\s-]+([a-z]+)(?![a-z])"));
     const QRegularExpressionMatch match = code.match(Typed.toLower());
     if (!match.hasMatch()) return std::nullopt;
     for (int i = 2; i <= 4; ++i)

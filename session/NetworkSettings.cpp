@@ -44,7 +44,8 @@ TNetworkSettings TNetworkSettings::Load(const QString& StoreLocation,
     if (Arguments.contains(QStringLiteral("--no-announce"))) settings.Announce = false;
 
     TReachSettings& reach = settings.Reach;
-    reach.DhtNodes = Servers(store.ReadList(section, QStringLiteral("DhtNodes")).value_or(QStringList()));
+    reach.DhtNodes =
+        Servers(store.ReadList(section, QStringLiteral("DhtNodes")).value_or(QStringList()));
     reach.PublicRouters = store.ReadSwitch(section, QStringLiteral("PublicDhtRouters"));
     // An empty list is no STUN server at all; only a missing one gives the defaults.
     if (const auto stun = store.ReadList(section, QStringLiteral("StunServers")))

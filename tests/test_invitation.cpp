@@ -45,7 +45,8 @@ QByteArray InviterRecord(const QString& Code, const QByteArray& Plain) {
 }
 
 TEST(InvitationTest, TwoCopiesMeetFindAPathProveTheCodeAndHandTheStreamOn) {
-    for (const TPathFinder::TPath path : {TPathFinder::TPath::Direct, TPathFinder::TPath::Relayed}) {
+    for (const TPathFinder::TPath path :
+         {TPathFinder::TPath::Direct, TPathFinder::TPath::Relayed}) {
         auto board = std::make_shared<TFakeBoard>();
         TSide inviter(board), guest(board);
         inviter.Invitation.Invite();
@@ -186,29 +187,54 @@ struct FailureCase {
 TEST(InvitationTest, EachFailureSaysWhyAndWhatHelpsAndEndsTheInvitation) {
     const auto wait = [](int Ms) { return [Ms](TSide& s) { s.Timers.Advance(Ms); }; };
     const FailureCase cases[] = {
-        {"meeting place out of reach", true, TState::Gathering,
+        {"meeting place out of reach",
+         true,
+         TState::Gathering,
          [](TSide& s) { s.Module.Meeting->OnFailed("No node of the network answered."); },
          {"cannot be reached", "No node of the network answered."}},
-        {"friend never comes", true, TState::Meeting, wait(TInvitation::InviterWaitMs),
+        {"friend never comes",
+         true,
+         TState::Meeting,
+         wait(TInvitation::InviterWaitMs),
          {"did not join in time", "new code"}},
-        {"the inviter waits on until then", true, TState::Meeting,
-         wait(TInvitation::GuestWaitMs), {}},
-        {"no invitation under this code", false, TState::Meeting, wait(TInvitation::GuestWaitMs),
+        {"the inviter waits on until then",
+         true,
+         TState::Meeting,
+         wait(TInvitation::GuestWaitMs),
+         {}},
+        {"no invitation under this code",
+         false,
+         TState::Meeting,
+         wait(TInvitation::GuestWaitMs),
          {"No invitation with this code", "Check the code"}},
-        {"no path", true, TState::Trying,
+        {"no path",
+         true,
+         TState::Trying,
          [](TSide& s) { s.Module.Paths->OnFailed("Every check timed out."); },
          {"No path", "Every check timed out.", "IPv6", "port forwarded", "TURN server"}},
-        {"paths take too long", false, TState::Trying, wait(TInvitation::TryingMs),
+        {"paths take too long",
+         false,
+         TState::Trying,
+         wait(TInvitation::TryingMs),
          {"No path", "IPv6", "TURN server"}},
-        {"the handshake breaks", false, TState::Securing,
+        {"the handshake breaks",
+         false,
+         TState::Securing,
          [](TSide& s) { s.Module.Secure->OnFailed(false, "The stream ended."); },
          {"could not be checked", "The stream ended.", "Try again"}},
-        {"the friend stops answering", true, TState::Securing, wait(TInvitation::SecuringMs),
+        {"the friend stops answering",
+         true,
+         TState::Securing,
+         wait(TInvitation::SecuringMs),
          {"stopped answering", "new invitation"}},
-        {"a wrong code, inviting", true, TState::Securing,
+        {"a wrong code, inviting",
+         true,
+         TState::Securing,
          [](TSide& s) { s.Module.Secure->OnFailed(true, "bad record mac"); },
          {"wrong code", "used up", "new code"}},
-        {"a wrong code, joining", false, TState::Securing,
+        {"a wrong code, joining",
+         false,
+         TState::Securing,
          [](TSide& s) { s.Module.Secure->OnFailed(true, "bad record mac"); },
          {"The code is wrong", "invite you again"}},
     };
@@ -225,7 +251,8 @@ TEST(InvitationTest, EachFailureSaysWhyAndWhatHelpsAndEndsTheInvitation) {
         ASSERT_EQ(side.Invitation.State(), TState::Failed);
         EXPECT_EQ(side.Invitation.Words(), side.Invitation.Reason());
         for (const QString& word : c.Words)
-            EXPECT_TRUE(side.Invitation.Reason().contains(word)) << side.Invitation.Reason().toStdString();
+            EXPECT_TRUE(side.Invitation.Reason().contains(word))
+                << side.Invitation.Reason().toStdString();
         EXPECT_FALSE(side.Invitation.Reason().contains("bad record mac"));
         // Over for good: nothing runs, nothing of it is started again.
         Settle();
@@ -285,10 +312,12 @@ TEST(InvitationTest, WordsFollowTheStepsAndThePartsProgress) {
     side.Module.Meeting->OnFound(InviterRecord(side.Invitation.Code(), "DG1:friend"));
     side.Module.Paths->OnProgress("Trying 6 paths...");
     EXPECT_EQ(side.Invitation.Detail(), "Trying 6 paths...");
-    const std::vector<QString> expected = {
-        "Preparing the code...", "Finding the ways your computer can be reached...",
-        "Looking for your friend...", "Looking for your friend...",
-        "Trying paths to your friend's computer...", "Trying paths to your friend's computer..."};
+    const std::vector<QString> expected = {"Preparing the code...",
+                                           "Finding the ways your computer can be reached...",
+                                           "Looking for your friend...",
+                                           "Looking for your friend...",
+                                           "Trying paths to your friend's computer...",
+                                           "Trying paths to your friend's computer..."};
     EXPECT_EQ(told, expected);
 }
 

@@ -54,7 +54,8 @@ protected:
         if (dir.isEmpty() || !Dialog()) return;
         Dialog()->adjustSize();
         QCoreApplication::processEvents();
-        Dialog()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(Name + QStringLiteral(".png")));
+        Dialog()->grab().save(
+            QDir(QString::fromLocal8Bit(dir)).filePath(Name + QStringLiteral(".png")));
     }
 
     TFakeReach reach;
