@@ -1089,7 +1089,7 @@
     </message>
     <message>
         <source>Join with a &amp;code...</source>
-        <translation>Rejoindre avec un c<translation>Rejoindre avec un &amp;code...</translation>amp;ode...</translation>
+        <translation>Rejoindre avec un c&amp;ode...</translation>
     </message>
     <message>
         <source>Ctrl+Shift+J</source>
