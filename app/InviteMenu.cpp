@@ -46,6 +46,13 @@ bool TInviteMenu::Available() {
 
 void TInviteMenu::ControlsChanged(bool JoinOffered) {
     FJoinOffered = JoinOffered;
+    // The path and the layer under an invited game's stream are kept while
+    // that game is on the line, and let go once it is over.
+    // (Once its game is on, an invitation calls nothing of this any more.)
+    if (FPlaying && !FMatch.OpponentOnLine()) {
+        FPlaying = false;
+        FInvitation.reset();
+    }
     const bool missing = FLooked && !FModule;
     const bool busy = FInvitation && FInvitation->UnderWay();
     for (QAction* action : {InviteAction, JoinCodeAction}) {
@@ -96,6 +103,7 @@ void TInviteMenu::Begin(const QString& Code) {
     FInvitation->OnChanged = [this] { Changed(); };
     FInvitation->OnConnected = [this](std::unique_ptr<TStream> Stream, bool Host) {
         FMatch.OpenOn(std::move(Stream), Host);
+        FPlaying = FMatch.OpponentOnLine();
         if (FDialog) FDialog->accept();
     };
     if (FJoining)

@@ -39,7 +39,8 @@ public:
 
     void Invite();
     void JoinWithCode();
-    // The match's controls changed: the entries are offered while Join is.
+    // The match's controls changed: the entries are offered while Join is;
+    // the invitation of a game that has ended is let go.
     void ControlsChanged(bool JoinOffered);
 
     TInviteDialog* Dialog() const { return FDialog; }
@@ -63,4 +64,6 @@ private:
     QPointer<TInviteDialog> FDialog;
     bool FJoining = false;
     std::unique_ptr<TInvitation> FInvitation;
+    // The invitation's game is on the line.
+    bool FPlaying = false;
 };

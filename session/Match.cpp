@@ -200,7 +200,7 @@ void TMatch::ShowOwnAddress() {
 
 void TMatch::UpdateAnnouncement() {
     // A game that waits for its own opponent is not offered to others.
-    const bool waiting = State() == TConnection::TState::Listening &&
+    const bool waiting = State() == TConnection::TState::Listening && Socket() &&
                          Socket()->ListenSocket() >= 0 && !FDramlet.Rejoin().Waiting();
     FPresence->Announce(waiting, PlayerName(), waiting ? quint16(Socket()->ListeningPort()) : 0);
 }

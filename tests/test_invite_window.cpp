@@ -110,6 +110,14 @@ TEST_F(InviteWindowTest, AnInvitationShowsItsCodeAndStepsAndTheGameBeginsOverIts
     EXPECT_TRUE(w.Match().OpponentOnLine());
     EXPECT_TRUE(w.Match().IsHost());
     EXPECT_TRUE(game->Sent.startsWith("C001")) << game->Sent.toStdString();
+    EXPECT_EQ(reach.Live.PathFinders, 1);
+
+    // Once the game's stream ends, nothing of the invitation is left.
+    game->OnEnded(true, QString());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(w.Match().OpponentOnLine());
+    EXPECT_EQ(reach.Live.Total(), 0);
+    EXPECT_TRUE(w.InviteMenu->InviteAction->isEnabled());
 }
 
 TEST_F(InviteWindowTest, JoiningTakesOnlyACodeAndCancelLeavesNothing) {
