@@ -70,6 +70,12 @@ TEST_F(InviteWindowTest, WithoutTheModuleTheEntriesAreGreyedAndSayWhy) {
         EXPECT_FALSE(action->isEnabled());
         EXPECT_TRUE(action->toolTip().contains("not built")) << action->toolTip().toStdString();
     }
+    if (const QByteArray dir = qgetenv("DRAMLET_SHOTS"); !dir.isEmpty()) {
+        w.GameMenu1->popup(w.mapToGlobal(QPoint(0, 0)));
+        w.GameMenu1->grab().save(
+            QDir(QString::fromLocal8Bit(dir)).filePath("invite-0-menu-greyed.png"));
+        w.GameMenu1->hide();
+    }
     // The match's controls changing gives them back nothing.
     w.InviteMenu->ControlsChanged(true);
     EXPECT_FALSE(w.InviteMenu->JoinCodeAction->isEnabled());
