@@ -6,6 +6,7 @@
 #include "app/CaretRest.h"
 #include "app/FramePacer.h"
 #include "app/GameMenu.h"
+#include "app/InviteMenu.h"
 #include "app/Glyphs.h"
 #include "game/Notation.h"
 #include "session/NetworkSettings.h"
@@ -498,6 +499,7 @@ void TDramlet::FormCreate() {
     connect(GameMenu, &TGameMenu::PrivateGameAsked, this, &TDramlet::StartPrivateClick);
     GameMenu->PrivateGameAction->setEnabled(FShownControls && FShownControls->Start &&
                                             !FShownControls->Restarts);
+    InviteMenu = new TInviteMenu(*this, *GameMenu1, ResignAction, *FMatch);
     GameMenu1->addSeparator();
     QAction* name = GameMenu1->addAction(tr("Your &name..."), this, &TDramlet::Name1Click);
     name->setObjectName(QStringLiteral("Name1"));
@@ -932,6 +934,7 @@ void TDramlet::ShowControls(const TControlsState& State) {
     if (GameMenu) GameMenu->PrivateGameAction->setEnabled(State.Start && !State.Restarts);
     JoinAction->setEnabled(State.Join);
     PassAction->setEnabled(State.Pass);
+    if (InviteMenu) InviteMenu->ControlsChanged(State.Join);
     // Only when it changes: each change is an event for screen readers.
     const QString start = State.Restarts ? tr("Restart") : tr("Start");
     if (SpeedButton1->accessibleName() != start) {

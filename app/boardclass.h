@@ -28,6 +28,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class TGameMenu;
+class TInviteMenu;
 class TTurnMarker;
 
 // The main window: the board, the two player strips, the chat and the status
@@ -104,6 +105,8 @@ public:
     TSoundPlayer* SoundPlayer = nullptr;
     // The move list, saving and opening games, and the marks and sound switches.
     TGameMenu* GameMenu = nullptr;
+    // Inviting a friend anywhere, and joining one with a code.
+    TInviteMenu* InviteMenu = nullptr;
 
     // The game this window shows; it lives as long as the window.
     TMatch& Match() const { return *FMatch; }

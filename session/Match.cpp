@@ -73,6 +73,7 @@ void TMatch::Close() {
 
 TControlsState TMatch::Controls() const {
     if (IsClosed()) return {false, false, false};
+    if (FInviting && !OpponentOnLine()) return {.Start = false, .Join = false};
     // Start and Join while neither listening nor joining; the starting copy's
     // Start restarts a decided game.
     TControlsState state;
@@ -256,6 +257,12 @@ void TMatch::ShowConnected() {
     ShowState();
 }
 
+void TMatch::SetInviting(bool Inviting) {
+    if (FInviting == Inviting) return;
+    FInviting = Inviting;
+    ShowState();
+}
+
 void TMatch::Send(const QByteArray& Bytes) {
     FConnection->Send(Bytes);
 }
@@ -274,6 +281,7 @@ void TMatch::PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgo
 }
 
 void TMatch::PlayOn(std::unique_ptr<TStream> Stream, bool Host) {
+    FInviting = false;
     FConnection->OpenOn(std::move(Stream), Host);
 }
 

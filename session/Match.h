@@ -138,6 +138,8 @@ public:
     void SetSecureLayers(std::function<std::unique_ptr<TSecureLayer>()> Make) {
         FConnection->SecureLayers = std::move(Make);
     }
+    // An invitation is under way (or no longer): Start and Join wait for it.
+    void SetInviting(bool Inviting);
     // Test seam: sets the position up (pieces placed or taken off) as a test
     // needs it, and shows it.
     void ArrangeForTest(const std::function<void(TGame&)>& Arrange);
@@ -244,6 +246,7 @@ private:
     TStatusLine FStatus; // before the connection, which tells it too
     TConnection* FConnection; // a child of the match
     QString FStartCode;       // the code Start makes the game private with, while it runs
+    bool FInviting = false;
     TPresence* FPresence; // this machine on the network, a child of the match
     std::unique_ptr<TSettingsStore> FStore;
     TScores FScores; // reads the store above

@@ -992,6 +992,171 @@
     </message>
 </context>
 <context>
+    <name>TInvitation</name>
+    <message>
+        <source>What helps: IPv6 on either side, a port forwarded on either router, or a TURN server in the settings (TurnServer in [Network]).</source>
+        <translation>Was hilft: IPv6 auf einer der beiden Seiten, eine Portweiterleitung an einem der Router oder ein TURN-Server in den Einstellungen (TurnServer in [Network]).</translation>
+    </message>
+    <message>
+        <source>Your friend did not join in time. Invite again and give your friend the new code.</source>
+        <translation>Ihr Freund ist nicht rechtzeitig beigetreten. Laden Sie erneut ein und geben Sie ihm den neuen Code.</translation>
+    </message>
+    <message>
+        <source>No invitation with this code was found. Check the code with your friend: their Dramlet must show it and wait.</source>
+        <translation>Es wurde keine Einladung mit diesem Code gefunden. Prüfen Sie den Code mit Ihrem Freund: Sein Dramlet muss ihn anzeigen und warten.</translation>
+    </message>
+    <message>
+        <source>No path to your friend&apos;s computer was found in time.</source>
+        <translation>Es wurde nicht rechtzeitig ein Weg zum Computer Ihres Freundes gefunden.</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s Dramlet stopped answering while the code was checked. Try again with a new invitation.</source>
+        <translation>Das Dramlet Ihres Freundes hat während der Prüfung des Codes nicht mehr geantwortet. Versuchen Sie es mit einer neuen Einladung noch einmal.</translation>
+    </message>
+    <message>
+        <source>Invitations do not work in this copy of Dramlet (%1). Start or Join a game by address instead.</source>
+        <translation>Einladungen funktionieren in dieser Dramlet-Kopie nicht (%1). Starten Sie stattdessen eine Partie oder treten Sie einer über ihre Adresse bei.</translation>
+    </message>
+    <message>
+        <source>The network parts of this copy of Dramlet could not be started. Start or Join a game by address instead.</source>
+        <translation>Die Netzwerkteile dieser Dramlet-Kopie konnten nicht gestartet werden. Starten Sie stattdessen eine Partie oder treten Sie einer über ihre Adresse bei.</translation>
+    </message>
+    <message>
+        <source>The place where the two Dramlets meet cannot be reached: %1</source>
+        <translation>Der Ort, an dem sich die beiden Dramlets treffen, ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>No path to your friend&apos;s computer was found: %1</source>
+        <translation>Es wurde kein Weg zum Computer Ihres Freundes gefunden: %1</translation>
+    </message>
+    <message>
+        <source>This computer has too many network addresses to leave at the meeting place. Switch off the connections the game does not need and try again.</source>
+        <translation>Dieser Computer hat zu viele Netzwerkadressen, um sie am Treffpunkt zu hinterlassen. Schalten Sie die Verbindungen ab, die das Spiel nicht braucht, und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>The code could not be checked with your friend&apos;s Dramlet: %1 Try again with a new invitation.</source>
+        <translation>Der Code konnte nicht mit dem Dramlet Ihres Freundes geprüft werden: %1 Versuchen Sie es mit einer neuen Einladung noch einmal.</translation>
+    </message>
+    <message>
+        <source>Someone tried to join with a wrong code. The code is used up: invite again and give your friend the new code.</source>
+        <translation>Jemand hat versucht, mit einem falschen Code beizutreten. Der Code ist verbraucht: Laden Sie erneut ein und geben Sie Ihrem Freund den neuen Code.</translation>
+    </message>
+    <message>
+        <source>The code is wrong: the Dramlet that answered does not know it. Ask your friend to invite you again and type the new code.</source>
+        <translation>Der Code ist falsch: Das Dramlet, das geantwortet hat, kennt ihn nicht. Bitten Sie Ihren Freund, Sie erneut einzuladen, und geben Sie den neuen Code ein.</translation>
+    </message>
+    <message>
+        <source>Preparing the code...</source>
+        <translation>Der Code wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Finding the ways your computer can be reached...</source>
+        <translation>Es wird ermittelt, wie Ihr Computer erreichbar ist...</translation>
+    </message>
+    <message>
+        <source>Looking for your friend...</source>
+        <translation>Ihr Freund wird gesucht...</translation>
+    </message>
+    <message>
+        <source>Trying paths to your friend&apos;s computer...</source>
+        <translation>Wege zum Computer Ihres Freundes werden versucht...</translation>
+    </message>
+    <message>
+        <source>Checking the code with your friend&apos;s Dramlet...</source>
+        <translation>Der Code wird mit dem Dramlet Ihres Freundes geprüft...</translation>
+    </message>
+    <message>
+        <source>Connected through a relay.</source>
+        <translation>Über ein Relais verbunden.</translation>
+    </message>
+    <message>
+        <source>Connected directly.</source>
+        <translation>Direkt verbunden.</translation>
+    </message>
+    <message>
+        <source>The invitation was cancelled.</source>
+        <translation>Die Einladung wurde abgebrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>TInviteDialog</name>
+    <message>
+        <source>Invite a friend</source>
+        <translation>Einen Freund einladen</translation>
+    </message>
+    <message>
+        <source>Join with a code</source>
+        <translation>Mit einem Code beitreten</translation>
+    </message>
+    <message>
+        <source>Give your friend this code. In their Dramlet they choose Game &gt; Join with a code... and type it. Keep this window open until the game begins.</source>
+        <translation>Geben Sie Ihrem Freund diesen Code. In seinem Dramlet wählt er Spiel &gt; Mit einem Code beitreten... und gibt ihn ein. Lassen Sie dieses Fenster offen, bis die Partie beginnt.</translation>
+    </message>
+    <message>
+        <source>The code your friend&apos;s Dramlet shows, such as 7-crimson-harbor-tulip:</source>
+        <translation>Der Code, den das Dramlet Ihres Freundes zeigt, etwa 7-crimson-harbor-tulip:</translation>
+    </message>
+    <message>
+        <source>Invitation code</source>
+        <translation>Einladungscode</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the code</source>
+        <translation>Den Code kopieren</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>Under way</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <source>Invite &amp;again</source>
+        <translation>&amp;Erneut einladen</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Beitreten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>TInviteMenu</name>
+    <message>
+        <source>&amp;Invite a friend...</source>
+        <translation>Einen Freund &amp;einladen...</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Join with a &amp;code...</source>
+        <translation>Mit einem &amp;Code beitreten...</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+J</source>
+        <translation>Ctrl+Shift+J</translation>
+    </message>
+    <message>
+        <source>This copy of Dramlet cannot invite: its network parts are missing (%1).</source>
+        <translation>Diese Dramlet-Kopie kann nicht einladen: Ihre Netzwerkteile fehlen (%1).</translation>
+    </message>
+</context>
+<context>
     <name>TJoinDialog</name>
     <message>
         <source>Computer to connect to</source>

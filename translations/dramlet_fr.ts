@@ -992,6 +992,171 @@
     </message>
 </context>
 <context>
+    <name>TInvitation</name>
+    <message>
+        <source>What helps: IPv6 on either side, a port forwarded on either router, or a TURN server in the settings (TurnServer in [Network]).</source>
+        <translation>Ce qui aide : IPv6 d’un côté ou de l’autre, un port redirigé sur l’un des routeurs, ou un serveur TURN dans les réglages (TurnServer dans [Network]).</translation>
+    </message>
+    <message>
+        <source>Your friend did not join in time. Invite again and give your friend the new code.</source>
+        <translation>Votre ami ne vous a pas rejoint à temps. Invitez-le de nouveau et donnez-lui le nouveau code.</translation>
+    </message>
+    <message>
+        <source>No invitation with this code was found. Check the code with your friend: their Dramlet must show it and wait.</source>
+        <translation>Aucune invitation avec ce code n’a été trouvée. Vérifiez le code avec votre ami : son Dramlet doit l’afficher et attendre.</translation>
+    </message>
+    <message>
+        <source>No path to your friend&apos;s computer was found in time.</source>
+        <translation>Aucun chemin vers l’ordinateur de votre ami n’a été trouvé à temps.</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s Dramlet stopped answering while the code was checked. Try again with a new invitation.</source>
+        <translation>Le Dramlet de votre ami a cessé de répondre pendant la vérification du code. Réessayez avec une nouvelle invitation.</translation>
+    </message>
+    <message>
+        <source>Invitations do not work in this copy of Dramlet (%1). Start or Join a game by address instead.</source>
+        <translation>Les invitations ne fonctionnent pas dans cette copie de Dramlet (%1). Lancez plutôt une partie ou rejoignez-en une par son adresse.</translation>
+    </message>
+    <message>
+        <source>The network parts of this copy of Dramlet could not be started. Start or Join a game by address instead.</source>
+        <translation>Les composants réseau de cette copie de Dramlet n’ont pas pu être lancés. Lancez plutôt une partie ou rejoignez-en une par son adresse.</translation>
+    </message>
+    <message>
+        <source>The place where the two Dramlets meet cannot be reached: %1</source>
+        <translation>Le lieu où les deux Dramlet se retrouvent est injoignable : %1</translation>
+    </message>
+    <message>
+        <source>No path to your friend&apos;s computer was found: %1</source>
+        <translation>Aucun chemin vers l’ordinateur de votre ami n’a été trouvé : %1</translation>
+    </message>
+    <message>
+        <source>This computer has too many network addresses to leave at the meeting place. Switch off the connections the game does not need and try again.</source>
+        <translation>Cet ordinateur a trop d’adresses réseau pour les laisser au lieu de rendez-vous. Coupez les connexions dont la partie n’a pas besoin et réessayez.</translation>
+    </message>
+    <message>
+        <source>The code could not be checked with your friend&apos;s Dramlet: %1 Try again with a new invitation.</source>
+        <translation>Le code n’a pas pu être vérifié avec le Dramlet de votre ami : %1 Réessayez avec une nouvelle invitation.</translation>
+    </message>
+    <message>
+        <source>Someone tried to join with a wrong code. The code is used up: invite again and give your friend the new code.</source>
+        <translation>Quelqu’un a essayé de rejoindre avec un code erroné. Le code est épuisé : invitez de nouveau et donnez le nouveau code à votre ami.</translation>
+    </message>
+    <message>
+        <source>The code is wrong: the Dramlet that answered does not know it. Ask your friend to invite you again and type the new code.</source>
+        <translation>Le code est erroné : le Dramlet qui a répondu ne le connaît pas. Demandez à votre ami de vous inviter de nouveau et saisissez le nouveau code.</translation>
+    </message>
+    <message>
+        <source>Preparing the code...</source>
+        <translation>Préparation du code...</translation>
+    </message>
+    <message>
+        <source>Finding the ways your computer can be reached...</source>
+        <translation>Recherche des moyens de joindre votre ordinateur...</translation>
+    </message>
+    <message>
+        <source>Looking for your friend...</source>
+        <translation>Recherche de votre ami...</translation>
+    </message>
+    <message>
+        <source>Trying paths to your friend&apos;s computer...</source>
+        <translation>Essai des chemins vers l’ordinateur de votre ami...</translation>
+    </message>
+    <message>
+        <source>Checking the code with your friend&apos;s Dramlet...</source>
+        <translation>Vérification du code avec le Dramlet de votre ami...</translation>
+    </message>
+    <message>
+        <source>Connected through a relay.</source>
+        <translation>Connecté par un relais.</translation>
+    </message>
+    <message>
+        <source>Connected directly.</source>
+        <translation>Connecté directement.</translation>
+    </message>
+    <message>
+        <source>The invitation was cancelled.</source>
+        <translation>L’invitation a été annulée.</translation>
+    </message>
+</context>
+<context>
+    <name>TInviteDialog</name>
+    <message>
+        <source>Invite a friend</source>
+        <translation>Inviter un ami</translation>
+    </message>
+    <message>
+        <source>Join with a code</source>
+        <translation>Rejoindre avec un code</translation>
+    </message>
+    <message>
+        <source>Give your friend this code. In their Dramlet they choose Game &gt; Join with a code... and type it. Keep this window open until the game begins.</source>
+        <translation>Donnez ce code à votre ami. Dans son Dramlet, il choisit Partie &gt; Rejoindre avec un code... et le saisit. Laissez cette fenêtre ouverte jusqu’au début de la partie.</translation>
+    </message>
+    <message>
+        <source>The code your friend&apos;s Dramlet shows, such as 7-crimson-harbor-tulip:</source>
+        <translation>Le code qu’affiche le Dramlet de votre ami, par exemple 7-crimson-harbor-tulip :</translation>
+    </message>
+    <message>
+        <source>Invitation code</source>
+        <translation>Code d’invitation</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>Copy the code</source>
+        <translation>Copier le code</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>Under way</source>
+        <translation>En cours</translation>
+    </message>
+    <message>
+        <source>Invite &amp;again</source>
+        <translation>Inviter de &amp;nouveau</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Rejoindre</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>TInviteMenu</name>
+    <message>
+        <source>&amp;Invite a friend...</source>
+        <translation>&amp;Inviter un ami...</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Join with a &amp;code...</source>
+        <translation>Rejoindre avec un c&amp;ode...</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+J</source>
+        <translation>Ctrl+Shift+J</translation>
+    </message>
+    <message>
+        <source>This copy of Dramlet cannot invite: its network parts are missing (%1).</source>
+        <translation>Cette copie de Dramlet ne peut pas inviter : ses composants réseau manquent (%1).</translation>
+    </message>
+</context>
+<context>
     <name>TJoinDialog</name>
     <message>
         <source>Computer to connect to</source>
