@@ -1,6 +1,7 @@
 #include "app/WindowFont.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 QStringList InstalledFamilies(const QStringList& Wanted, const QStringList& Known) {
     QStringList installed;
@@ -16,4 +17,14 @@ QFont WindowFont() {
     font.setFamilies(InstalledFamilies(wanted, QFontDatabase::families()));
     font.setPixelSize(11);
     return font;
+}
+
+// Only the font text is laid out in by default changes: the widgets' fonts
+// by class, which the application's setter would clear, stay.
+TLayoutFontWhile::TLayoutFontWhile(const QFont& Font) : FWas(QGuiApplication::font()) {
+    QGuiApplication::setFont(Font);
+}
+
+TLayoutFontWhile::~TLayoutFontWhile() {
+    QGuiApplication::setFont(FWas);
 }

@@ -89,7 +89,7 @@ TShape* MakeShape(QWidget* parent, const char* name, QRect geometry, const QColo
 }
 
 QLineEdit* MakeAddressBox(QWidget* parent, const char* name, QRect geometry, const QString& hint) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = MakeInParentFont<QLineEdit>(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
     edit->setReadOnly(true);
@@ -355,7 +355,7 @@ void TDramlet::BuildControls() {
     auto* chat = new QVBoxLayout(Panel10);
     chat->setContentsMargins(0, 0, 0, 0);
     chat->setSpacing(0);
-    Memo1 = new QPlainTextEdit(Panel10);
+    Memo1 = MakeInParentFont<QPlainTextEdit>(Panel10);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::TabFocus);
@@ -405,7 +405,7 @@ void TDramlet::BuildControls() {
     chat->addWidget(Panel12);
     auto* input = new QVBoxLayout(Panel12);
     input->setContentsMargins(0, 0, 0, 0);
-    Memo2 = new QPlainTextEdit(Panel12);
+    Memo2 = MakeInParentFont<QPlainTextEdit>(Panel12);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

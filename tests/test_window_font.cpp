@@ -1,6 +1,12 @@
 #include "app/WindowFont.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(WindowFont, KeepsTheInstalledFamiliesInTheirOrder) {
@@ -29,4 +35,59 @@ TEST(WindowFont, ShowsTheSameFontAsTheWholeListOfFamilies) {
     EXPECT_EQ(shown.family(), expected.family());
     EXPECT_EQ(shown.styleName(), expected.styleName());
     EXPECT_EQ(shown.pixelSize(), 11);
+}
+
+namespace {
+
+QStringList* FontRequests = nullptr;
+
+void KeepFontRequest(QtMsgType, const QMessageLogContext& Context, const QString& Text) {
+    if (FontRequests && qstrcmp(Context.category, "qt.text.font.match") == 0) *FontRequests << Text;
+}
+
+// What the font database was asked to find while Make ran: each request it
+// had no font loaded for yet, as it logs them.
+QStringList FontsLoadedBy(const std::function<void()>& Make) {
+    QStringList requests;
+    FontRequests = &requests;
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.text.font.match.debug=true"));
+    const QtMessageHandler was = qInstallMessageHandler(KeepFontRequest);
+    Make();
+    qInstallMessageHandler(was);
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.text.font.match.debug=false"));
+    FontRequests = nullptr;
+    return requests;
+}
+
+} // namespace
+
+TEST(WindowFont, AWidgetMadeInItsParentsFontLoadsNoFontOfTheApplications) {
+    const QFont application = QGuiApplication::font();
+    QWidget parent;
+    QFont shown(QStringLiteral("DejaVu Sans"));
+    shown.setPixelSize(19);
+    parent.setFont(shown);
+    // Each case's application font is of a size nothing else asks for, so
+    // that the database has none loaded for it yet.
+    const struct {
+        const char* what;
+        int applicationSize;
+        std::function<QWidget*()> make;
+    } cases[] = {
+        {"line edit", 23, [&] { return MakeInParentFont<QLineEdit>(&parent); }},
+        {"text box", 29, [&] { return MakeInParentFont<QPlainTextEdit>(&parent); }},
+    };
+    for (const auto& c : cases) {
+        QFont unused(QStringLiteral("DejaVu Sans Mono"));
+        unused.setPixelSize(c.applicationSize);
+        QGuiApplication::setFont(unused);
+        QWidget* made = nullptr;
+        const QStringList loaded = FontsLoadedBy([&] { made = c.make(); });
+        const QString size = QStringLiteral("pixelSize: %1").arg(c.applicationSize);
+        EXPECT_FALSE(loaded.join(u'\n').contains(size)) << c.what << ": " << loaded.join(u'\n').toStdString();
+        EXPECT_EQ(QGuiApplication::font(), unused) << c.what << ": the application's font is back";
+        EXPECT_EQ(made->font(), shown) << c.what;
+        delete made;
+    }
+    QGuiApplication::setFont(application);
 }
