@@ -8,7 +8,7 @@
 namespace {
 
 QPoint BodyAt(int side, int n) {
-    return Dramlet->PieceShape(side, n)->pos();
+    return Dramlet->PieceShown(side, n).Body.topLeft();
 }
 
 } // namespace
@@ -25,16 +25,16 @@ TEST_F(BoardTest, OpeningPositionStandsOnTheDarkSquares) {
             ASSERT_TRUE(p.OnBoard);
             EXPECT_EQ((p.Row + p.Col) % 2, 1) << "piece " << n;
             EXPECT_EQ(BodyAt(side, n), QPoint(11 + 32 * p.Col, 11 + 32 * p.Row));
-            EXPECT_TRUE(Dramlet->PieceShape(side, n)->isVisibleTo(w.panel11));
-            EXPECT_FALSE(Dramlet->KingShape(side, n)->isVisibleTo(w.panel11));
-            EXPECT_EQ(Dramlet->PieceShape(side, n)->parentWidget(), w.panel11);
-            EXPECT_EQ(Dramlet->PieceShape(side, n)->size(), QSize(24, 24));
+            const TPieceShown shown = Dramlet->PieceShown(side, n);
+            EXPECT_TRUE(shown.Shown());
+            EXPECT_FALSE(shown.King());
+            // On the board's picture, inside the board.
+            EXPECT_TRUE(w.Board->geometry().contains(shown.Body));
+            EXPECT_EQ(shown.Body.size(), QSize(24, 24));
         }
     }
-    EXPECT_EQ(Dramlet->PieceShape(0, 1)->objectName(), "TG");
-    EXPECT_EQ(Dramlet->PieceShape(1, 12)->objectName(), "BR");
-    EXPECT_EQ(Dramlet->PieceShape(0, 1)->Brush(), QColor(255, 0, 0));
-    EXPECT_EQ(Dramlet->PieceShape(1, 1)->Brush(), QColor(Qt::black));
+    EXPECT_EQ(Dramlet->PieceShown(0, 1).Fill, QColor(255, 0, 0));
+    EXPECT_EQ(Dramlet->PieceShown(1, 1).Fill, QColor(Qt::black));
     const QImage& board = w.Board->Canvas;
     ASSERT_EQ(board.size(), QSize(256, 256));
     EXPECT_EQ(board.pixelColor(0, 0), QColor(Qt::white));
@@ -53,8 +53,8 @@ TEST_F(BoardTest, TakingEveryPieceOfASideEndsItAndHidesItsBodies) {
     EXPECT_FALSE(Gone(0));
     EXPECT_EQ(w.Match().Game().Result(), TGameResult::RedWon);
     for (int n = 1; n <= 12; ++n) {
-        EXPECT_FALSE(Dramlet->PieceShape(1, n)->isVisibleTo(w.panel11)) << n;
-        EXPECT_TRUE(Dramlet->PieceShape(0, n)->isVisibleTo(w.panel11)) << n;
+        EXPECT_FALSE(Dramlet->PieceShown(1, n).Shown()) << n;
+        EXPECT_TRUE(Dramlet->PieceShown(0, n).Shown()) << n;
     }
 }
 
@@ -68,14 +68,14 @@ TEST_F(BoardTest, KingMarkerShowsOverTheBodyAndGoesWithIt) {
         const TShownPiece p = Piece(c.side, 5);
         w.Match().ArrangeForTest(
             [&](TGame& g) { g.Place(uint8_t(c.side), 5, p.LastRow, p.LastCol, true); });
-        EXPECT_TRUE(Dramlet->KingShape(c.side, 5)->isVisibleTo(w.panel11));
-        EXPECT_EQ(Dramlet->KingShape(c.side, 5)->pos(),
-                  Dramlet->PieceShape(c.side, 5)->pos() + QPoint(3, 2));
-        EXPECT_EQ(Dramlet->KingShape(c.side, 5)->size(), QSize(18, 20));
-        EXPECT_EQ(Dramlet->KingShape(c.side, 5)->Brush(), c.marker);
+        const TPieceShown king = Dramlet->PieceShown(c.side, 5);
+        EXPECT_TRUE(king.King());
+        EXPECT_EQ(king.Marker.topLeft(), king.Body.topLeft() + QPoint(3, 2));
+        EXPECT_EQ(king.Marker.size(), QSize(18, 20));
+        EXPECT_EQ(king.MarkerFill, c.marker);
         Capture(c.side, 5);
-        EXPECT_FALSE(Dramlet->PieceShape(c.side, 5)->isVisibleTo(w.panel11));
-        EXPECT_FALSE(Dramlet->KingShape(c.side, 5)->isVisibleTo(w.panel11));
+        EXPECT_FALSE(Dramlet->PieceShown(c.side, 5).Shown());
+        EXPECT_FALSE(Dramlet->PieceShown(c.side, 5).King());
     }
     // A new game: the taken king is back on its opening square, a man.
     w.Match().PlayOffline(true);
@@ -83,8 +83,8 @@ TEST_F(BoardTest, KingMarkerShowsOverTheBodyAndGoesWithIt) {
     EXPECT_TRUE(red.OnBoard);
     EXPECT_FALSE(red.IsKing);
     EXPECT_EQ(BodyAt(0, 5), QPoint(11, 43));
-    EXPECT_TRUE(Dramlet->PieceShape(0, 5)->isVisibleTo(w.panel11));
-    EXPECT_FALSE(Dramlet->KingShape(0, 5)->isVisibleTo(w.panel11));
+    EXPECT_TRUE(Dramlet->PieceShown(0, 5).Shown());
+    EXPECT_FALSE(Dramlet->PieceShown(0, 5).King());
 }
 
 TEST_F(BoardTest, BodyFollowsThePointerPastTheEdgeAndANewGameEndsADrag) {
