@@ -71,7 +71,7 @@ TButton* MakeGlyphButton(QWidget* parent, const char* name, const QString& glyph
                          const QString& hint) {
     auto* button = new TButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(LoadGlyph(glyph));
+    button->setIcon(GlyphOnFirstUse(glyph));
     button->setIconSize(QSize(16, 16));
     button->setGeometry(geometry);
     button->setFocusPolicy(Qt::NoFocus);
