@@ -145,6 +145,15 @@ TDramlet::TDramlet(QWidget* parent) : QMainWindow(parent) {
 
 TDramlet::~TDramlet() {
     FormDestroy();
+    // The boxes made on this window go with it.
+    if (AboutBox && AboutBox->parent() == this) {
+        delete AboutBox;
+        AboutBox = nullptr;
+    }
+    if (HelpBox && HelpBox->parent() == this) {
+        delete HelpBox;
+        HelpBox = nullptr;
+    }
     if (Dramlet == this) Dramlet = nullptr;
 }
 
@@ -653,7 +662,7 @@ void TDramlet::Contents1Click() {
 }
 
 void TDramlet::About1Click() {
-    if (!AboutBox) return;
+    if (!AboutBox) AboutBox = new TAboutBox(this);
     AboutBox->ProductName->setText(QStringLiteral("Dramlet"));
     AboutBox->Version->setText(QStringLiteral("1.20"));
     AboutBox->exec();
