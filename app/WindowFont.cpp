@@ -10,11 +10,16 @@ QStringList InstalledFamilies(const QStringList& Wanted, const QStringList& Know
     return installed.isEmpty() ? Wanted : installed;
 }
 
+QStringList ShownFamilies(const QStringList& Wanted, const QStringList& Known) {
+    const QStringList installed = InstalledFamilies(Wanted, Known);
+    return Known.contains(installed.first(), Qt::CaseInsensitive) ? installed.mid(0, 1) : installed;
+}
+
 QFont WindowFont() {
     const QStringList wanted = {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
                                 QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")};
     QFont font;
-    font.setFamilies(InstalledFamilies(wanted, QFontDatabase::families()));
+    font.setFamilies(ShownFamilies(wanted, QFontDatabase::families()));
     font.setPixelSize(11);
     return font;
 }

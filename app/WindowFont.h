@@ -9,6 +9,12 @@
 // substitutes can give a font.
 QStringList InstalledFamilies(const QStringList& Wanted, const QStringList& Known);
 
+// The families a font is asked for with: the first of Wanted that is among
+// Known alone, or all of Wanted when none is. Only the first installed one
+// is shown; each further family asked for would have Qt look up its
+// fallbacks as the first text is laid out.
+QStringList ShownFamilies(const QStringList& Wanted, const QStringList& Known);
+
 // The main window's font: the first installed of its families, 11 pixels
 // high. A family asked for that is not installed makes Qt search the
 // system's substitutes for it, script by script, which takes longer than

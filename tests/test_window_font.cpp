@@ -27,6 +27,23 @@ TEST(WindowFont, KeepsTheInstalledFamiliesInTheirOrder) {
         EXPECT_EQ(InstalledFamilies(wanted, c.known), c.expected) << c.what;
 }
 
+TEST(WindowFont, AsksForTheFirstInstalledFamilyAlone) {
+    const QStringList wanted = {"MS Sans Serif", "DejaVu Sans", "Liberation Sans", "Sans Serif"};
+    const struct {
+        const char* what;
+        QStringList known, expected;
+    } cases[] = {
+        {"one installed", {"Noto Sans", "DejaVu Sans"}, {"DejaVu Sans"}},
+        {"a later one too", {"Sans Serif", "Liberation Sans", "DejaVu Sans"}, {"DejaVu Sans"}},
+        {"the first", {"Liberation Sans", "MS Sans Serif"}, {"MS Sans Serif"}},
+        {"names in another case", {"dejavu sans", "sans serif"}, {"DejaVu Sans"}},
+        {"none installed: all, for the substitutes", {"Noto Sans"}, wanted},
+        {"nothing installed at all", {}, wanted},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownFamilies(wanted, c.known), c.expected) << c.what;
+}
+
 TEST(WindowFont, ShowsTheSameFontAsTheWholeListOfFamilies) {
     QFont whole;
     whole.setFamilies({"MS Sans Serif", "DejaVu Sans", "Liberation Sans", "Sans Serif"});
