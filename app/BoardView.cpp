@@ -400,18 +400,13 @@ void TBoardView::paintEvent(QPaintEvent* event) {
     TImage::paintEvent(event);
     // The pieces over the squares, each body with its marker above it, in
     // the order of their sides and numbers; those past the edge are the
-    // margin's control's.
+    // margin's control's. Qt clips the painter to what is being painted.
     const QRegion& dirty = event->region();
     QPainter painter(this);
     for (int side = 0; side <= 1; ++side)
         for (int n = 1; n <= 12; ++n) {
             const QRect body = BodyRect(side, n);
             if (body.isNull() || !rect().contains(body) || !dirty.intersects(body)) continue;
-            // Only what is being painted is painted over.
-            if ((QRegion(body) - dirty).isEmpty())
-                painter.setClipping(false);
-            else
-                painter.setClipRegion(dirty);
             PaintRound(painter, body, dirty, FLook.Fill[side], FLook.BodyPen);
             if (FPlaces[side][n].King)
                 PaintRound(painter, MarkerRect(body), dirty, FLook.MarkerFill[side], FLook.MarkerPen);
