@@ -12,6 +12,7 @@
 #include "session/OwnAddress.h"
 #include "app/TurnMarker.h"
 #include "app/WindowFont.h"
+#include "app/controls/ShadedPanel.h"
 #include "dialogs/JoinDialog.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
@@ -48,8 +49,8 @@ TDramlet* Dramlet = nullptr;
 namespace {
 
 // A raised panel whose aligned children sit inside its one-pixel bevel.
-template <typename TPanel = QFrame> TPanel* MakePanel(QWidget* parent, const char* name) {
-    auto* panel = new TPanel(parent);
+template <typename TFrame = TPanel> TFrame* MakePanel(QWidget* parent, const char* name) {
+    auto* panel = new TFrame(parent);
     if (name) panel->setObjectName(QLatin1String(name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);

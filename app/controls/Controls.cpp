@@ -1,5 +1,7 @@
 #include "app/controls/Controls.h"
 
+#include "app/controls/ShadedPanel.h"
+
 #include <QDataStream>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -228,7 +230,7 @@ void TKeptPanel::paintEvent(QPaintEvent* event) {
         FLook = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         QPainter onLook(&FLook);
         onLook.fillRect(FLook.rect(), background);
-        drawFrame(&onLook);
+        if (!DrawShadedPanel(onLook, *this)) drawFrame(&onLook);
         FLookKey = key;
     }
     QPainter painter(this);
