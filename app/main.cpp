@@ -2,19 +2,18 @@
 #include "session/NetworkSettings.h"
 #include "session/SettingsStore.h"
 #include "app/Startup.h"
-#ifndef _WIN32
-#include "net/reach/TlsSrp.h"
-#endif
+#include "net/ReachModule.h"
 #include "session/Match.h"
 
 int main(int argc, char** argv) {
     TDramletApplication app(argc, argv);
     CurrentNetworkSettings() =
         TNetworkSettings::Load(TSettingsStore::Location(), QCoreApplication::arguments());
-#ifndef _WIN32
-    // Private games' secure layer.
-    TMatch::DefaultSecureLayers = [] { return MakeTlsSrpLayer(); };
-#endif
+    // Private games' secure layer, from the module loaded when first needed.
+    TMatch::DefaultSecureLayers = []() -> std::unique_ptr<TSecureLayer> {
+        TReachModule* parts = LoadReachModule(nullptr);
+        return parts ? parts->MakeSecureLayer() : nullptr;
+    };
     TProgram program;
     program.Start();
     return app.exec();

@@ -24,6 +24,9 @@ install(TARGETS dramlet RUNTIME DESTINATION ${DRAMLET_INSTALL_GAMESDIR})
 install(TARGETS dramlet_audio LIBRARY DESTINATION ${DRAMLET_AUDIO_MODULE_INSTALL_DIR})
 # The local network's module, loaded on the first LAN game or port mapping.
 install(TARGETS dramlet_lan LIBRARY DESTINATION ${DRAMLET_MODULE_INSTALL_DIR})
+# The module that reaches a friend anywhere, loaded on the first invitation
+# or private game.
+install(TARGETS dramlet_reach_module LIBRARY DESTINATION ${DRAMLET_MODULE_INSTALL_DIR})
 # The module is built hardened like the rest, but every call it makes that
 # could be checked has sizes the compiler can prove, so no checked variant is
 # left for lintian to find in it.
@@ -39,6 +42,7 @@ install(CODE "
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_INSTALL_GAMESDIR}/dramlet\"
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_AUDIO_MODULE_INSTALL_DIR}/${DRAMLET_AUDIO_MODULE_FILE}\"
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_MODULE_INSTALL_DIR}/dramlet-lan.so\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_MODULE_INSTALL_DIR}/dramlet-reach.so\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 

@@ -66,7 +66,7 @@ bool TConnection::Listen() {
 }
 
 bool TConnection::ListenPrivately(const QString& Code) {
-    if (!Code.isEmpty() && !SecureLayers) return false;
+    if (!Code.isEmpty() && !CanSecure()) return false;
     if (FState == TState::Idle && !Listen()) return false;
     if (FState != TState::Listening) return false;
     FHostCode = Code;
@@ -75,7 +75,7 @@ bool TConnection::ListenPrivately(const QString& Code) {
 
 void TConnection::Join(const QString& Address, const QString& Code) {
     if (!FSocket || IsClosed()) return;
-    if (!Code.isEmpty() && !SecureLayers) return;
+    if (!Code.isEmpty() && !CanSecure()) return;
     // Joining the same target again (a rejoin) takes its code along.
     if (!Address.isEmpty()) FJoinCode = Code;
     if (!Address.isEmpty()) {
@@ -249,6 +249,10 @@ void TConnection::SessionConnected() {
         return;
     }
     Opened(IsHost() ? TState::HostConnected : TState::JoinerConnected);
+}
+
+bool TConnection::CanSecure() const {
+    return SecureLayers && SecureLayers() != nullptr;
 }
 
 void TConnection::JoinSecurely() {

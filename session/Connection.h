@@ -79,9 +79,11 @@ public:
     bool ListenPrivately(const QString& Code);
     // The code of the private game this copy hosts, or empty.
     QString PrivateCode() const { return FHostCode; }
-    // Makes the secure layer a private game runs on; without it no private
-    // game can be started or joined.
+    // Makes the secure layer a private game runs on; without it, or when it
+    // makes none (the program's network parts are missing), no private game
+    // can be started or joined.
     std::function<std::unique_ptr<TSecureLayer>()> SecureLayers;
+    bool CanSecure() const;
     // Sends the leave message and closes for good; nothing is told after it.
     void Close();
     // The starting copy ends the connection of an opponent it will not play,

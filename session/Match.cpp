@@ -129,7 +129,11 @@ void TMatch::Start() {
 }
 
 QString TMatch::StartPrivate() {
-    if (IsHost() || IsClosed() || !Socket() || !FConnection->SecureLayers) return QString();
+    if (IsHost() || IsClosed() || !Socket()) return QString();
+    if (!FConnection->CanSecure()) {
+        FStatus.ShowStatus(tr("This copy cannot start private games: its secure layer is missing."));
+        return QString();
+    }
     FStartCode = NewInviteCode();
     Start();
     FStartCode.clear();
@@ -167,7 +171,7 @@ void TMatch::Join() {
                                   "such as 7-crimson-harbor-tulip."));
             return;
         }
-        if (!FConnection->SecureLayers) {
+        if (!FConnection->CanSecure()) {
             FStatus.ShowStatus(tr("This copy cannot join private games: its secure layer is missing."));
             return;
         }

@@ -1416,6 +1416,10 @@
         <source>This game is private: ask your friend for its code.</source>
         <translation>Dieses Spiel ist privat: Bitten Sie Ihren Freund um seinen Code.</translation>
     </message>
+    <message>
+        <source>This copy cannot start private games: its secure layer is missing.</source>
+        <translation>Dieses Programm kann keine privaten Spiele beginnen: Seine Verschlüsselungsschicht fehlt.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1468,6 +1472,13 @@
     <message>
         <source>Someone tried a wrong code and was turned away.</source>
         <translation>Jemand hat einen falschen Code versucht und wurde abgewiesen.</translation>
+    </message>
+</context>
+<context>
+    <name>TReachModule</name>
+    <message>
+        <source>the Windows version has no parts for this yet</source>
+        <translation>der Windows-Version fehlen die Teile dafür noch</translation>
     </message>
 </context>
 <context>

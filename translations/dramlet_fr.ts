@@ -1416,6 +1416,10 @@
         <source>This game is private: ask your friend for its code.</source>
         <translation>Cette partie est privée : demandez son code à votre ami.</translation>
     </message>
+    <message>
+        <source>This copy cannot start private games: its secure layer is missing.</source>
+        <translation>Ce programme ne peut pas lancer de parties privées : sa couche sécurisée manque.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1468,6 +1472,13 @@
     <message>
         <source>Someone tried a wrong code and was turned away.</source>
         <translation>Quelqu&apos;un a essayé un mauvais code et a été refusé.</translation>
+    </message>
+</context>
+<context>
+    <name>TReachModule</name>
+    <message>
+        <source>the Windows version has no parts for this yet</source>
+        <translation>la version Windows n’a pas encore les éléments nécessaires</translation>
     </message>
 </context>
 <context>
