@@ -60,8 +60,9 @@ struct TAsyncSelect::TRegistration {
     }
 };
 
-TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength, THandler Handler)
-    : Target(Target), ReceiveLength(ReceiveLength), Handler(std::move(Handler)) {}
+TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength, void* Context,
+                           THandler Handler)
+    : Target(Target), ReceiveLength(ReceiveLength), Context(Context), Handler(Handler) {}
 
 TAsyncSelect::~TAsyncSelect() {
     Clear();
@@ -72,16 +73,19 @@ QEvent::Type TAsyncSelect::NotificationEvent() {
     return type;
 }
 
-TAsyncSelect::TRegistration* TAsyncSelect::Find(int Socket) const {
-    if (LastFound && LastFound->Socket == Socket) return LastFound;
+TAsyncSelect::TRegistration* TAsyncSelect::FindElsewhere(int Socket) const {
     const auto it = Registrations.find(Socket);
     if (it == Registrations.end()) return nullptr;
     LastFound = it->second.get();
+    LastSocket = Socket;
     return LastFound;
 }
 
 void TAsyncSelect::Forget(int Socket) {
-    if (LastFound && LastFound->Socket == Socket) LastFound = nullptr;
+    if (LastSocket == Socket) {
+        LastFound = nullptr;
+        LastSocket = -1;
+    }
     Registrations.erase(Socket);
 }
 
@@ -95,6 +99,7 @@ void TAsyncSelect::Clear() {
         delete reg->Write.release();
     }
     LastFound = nullptr;
+    LastSocket = -1;
     Registrations.clear();
     Queue.clear();
     DirectPending = false;
@@ -216,8 +221,9 @@ bool TAsyncSelect::Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& 
     TRegistration* reg = Find(Socket);
     if (!reg) return false;
     Max = qMax<qsizetype>(Max, 0);
+    const qsizetype unread = reg->Unread();
     // What the readiness check took in is all one receive can give.
-    if (reg->Unread() > 0) Max = qMin(Max, reg->Unread());
+    if (unread > 0) Max = qMin(Max, unread);
     FitReceiveBuffer(Into, Max);
     char* const buffer = Into.data();
     if (reg->Unread() > 0) {
@@ -267,10 +273,11 @@ void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
     // Qt switches the socket's notifications off for the activation and on
     // again after it; an end that came in between is looked for.
     CheckEnd(socket, serial);
-    // Reg may be gone once the handler has run.
+    // Reg may be gone once the handler has run. Nothing has run between the
+    // notification's raising and here: its registration is still Reg.
     if (DirectPending) {
         DirectPending = false;
-        Hand(Direct);
+        HandOver(Direct.Notification);
     }
 }
 
@@ -433,7 +440,10 @@ void TAsyncSelect::Deliver() {
 void TAsyncSelect::Hand(const TQueued& Next) {
     const TRegistration* reg = Find(Next.Notification.Socket);
     if (!reg || reg->Serial != Next.Serial) return;
+    HandOver(Next.Notification);
+}
 
+void TAsyncSelect::HandOver(const TSocketNotification& Notification) {
     struct TGuard {
         TAsyncSelect& Self;
         ~TGuard() {
@@ -443,5 +453,5 @@ void TAsyncSelect::Hand(const TQueued& Next) {
         }
     } guard{*this};
     Delivering = true;
-    Handler(Next.Notification);
+    Handler(Context, Notification);
 }

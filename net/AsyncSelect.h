@@ -5,7 +5,6 @@
 #include <QObject>
 
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -48,12 +47,14 @@ struct TSocketNotification {
 // which no notifier stays armed on the socket.
 class TAsyncSelect {
 public:
-    using THandler = std::function<void(const TSocketNotification&)>;
+    // Called with the Context given to the constructor: a plain function, so
+    // that each notification costs one indirect call.
+    using THandler = void (*)(void* Context, const TSocketNotification& Notification);
 
     // ReceiveLength: the most bytes one receive may take (the component's
     // MaximumReceiveLength), read whenever a socket becomes readable. Handler
     // is given every notification, by Deliver().
-    TAsyncSelect(QObject* Target, const int* ReceiveLength, THandler Handler);
+    TAsyncSelect(QObject* Target, const int* ReceiveLength, void* Context, THandler Handler);
     ~TAsyncSelect();
     TAsyncSelect(const TAsyncSelect&) = delete;
     TAsyncSelect& operator=(const TAsyncSelect&) = delete;
@@ -112,11 +113,16 @@ private:
         TSocketNotification Notification;
     };
 
-    TRegistration* Find(int Socket) const;
+    TRegistration* Find(int Socket) const {
+        return Socket == LastSocket ? LastFound : FindElsewhere(Socket);
+    }
+    TRegistration* FindElsewhere(int Socket) const;
     TRegistration& Add(int Socket, int Mask, int Kind);
     void Post(TRegistration& Reg, int Event, int Error);
     // Gives Next to the handler unless its registration has been cancelled.
     void Hand(const TQueued& Next);
+    // Gives Notification to the handler, held from nesting as Deliver() says.
+    void HandOver(const TSocketNotification& Notification);
     void Wake();
     void Activated(TRegistration* Reg, bool Readiness);
     void Readable(TRegistration& Reg);
@@ -137,11 +143,14 @@ private:
 
     QObject* Target;
     const int* ReceiveLength;
+    void* Context;
     THandler Handler;
     std::map<int, std::unique_ptr<TRegistration>> Registrations;
-    // The registration Find gave last: every call on the data connection asks
-    // for the same one. Null when not known.
+    // The registration Find gave last and its socket: every call on the data
+    // connection asks for the same one. Null and -1 when not known (no
+    // socket -1 is ever registered).
     mutable TRegistration* LastFound = nullptr;
+    mutable int LastSocket = -1;
     std::deque<TQueued> Queue;
     quint64 NextSerial = 1;
     bool Delivering = false;

@@ -550,10 +550,11 @@ bool TSockets::SetTextIfRoom(const QByteArray& Text) {
 int TSockets::Send(const QByteArray& Text, bool Capped) {
     if (!NonBlocking()) StartTimeout();
     const int socket = FDataSocket;
-    int error = 0;
-    if (Select.IsRegistered(socket)) {
-        error = Select.Send(socket, Text.constData(), Text.size(), Capped);
-    } else {
+    // A socket that is not registered is the one case Select's send refuses
+    // with 10038 without a system call.
+    int error = Select.Send(socket, Text.constData(), Text.size(), Capped);
+    if (error == WSAENOTSOCK && !Select.IsRegistered(socket)) {
+        error = 0;
         qsizetype sent = 0;
         const auto trySend = [&](int& Error) -> qint64 {
             while (sent < Text.size()) {

@@ -173,8 +173,10 @@ private:
     int FListenSocket = -1;
     quint32 NonBlockingWord = 1;
     int LastError = 0;
-    TAsyncSelect Select{this, &MaximumReceiveLength,
-                        [this](const TSocketNotification& n) { SocketNotification(n); }};
+    TAsyncSelect Select{this, &MaximumReceiveLength, this,
+                        [](void* Self, const TSocketNotification& n) {
+                            static_cast<TSockets*>(Self)->SocketNotification(n);
+                        }};
     QBasicTimer TimeoutTimer;
     // An asynchronous connect to one address gives up after Timeout seconds,
     // as a race does, instead of waiting minutes for the system to.
