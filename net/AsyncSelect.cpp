@@ -60,6 +60,19 @@ struct TAsyncSelect::TRegistration {
     }
 };
 
+// Readiness found by the event loop itself is handed over as soon as the
+// notifier's work is done, when nothing is queued before it; anything else
+// (raised inside an operation, or queued behind others) waits its turn.
+Q_ALWAYS_INLINE void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
+    const TQueued queued{Reg.Serial, {Reg.Socket, Event, Error}};
+    if (InActivation && !Delivering && !DirectPending && Queue.empty()) [[likely]] {
+        Direct = queued;
+        DirectPending = true;
+        return;
+    }
+    Enqueue(queued);
+}
+
 TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength, void* Context,
                            THandler Handler)
     : Target(Target), ReceiveLength(ReceiveLength), Context(Context), Handler(Handler) {}
@@ -245,13 +258,6 @@ bool TAsyncSelect::Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& 
     return true;
 }
 
-void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
-    if (!Buffer.isDetached())
-        Buffer = QByteArray(Length, Qt::Uninitialized);
-    else if (Buffer.size() != Length)
-        Buffer.resize(Length);
-}
-
 void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
     TRegistration* listener = Find(ListenSocket);
     if (!listener) return;
@@ -272,7 +278,7 @@ void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
     InActivation = false;
     // Qt switches the socket's notifications off for the activation and on
     // again after it; an end that came in between is looked for.
-    CheckEnd(socket, serial);
+    if (SocketApi::EndCheckMs > 0) CheckEnd(socket, serial);
     // Reg may be gone once the handler has run. Nothing has run between the
     // notification's raising and here: its registration is still Reg.
     if (DirectPending) {
@@ -281,7 +287,7 @@ void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
     }
 }
 
-void TAsyncSelect::Readable(TRegistration& Reg) {
+Q_ALWAYS_INLINE void TAsyncSelect::Readable(TRegistration& Reg) {
     if (Reg.Kind == Listening) {
         // Armed again by the next accept.
         Reg.ArmRead(false);
@@ -310,7 +316,7 @@ void TAsyncSelect::Readable(TRegistration& Reg) {
     }
 }
 
-void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
+Q_NEVER_INLINE void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
     Reg.Kind = Closed;
     Reg.ArmRead(false);
     // After an orderly close the peer may still read: what waits goes on going out.
@@ -322,7 +328,7 @@ void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
     if (Reg.Mask & FD_CLOSE) Post(Reg, FD_CLOSE, Error);
 }
 
-void TAsyncSelect::Writable(TRegistration& Reg) {
+Q_NEVER_INLINE void TAsyncSelect::Writable(TRegistration& Reg) {
     if (Reg.Kind == Connecting) {
         const int error = SocketApi::PendingError(Reg.Socket);
         if (error == 0) {
@@ -408,17 +414,8 @@ qsizetype TAsyncSelect::UnreadBytes(int Socket) const {
     return reg ? reg->Unread() : 0;
 }
 
-void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
-    const TQueued queued{Reg.Serial, {Reg.Socket, Event, Error}};
-    // Readiness found by the event loop itself is handed over as soon as the
-    // notifier's work is done, when nothing is queued before it; anything else
-    // (raised inside an operation, or queued behind others) waits its turn.
-    if (InActivation && !Delivering && !DirectPending && Queue.empty()) {
-        Direct = queued;
-        DirectPending = true;
-        return;
-    }
-    Queue.push_back(queued);
+void TAsyncSelect::Enqueue(const TQueued& Queued) {
+    Queue.push_back(Queued);
     Wake();
 }
 
@@ -443,7 +440,7 @@ void TAsyncSelect::Hand(const TQueued& Next) {
     HandOver(Next.Notification);
 }
 
-void TAsyncSelect::HandOver(const TSocketNotification& Notification) {
+Q_ALWAYS_INLINE void TAsyncSelect::HandOver(const TSocketNotification& Notification) {
     struct TGuard {
         TAsyncSelect& Self;
         ~TGuard() {

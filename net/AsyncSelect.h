@@ -14,7 +14,12 @@ class QSocketNotifier;
 // nothing else shares it any more (what a reader was given and has let go
 // of), fresh storage otherwise. QByteArray keeps room for a terminating zero
 // beyond its size.
-void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length);
+inline void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
+    if (!Buffer.isDetached())
+        Buffer = QByteArray(Length, Qt::Uninitialized);
+    else if (Buffer.size() != Length)
+        Buffer.resize(Length);
+}
 
 #include "net/WinSockNames.h"
 
@@ -119,6 +124,7 @@ private:
     TRegistration* FindElsewhere(int Socket) const;
     TRegistration& Add(int Socket, int Mask, int Kind);
     void Post(TRegistration& Reg, int Event, int Error);
+    void Enqueue(const TQueued& Queued);
     // Gives Next to the handler unless its registration has been cancelled.
     void Hand(const TQueued& Next);
     // Gives Notification to the handler, held from nesting as Deliver() says.
