@@ -11,54 +11,24 @@
 
 namespace {
 
-enum TKind { Idle, Listening, Connecting, Connected, Closed };
-
 QSocketNotifier* MakeNotifier(int Socket, QSocketNotifier::Type Type, QObject* Parent) {
     auto* notifier = new QSocketNotifier(Socket, Type, Parent);
     notifier->setEnabled(false);
     return notifier;
 }
 
-// A registration may end inside its own notifier's activation (a handler that
-// disconnects): the notifier is switched off and detached at once, and deleted
-// when the event loop is next free.
-struct TNotifierRelease {
-    void operator()(QSocketNotifier* Notifier) const {
-        Notifier->setEnabled(false);
-        Notifier->setParent(nullptr);
-        Notifier->deleteLater();
-    }
-};
-
 } // namespace
 
-struct TAsyncSelect::TRegistration {
-    int Socket = -1;
-    int Mask = 0;
-    int Kind = Idle;
-    quint64 Serial = 0;
-    // Owned here, parented to the target only so that it can be inspected.
-    std::unique_ptr<QSocketNotifier, TNotifierRelease> Read;
-    std::unique_ptr<QSocketNotifier, TNotifierRelease> Write;
-    QByteArray Out;
-    qsizetype OutSent = 0;
-    // One receive taken in when the socket became readable (telling data from
-    // end of stream costs a receive anyway), handed out by Receive().
-    QByteArray In;
-    qsizetype InBegin = 0;
-    qsizetype InEnd = 0;
+void TAsyncSelect::TNotifierRelease::operator()(QSocketNotifier* Notifier) const {
+    Notifier->setEnabled(false);
+    Notifier->setParent(nullptr);
+    Notifier->deleteLater();
+}
 
-    // Whether Read is enabled, kept here so that arming it again costs nothing.
-    bool ReadArmed = false;
-
-    qsizetype Waiting() const { return Out.size() - OutSent; }
-    qsizetype Unread() const { return InEnd - InBegin; }
-    void ArmRead(bool On) {
-        if (ReadArmed == On) return;
-        ReadArmed = On;
-        Read->setEnabled(On);
-    }
-};
+void TAsyncSelect::TRegistration::SetReadArmed(bool On) {
+    ReadArmed = On;
+    Read->setEnabled(On);
+}
 
 // Readiness found by the event loop itself is handed over as soon as the
 // notifier's work is done, when nothing is queued before it; anything else
@@ -228,33 +198,30 @@ void TAsyncSelect::MarkConnected(TRegistration& Reg) {
     Reg.ArmRead(true);
 }
 
-bool TAsyncSelect::Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received,
-                           int& Error) {
-    Error = 0;
-    TRegistration* reg = Find(Socket);
-    if (!reg) return false;
+bool TAsyncSelect::ReceiveRest(TRegistration* Reg, QByteArray& Into, qsizetype Max,
+                               qint64& Received, int& Error) {
     Max = qMax<qsizetype>(Max, 0);
-    const qsizetype unread = reg->Unread();
+    const qsizetype unread = Reg->Unread();
     // What the readiness check took in is all one receive can give.
     if (unread > 0) Max = qMin(Max, unread);
     FitReceiveBuffer(Into, Max);
     char* const buffer = Into.data();
-    if (reg->Unread() > 0) {
+    if (Reg->Unread() > 0) {
         const qsizetype taken = Max;
-        memcpy(buffer, reg->In.constData() + reg->InBegin, size_t(taken));
-        reg->InBegin += taken;
-        if (reg->Unread() > 0) {
-            if (reg->Mask & FD_READ) Post(*reg, FD_READ, 0);
+        memcpy(buffer, Reg->In.constData() + Reg->InBegin, size_t(taken));
+        Reg->InBegin += taken;
+        if (Reg->Unread() > 0) {
+            if (Reg->Mask & FD_READ) Post(*Reg, FD_READ, 0);
         } else {
-            reg->InBegin = reg->InEnd = 0;
-            if (reg->Kind == Connected) reg->ArmRead(true);
+            Reg->InBegin = Reg->InEnd = 0;
+            if (Reg->Kind == Connected) Reg->ArmRead(true);
         }
         Received = taken;
         return true;
     }
-    Received = SocketApi::Receive(Socket, buffer, Max);
+    Received = SocketApi::Receive(Reg->Socket, buffer, Max);
     if (Received < 0) Error = SocketApi::LastError();
-    if (reg->Kind == Connected) reg->ArmRead(true);
+    if (Reg->Kind == Connected) Reg->ArmRead(true);
     return true;
 }
 

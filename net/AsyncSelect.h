@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QObject>
 
+#include <cstring>
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -87,7 +89,21 @@ public:
     // end of stream) or -1 with the WinSock error in Error. FD_READ follows
     // again while data is left unread. False, Into untouched, when Socket is
     // not registered.
-    bool Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received, int& Error);
+    bool Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received, int& Error) {
+        Error = 0;
+        TRegistration* reg = Find(Socket);
+        if (!reg) return false;
+        // The usual case, every message on the data connection: all that was
+        // taken in fits, and the notifier is armed already.
+        if (const qsizetype unread = reg->Unread(); unread > 0 && unread <= Max && reg->ReadArmed) {
+            FitReceiveBuffer(Into, unread);
+            memcpy(Into.data(), reg->In.constData() + reg->InBegin, size_t(unread));
+            reg->InBegin = reg->InEnd = 0;
+            Received = unread;
+            return true;
+        }
+        return ReceiveRest(reg, Into, Max, Received, Error);
+    }
     // Re-arms FD_ACCEPT on the listening socket after an accept; a new socket
     // (Accepted >= 0) gets the listening socket's registration and its FD_WRITE.
     void Accepted(int ListenSocket, int AcceptedSocket);
@@ -112,7 +128,39 @@ public:
     void Deliver();
 
 private:
-    struct TRegistration;
+    enum TKind { Idle, Listening, Connecting, Connected, Closed };
+    // A registration may end inside its own notifier's activation (a handler
+    // that disconnects): the notifier is switched off and detached at once,
+    // and deleted when the event loop is next free.
+    struct TNotifierRelease {
+        void operator()(QSocketNotifier* Notifier) const;
+    };
+    struct TRegistration {
+        int Socket = -1;
+        int Mask = 0;
+        int Kind = Idle;
+        quint64 Serial = 0;
+        // Owned here, parented to the target only so that it can be inspected.
+        std::unique_ptr<QSocketNotifier, TNotifierRelease> Read;
+        std::unique_ptr<QSocketNotifier, TNotifierRelease> Write;
+        QByteArray Out;
+        qsizetype OutSent = 0;
+        // One receive taken in when the socket became readable (telling data
+        // from end of stream costs a receive anyway), handed out by Receive().
+        QByteArray In;
+        qsizetype InBegin = 0;
+        qsizetype InEnd = 0;
+
+        // Whether Read is enabled, kept here so that arming it again costs nothing.
+        bool ReadArmed = false;
+
+        qsizetype Waiting() const { return Out.size() - OutSent; }
+        qsizetype Unread() const { return InEnd - InBegin; }
+        void ArmRead(bool On) {
+            if (ReadArmed != On) SetReadArmed(On);
+        }
+        void SetReadArmed(bool On);
+    };
     struct TQueued {
         quint64 Serial;
         TSocketNotification Notification;
@@ -122,6 +170,9 @@ private:
         return Socket == LastSocket ? LastFound : FindElsewhere(Socket);
     }
     TRegistration* FindElsewhere(int Socket) const;
+    // Receive() for all but its usual case.
+    bool ReceiveRest(TRegistration* Reg, QByteArray& Into, qsizetype Max, qint64& Received,
+                     int& Error);
     TRegistration& Add(int Socket, int Mask, int Kind);
     void Post(TRegistration& Reg, int Event, int Error);
     void Enqueue(const TQueued& Queued);
