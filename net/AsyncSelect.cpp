@@ -343,20 +343,30 @@ int TAsyncSelect::Flush(TRegistration& Reg) {
 int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length, bool Capped) {
     TRegistration* reg = Find(Socket);
     if (!reg) return WSAENOTSOCK;
+    // The usual case, every message on the data connection: nothing waits and
+    // the system takes the whole text at once.
+    if (reg->Kind == Connected && reg->Waiting() == 0 && Length > 0) [[likely]] {
+        const qint64 n = SocketApi::Send(Socket, Data, Length);
+        if (n == Length) [[likely]] return 0;
+        return SendFrom(*reg, Data, Length, n);
+    }
     if (reg->Kind == Idle || reg->Kind == Connecting || reg->Kind == Listening) return WSAENOTCONN;
     if (reg->Waiting() > 0) {
         if (Capped && reg->Waiting() > MaxQueued) return WSAENOBUFS;
         reg->Out.append(Data, Length);
         return 0;
     }
-    // Nothing waits: the text goes straight out, and only what the system does
-    // not take is kept.
+    return SendFrom(*reg, Data, Length, Length > 0 ? SocketApi::Send(Socket, Data, Length) : 0);
+}
+
+Q_NEVER_INLINE int TAsyncSelect::SendFrom(TRegistration& Reg, const char* Data, qsizetype Length,
+                                          qint64 First) {
     qsizetype sent = 0;
-    while (sent < Length) {
-        const qint64 n = SocketApi::Send(Socket, Data + sent, Length - sent);
+    for (qint64 n = First;; n = SocketApi::Send(Reg.Socket, Data + sent, Length - sent)) {
         if (n >= 0) {
             sent += qsizetype(n);
-            continue;
+            if (sent < Length) continue;
+            break;
         }
         const int error = SocketApi::LastError();
         if (error == WSAEINTR) continue;
@@ -364,9 +374,9 @@ int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length, bool Capp
         return error;
     }
     if (sent < Length) {
-        reg->Out = QByteArray(Data + sent, Length - sent);
-        reg->OutSent = 0;
-        reg->Write->setEnabled(true);
+        Reg.Out = QByteArray(Data + sent, Length - sent);
+        Reg.OutSent = 0;
+        Reg.Write->setEnabled(true);
     }
     return 0;
 }

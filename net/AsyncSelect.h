@@ -194,6 +194,10 @@ private:
     void CheckEnd(int Socket, quint64 Serial);
     void PeerClosed(TRegistration& Reg, int Error);
     int Flush(TRegistration& Reg);
+    // Send() once nothing waits and the first send gave First (a count or -1
+    // with the error still to be read): what the system does not take waits
+    // and goes out as the socket drains. Gives 0 or a WinSock error.
+    int SendFrom(TRegistration& Reg, const char* Data, qsizetype Length, qint64 First);
 
     // Every erasure from Registrations goes through here: it also forgets LastFound.
     void Forget(int Socket);
