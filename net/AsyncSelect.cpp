@@ -19,6 +19,11 @@ QSocketNotifier* MakeNotifier(int Socket, QSocketNotifier::Type Type, QObject* P
 
 } // namespace
 
+// FitReceiveBuffer's fresh storage, apart so that the usual case stays small.
+void RenewReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
+    Buffer = QByteArray(Length, Qt::Uninitialized);
+}
+
 void TAsyncSelect::TNotifierRelease::operator()(QSocketNotifier* Notifier) const {
     Notifier->setEnabled(false);
     Notifier->setParent(nullptr);

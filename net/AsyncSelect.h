@@ -17,8 +17,9 @@ class QSocketNotifier;
 // of), fresh storage otherwise. QByteArray keeps room for a terminating zero
 // beyond its size.
 inline void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
+    void RenewReceiveBuffer(QByteArray & Buffer, qsizetype Length);
     if (!Buffer.isDetached())
-        Buffer = QByteArray(Length, Qt::Uninitialized);
+        RenewReceiveBuffer(Buffer, Length);
     else if (Buffer.size() != Length)
         Buffer.resize(Length);
 }
@@ -93,16 +94,18 @@ public:
         Error = 0;
         TRegistration* reg = Find(Socket);
         if (!reg) return false;
-        // The usual case, every message on the data connection: all that was
-        // taken in fits, and the notifier is armed already.
-        if (const qsizetype unread = reg->Unread(); unread > 0 && unread <= Max && reg->ReadArmed) {
-            FitReceiveBuffer(Into, unread);
-            memcpy(Into.data(), reg->In.constData() + reg->InBegin, size_t(unread));
-            reg->InBegin = reg->InEnd = 0;
-            Received = unread;
+        if (TakeIn(*reg, Into, Max)) {
+            Received = Into.size();
             return true;
         }
         return ReceiveRest(reg, Into, Max, Received, Error);
+    }
+    // Receive() in its usual case, every message on the data connection: all
+    // that the readiness check took in fits in Max bytes (and FD_READ follows
+    // when more arrives). False, nothing done, in any other case.
+    bool TakeIn(int Socket, QByteArray& Into, qsizetype Max) {
+        TRegistration* reg = Find(Socket);
+        return reg && TakeIn(*reg, Into, Max);
     }
     // Re-arms FD_ACCEPT on the listening socket after an accept; a new socket
     // (Accepted >= 0) gets the listening socket's registration and its FD_WRITE.
@@ -170,6 +173,14 @@ private:
         return Socket == LastSocket ? LastFound : FindElsewhere(Socket);
     }
     TRegistration* FindElsewhere(int Socket) const;
+    bool TakeIn(TRegistration& Reg, QByteArray& Into, qsizetype Max) {
+        const qsizetype unread = Reg.Unread();
+        if (unread <= 0 || unread > Max || !Reg.ReadArmed) return false;
+        FitReceiveBuffer(Into, unread);
+        memcpy(Into.data(), Reg.In.constData() + Reg.InBegin, size_t(unread));
+        Reg.InBegin = Reg.InEnd = 0;
+        return true;
+    }
     // Receive() for all but its usual case.
     bool ReceiveRest(TRegistration* Reg, QByteArray& Into, qsizetype Max, qint64& Received,
                      int& Error);

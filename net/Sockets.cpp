@@ -548,6 +548,23 @@ bool TSockets::SetTextIfRoom(const QByteArray& Text) {
 }
 
 int TSockets::Send(const QByteArray& Text, bool Capped) {
+    // The usual case, asynchronous mode: the text is taken at once, or waits
+    // its turn on the registered data connection.
+    if (NonBlocking()) [[likely]] {
+        const int error = Select.Send(FDataSocket, Text.constData(), Text.size(), Capped);
+        if (error == 0) [[likely]] return 0;
+        if (error != WSAENOTSOCK || Select.IsRegistered(FDataSocket)) return SendFailed(error);
+    }
+    return SendAnyWay(Text, Capped);
+}
+
+int TSockets::SendFailed(int Error) {
+    LastError = Error;
+    ReportError(FDataSocket, QStringLiteral("SetText (Send)"), Error);
+    return Error;
+}
+
+int TSockets::SendAnyWay(const QByteArray& Text, bool Capped) {
     if (!NonBlocking()) StartTimeout();
     const int socket = FDataSocket;
     // A socket that is not registered is the one case Select's send refuses
@@ -571,11 +588,7 @@ int TSockets::Send(const QByteArray& Text, bool Capped) {
         if (BlockingCall(socket, false, trySend) < 0) error = LastError;
     }
     if (!NonBlocking()) StopTimeout();
-    if (error != 0) {
-        LastError = error;
-        ReportError(FDataSocket, QStringLiteral("SetText (Send)"), error);
-    }
-    return error;
+    return error != 0 ? SendFailed(error) : 0;
 }
 
 QByteArray TSockets::GetText() {
@@ -586,6 +599,13 @@ QByteArray TSockets::GetText() {
 }
 
 QByteArray TSockets::GetBytes() {
+    // The usual case, asynchronous mode: what the readiness check took in.
+    if (NonBlocking() && Select.TakeIn(FDataSocket, FReceived, MaximumReceiveLength)) [[likely]]
+        return FReceived;
+    return ReceiveAnyWay();
+}
+
+QByteArray TSockets::ReceiveAnyWay() {
     if (FDataSocket == -1) return {};
     const int socket = FDataSocket;
     const qsizetype length = qMax(MaximumReceiveLength, 0);
@@ -727,6 +747,11 @@ bool TSockets::event(QEvent* Event) {
 }
 
 void TSockets::SocketNotification(const TSocketNotification& Notification) {
+    // The usual case first: data has come.
+    if (Notification.Event == FD_READ && Notification.Error == 0) [[likely]] {
+        if (OnDataAvailable) OnDataAvailable(this, Notification.Socket);
+        return;
+    }
     if (Notification.Event == FD_CONNECT && Notification.Socket == FConnectingSocket)
         StopConnectTimer();
     if (Notification.Error > 10000) {

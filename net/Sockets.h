@@ -160,6 +160,11 @@ private:
     int Fail();
     void StopWith(const QString& Text);
     int Send(const QByteArray& Text, bool Capped);
+    // Send and GetBytes in blocking mode or without a registration, and
+    // Send's report of a failure (which gives Error).
+    int SendAnyWay(const QByteArray& Text, bool Capped);
+    int SendFailed(int Error);
+    QByteArray ReceiveAnyWay();
     // Closes a socket of this component without a report: its registration,
     // output and queued notifications go with it.
     void Release(int Socket, bool Abort);
