@@ -345,23 +345,20 @@ int TAsyncSelect::Flush(TRegistration& Reg) {
     return 0;
 }
 
-int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length, bool Capped) {
-    TRegistration* reg = Find(Socket);
-    if (!reg) return WSAENOTSOCK;
-    // The usual case, every message on the data connection: nothing waits and
-    // the system takes the whole text at once.
-    if (reg->Kind == Connected && reg->Waiting() == 0 && Length > 0) [[likely]] {
-        const qint64 n = SocketApi::Send(Socket, Data, Length);
-        if (n == Length) [[likely]] return 0;
-        return SendFrom(*reg, Data, Length, n);
-    }
-    if (reg->Kind == Idle || reg->Kind == Connecting || reg->Kind == Listening) return WSAENOTCONN;
-    if (reg->Waiting() > 0) {
-        if (Capped && reg->Waiting() > MaxQueued) return WSAENOBUFS;
-        reg->Out.append(Data, Length);
+qint64 TAsyncSelect::SendNow(int Socket, const char* Data, qsizetype Length) {
+    return SocketApi::Send(Socket, Data, Length);
+}
+
+int TAsyncSelect::SendRest(TRegistration* Reg, int Socket, const char* Data, qsizetype Length,
+                           bool Capped) {
+    if (!Reg) return WSAENOTSOCK;
+    if (Reg->Kind == Idle || Reg->Kind == Connecting || Reg->Kind == Listening) return WSAENOTCONN;
+    if (Reg->Waiting() > 0) {
+        if (Capped && Reg->Waiting() > MaxQueued) return WSAENOBUFS;
+        Reg->Out.append(Data, Length);
         return 0;
     }
-    return SendFrom(*reg, Data, Length, Length > 0 ? SocketApi::Send(Socket, Data, Length) : 0);
+    return SendFrom(*Reg, Data, Length, Length > 0 ? SocketApi::Send(Socket, Data, Length) : 0);
 }
 
 Q_NEVER_INLINE int TAsyncSelect::SendFrom(TRegistration& Reg, const char* Data, qsizetype Length,

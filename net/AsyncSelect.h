@@ -114,7 +114,17 @@ public:
     // at once waits, in order, and goes out as the socket drains. Gives 0, or a
     // WinSock error; when Capped, 10055 if more than MaxQueued bytes already wait
     // (the new text is then refused whole).
-    int Send(int Socket, const char* Data, qsizetype Length, bool Capped = true);
+    int Send(int Socket, const char* Data, qsizetype Length, bool Capped = true) {
+        TRegistration* reg = Find(Socket);
+        // The usual case, every message on the data connection: nothing waits
+        // and the system takes the whole text at once.
+        if (reg && reg->Kind == Connected && reg->Waiting() == 0 && Length > 0) [[likely]] {
+            const qint64 n = SendNow(Socket, Data, Length);
+            if (n == Length) [[likely]] return 0;
+            return SendFrom(*reg, Data, Length, n);
+        }
+        return SendRest(reg, Socket, Data, Length, Capped);
+    }
     qsizetype QueuedBytes(int Socket) const;
     // Notifications queued and not yet delivered.
     qsizetype Pending() const { return qsizetype(Queue.size()) + (DirectPending ? 1 : 0); }
@@ -209,6 +219,10 @@ private:
     // with the error still to be read): what the system does not take waits
     // and goes out as the socket drains. Gives 0 or a WinSock error.
     int SendFrom(TRegistration& Reg, const char* Data, qsizetype Length, qint64 First);
+    // One send without waiting: the count sent, or -1 with the error still to be read.
+    static qint64 SendNow(int Socket, const char* Data, qsizetype Length);
+    // Send() for all but its usual case (Reg null: Socket is not registered).
+    int SendRest(TRegistration* Reg, int Socket, const char* Data, qsizetype Length, bool Capped);
 
     // Every erasure from Registrations goes through here: it also forgets LastFound.
     void Forget(int Socket);
