@@ -39,13 +39,12 @@ void TAsyncSelect::TRegistration::SetReadArmed(bool On) {
 // notifier's work is done, when nothing is queued before it; anything else
 // (raised inside an operation, or queued behind others) waits its turn.
 Q_ALWAYS_INLINE void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
-    const TQueued queued{Reg.Serial, {Reg.Socket, Event, Error}};
     if (InActivation && !Delivering && !DirectPending && Queue.empty()) [[likely]] {
-        Direct = queued;
+        Direct = {Reg.Serial, {Reg.Socket, Event, Error}};
         DirectPending = true;
         return;
     }
-    Enqueue(queued);
+    Enqueue(Reg.Serial, Reg.Socket, Event, Error);
 }
 
 TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength, void* Context,
@@ -393,8 +392,8 @@ qsizetype TAsyncSelect::UnreadBytes(int Socket) const {
     return reg ? reg->Unread() : 0;
 }
 
-void TAsyncSelect::Enqueue(const TQueued& Queued) {
-    Queue.push_back(Queued);
+void TAsyncSelect::Enqueue(quint64 Serial, int Socket, int Event, int Error) {
+    Queue.push_back({Serial, {Socket, Event, Error}});
     Wake();
 }
 

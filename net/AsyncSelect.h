@@ -196,7 +196,7 @@ private:
                      int& Error);
     TRegistration& Add(int Socket, int Mask, int Kind);
     void Post(TRegistration& Reg, int Event, int Error);
-    void Enqueue(const TQueued& Queued);
+    void Enqueue(quint64 Serial, int Socket, int Event, int Error);
     // Gives Next to the handler unless its registration has been cancelled.
     void Hand(const TQueued& Next);
     // Gives Notification to the handler, held from nesting as Deliver() says.

@@ -591,18 +591,18 @@ int TSockets::SendAnyWay(const QByteArray& Text, bool Capped) {
     return error != 0 ? SendFailed(error) : 0;
 }
 
-QByteArray TSockets::GetText() {
-    QByteArray text = GetBytes();
-    const auto untilZero = qsizetype(qstrnlen(text.constData(), size_t(text.size())));
-    if (untilZero < text.size()) text.truncate(untilZero);
-    return text;
-}
-
 QByteArray TSockets::GetBytes() {
     // The usual case, asynchronous mode: what the readiness check took in.
     if (NonBlocking() && Select.TakeIn(FDataSocket, FReceived, MaximumReceiveLength)) [[likely]]
         return FReceived;
     return ReceiveAnyWay();
+}
+
+QByteArray TSockets::GetText() {
+    QByteArray text = GetBytes();
+    const auto untilZero = qsizetype(qstrnlen(text.constData(), size_t(text.size())));
+    if (untilZero < text.size()) text.truncate(untilZero);
+    return text;
 }
 
 QByteArray TSockets::ReceiveAnyWay() {
