@@ -599,7 +599,10 @@ QByteArray TSockets::GetBytes() {
 }
 
 QByteArray TSockets::GetText() {
-    QByteArray text = GetBytes();
+    // GetBytes, its usual case written out here so that it costs no call.
+    QByteArray text = NonBlocking() && Select.TakeIn(FDataSocket, FReceived, MaximumReceiveLength)
+                          ? FReceived
+                          : ReceiveAnyWay();
     const auto untilZero = qsizetype(qstrnlen(text.constData(), size_t(text.size())));
     if (untilZero < text.size()) text.truncate(untilZero);
     return text;
