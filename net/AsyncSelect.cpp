@@ -418,15 +418,22 @@ void TAsyncSelect::Hand(const TQueued& Next) {
     HandOver(Next.Notification);
 }
 
-Q_ALWAYS_INLINE void TAsyncSelect::HandOver(const TSocketNotification& Notification) {
-    struct TGuard {
-        TAsyncSelect& Self;
-        ~TGuard() {
-            Self.Delivering = false;
-            for (; Self.HeldTicks > 0; --Self.HeldTicks)
-                Self.Wake();
-        }
-    } guard{*this};
-    Delivering = true;
-    Handler(Context, Notification);
+Q_ALWAYS_INLINE void TAsyncSelect::EndDelivery() {
+    Delivering = false;
+    for (; HeldTicks > 0; --HeldTicks)
+        Wake();
 }
+
+Q_ALWAYS_INLINE void TAsyncSelect::HandOver(const TSocketNotification& Notification) {
+    // The delivery is ended on both ways by a call rather than by a guard
+    // object, which would cost the usual way a stack check.
+    Delivering = true;
+    try {
+        Handler(Context, Notification);
+    } catch (...) {
+        EndDelivery();
+        throw;
+    }
+    EndDelivery();
+}
+

@@ -201,6 +201,8 @@ private:
     void Hand(const TQueued& Next);
     // Gives Notification to the handler, held from nesting as Deliver() says.
     void HandOver(const TSocketNotification& Notification);
+    // Lets Deliver() hand notifications over again, and wakes it for each it held back.
+    void EndDelivery();
     void Wake();
     void Activated(TRegistration* Reg, bool Readiness);
     void Readable(TRegistration& Reg);
