@@ -539,15 +539,8 @@ void TSockets::RaceFinished(int Socket, int Error) {
         ReportError(FDataSocket, QStringLiteral("SConnect"), error);
 }
 
-void TSockets::SetText(const QByteArray& Text) {
-    Send(Text, false);
-}
-
-bool TSockets::SetTextIfRoom(const QByteArray& Text) {
-    return Send(Text, true) == 0;
-}
-
-int TSockets::Send(const QByteArray& Text, bool Capped) {
+// Inlined into SetText and SetTextIfRoom, its only callers.
+Q_ALWAYS_INLINE int TSockets::Send(const QByteArray& Text, bool Capped) {
     // The usual case, asynchronous mode: the text is taken at once, or waits
     // its turn on the registered data connection.
     if (NonBlocking()) [[likely]] {
@@ -556,6 +549,14 @@ int TSockets::Send(const QByteArray& Text, bool Capped) {
         if (error != WSAENOTSOCK || Select.IsRegistered(FDataSocket)) return SendFailed(error);
     }
     return SendAnyWay(Text, Capped);
+}
+
+void TSockets::SetText(const QByteArray& Text) {
+    Send(Text, false);
+}
+
+bool TSockets::SetTextIfRoom(const QByteArray& Text) {
+    return Send(Text, true) == 0;
 }
 
 int TSockets::SendFailed(int Error) {
