@@ -212,7 +212,7 @@ bool TAsyncSelect::ReceiveRest(TRegistration* Reg, QByteArray& Into, qsizetype M
     char* const buffer = Into.data();
     if (Reg->Unread() > 0) {
         const qsizetype taken = Max;
-        memcpy(buffer, Reg->In.constData() + Reg->InBegin, size_t(taken));
+        memcpy(buffer, Reg->In.get() + Reg->InBegin, size_t(taken));
         Reg->InBegin += taken;
         if (Reg->Unread() > 0) {
             if (Reg->Mask & FD_READ) Post(*Reg, FD_READ, 0);
@@ -273,8 +273,11 @@ Q_ALWAYS_INLINE void TAsyncSelect::Readable(TRegistration& Reg) {
     // The notifier stays armed: the receive empties the socket, so it fires
     // again only when more arrives.
     const qsizetype length = qMax(*ReceiveLength, 1);
-    if (Reg.In.size() < length) Reg.In.resize(length);
-    const qint64 n = SocketApi::Receive(Reg.Socket, Reg.In.data(), length);
+    if (Reg.InSize < length) {
+        Reg.In = std::make_unique_for_overwrite<char[]>(size_t(length));
+        Reg.InSize = length;
+    }
+    const qint64 n = SocketApi::Receive(Reg.Socket, Reg.In.get(), length);
     if (n > 0) {
         Reg.InBegin = 0;
         Reg.InEnd = qsizetype(n);

@@ -159,8 +159,10 @@ private:
         QByteArray Out;
         qsizetype OutSent = 0;
         // One receive taken in when the socket became readable (telling data
-        // from end of stream costs a receive anyway), handed out by Receive().
-        QByteArray In;
+        // from end of stream costs a receive anyway), handed out by Receive():
+        // InBegin to InEnd of In, which has room for InSize bytes.
+        std::unique_ptr<char[]> In;
+        qsizetype InSize = 0;
         qsizetype InBegin = 0;
         qsizetype InEnd = 0;
 
@@ -187,7 +189,7 @@ private:
         const qsizetype unread = Reg.Unread();
         if (unread <= 0 || unread > Max || !Reg.ReadArmed) return false;
         FitReceiveBuffer(Into, unread);
-        memcpy(Into.data(), Reg.In.constData() + Reg.InBegin, size_t(unread));
+        memcpy(Into.data(), Reg.In.get() + Reg.InBegin, size_t(unread));
         Reg.InBegin = Reg.InEnd = 0;
         return true;
     }
