@@ -15,13 +15,15 @@ class QSocketNotifier;
 // Makes Buffer Length bytes long for a receive: the same storage again when
 // nothing else shares it any more (what a reader was given and has let go
 // of), fresh storage otherwise. QByteArray keeps room for a terminating zero
-// beyond its size.
-inline void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
+// beyond its size. Gives where the bytes go, Buffer's own storage once Length
+// is above 0 (Buffer shares it with nothing, so no copy-on-write check is due).
+inline char* FitReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
     void RenewReceiveBuffer(QByteArray & Buffer, qsizetype Length);
     if (!Buffer.isDetached())
         RenewReceiveBuffer(Buffer, Length);
     else if (Buffer.size() != Length)
         Buffer.resize(Length);
+    return const_cast<char*>(Buffer.constData());
 }
 
 #include "net/WinSockNames.h"
@@ -188,8 +190,7 @@ private:
     bool TakeIn(TRegistration& Reg, QByteArray& Into, qsizetype Max) {
         const qsizetype unread = Reg.Unread();
         if (unread <= 0 || unread > Max || !Reg.ReadArmed) return false;
-        FitReceiveBuffer(Into, unread);
-        memcpy(Into.data(), Reg.In.get() + Reg.InBegin, size_t(unread));
+        memcpy(FitReceiveBuffer(Into, unread), Reg.In.get() + Reg.InBegin, size_t(unread));
         Reg.InBegin = Reg.InEnd = 0;
         return true;
     }

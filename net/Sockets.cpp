@@ -751,8 +751,8 @@ bool TSockets::event(QEvent* Event) {
 }
 
 void TSockets::SocketNotification(const TSocketNotification& Notification) {
-    // The usual case first: data has come.
-    if (Notification.Event == FD_READ && Notification.Error == 0) [[likely]] {
+    // The usual case first: data has come (FD_READ never carries an error).
+    if (Notification.Event == FD_READ) [[likely]] {
         if (OnDataAvailable) OnDataAvailable(this, Notification.Socket);
         return;
     }
