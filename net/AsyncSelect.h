@@ -190,8 +190,9 @@ private:
     bool TakeIn(TRegistration& Reg, QByteArray& Into, qsizetype Max) {
         const qsizetype unread = Reg.Unread();
         if (unread <= 0 || unread > Max || !Reg.ReadArmed) return false;
-        memcpy(FitReceiveBuffer(Into, unread), Reg.In.get() + Reg.InBegin, size_t(unread));
+        const char* const from = Reg.In.get() + Reg.InBegin;
         Reg.InBegin = Reg.InEnd = 0;
+        memcpy(FitReceiveBuffer(Into, unread), from, size_t(unread));
         return true;
     }
     // Receive() for all but its usual case.
