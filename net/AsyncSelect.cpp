@@ -11,57 +11,45 @@
 
 namespace {
 
-enum TKind { Idle, Listening, Connecting, Connected, Closed };
-
 QSocketNotifier* MakeNotifier(int Socket, QSocketNotifier::Type Type, QObject* Parent) {
     auto* notifier = new QSocketNotifier(Socket, Type, Parent);
     notifier->setEnabled(false);
     return notifier;
 }
 
-// A registration may end inside its own notifier's activation (a handler that
-// disconnects): the notifier is switched off and detached at once, and deleted
-// when the event loop is next free.
-struct TNotifierRelease {
-    void operator()(QSocketNotifier* Notifier) const {
-        Notifier->setEnabled(false);
-        Notifier->setParent(nullptr);
-        Notifier->deleteLater();
-    }
-};
-
 } // namespace
 
-struct TAsyncSelect::TRegistration {
-    int Socket = -1;
-    int Mask = 0;
-    int Kind = Idle;
-    quint64 Serial = 0;
-    // Owned here, parented to the target only so that it can be inspected.
-    std::unique_ptr<QSocketNotifier, TNotifierRelease> Read;
-    std::unique_ptr<QSocketNotifier, TNotifierRelease> Write;
-    QByteArray Out;
-    qsizetype OutSent = 0;
-    // One receive taken in when the socket became readable (telling data from
-    // end of stream costs a receive anyway), handed out by Receive().
-    QByteArray In;
-    qsizetype InBegin = 0;
-    qsizetype InEnd = 0;
+// FitReceiveBuffer's fresh storage, apart so that the usual case stays small.
+void RenewReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
+    Buffer = QByteArray(Length, Qt::Uninitialized);
+}
 
-    // Whether Read is enabled, kept here so that arming it again costs nothing.
-    bool ReadArmed = false;
+void TAsyncSelect::TNotifierRelease::operator()(QSocketNotifier* Notifier) const {
+    Notifier->setEnabled(false);
+    Notifier->setParent(nullptr);
+    Notifier->deleteLater();
+}
 
-    qsizetype Waiting() const { return Out.size() - OutSent; }
-    qsizetype Unread() const { return InEnd - InBegin; }
-    void ArmRead(bool On) {
-        if (ReadArmed == On) return;
-        ReadArmed = On;
-        Read->setEnabled(On);
+void TAsyncSelect::TRegistration::SetReadArmed(bool On) {
+    ReadArmed = On;
+    Read->setEnabled(On);
+}
+
+// Readiness found by the event loop itself is handed over as soon as the
+// notifier's work is done, when nothing is queued before it; anything else
+// (raised inside an operation, or queued behind others) waits its turn.
+Q_ALWAYS_INLINE void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
+    if (InActivation && !Delivering && !DirectPending && Queue.empty()) [[likely]] {
+        Direct = {Reg.Serial, {Reg.Socket, Event, Error}};
+        DirectPending = true;
+        return;
     }
-};
+    Enqueue(Reg.Serial, Reg.Socket, Event, Error);
+}
 
-TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength, THandler Handler)
-    : Target(Target), ReceiveLength(ReceiveLength), Handler(std::move(Handler)) {}
+TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength, void* Context,
+                           THandler Handler)
+    : Target(Target), ReceiveLength(ReceiveLength), Context(Context), Handler(Handler) {}
 
 TAsyncSelect::~TAsyncSelect() {
     Clear();
@@ -72,16 +60,19 @@ QEvent::Type TAsyncSelect::NotificationEvent() {
     return type;
 }
 
-TAsyncSelect::TRegistration* TAsyncSelect::Find(int Socket) const {
-    if (LastFound && LastFound->Socket == Socket) return LastFound;
+TAsyncSelect::TRegistration* TAsyncSelect::FindElsewhere(int Socket) const {
     const auto it = Registrations.find(Socket);
     if (it == Registrations.end()) return nullptr;
     LastFound = it->second.get();
+    LastSocket = Socket;
     return LastFound;
 }
 
 void TAsyncSelect::Forget(int Socket) {
-    if (LastFound && LastFound->Socket == Socket) LastFound = nullptr;
+    if (LastSocket == Socket) {
+        LastFound = nullptr;
+        LastSocket = -1;
+    }
     Registrations.erase(Socket);
 }
 
@@ -95,6 +86,7 @@ void TAsyncSelect::Clear() {
         delete reg->Write.release();
     }
     LastFound = nullptr;
+    LastSocket = -1;
     Registrations.clear();
     Queue.clear();
     DirectPending = false;
@@ -210,40 +202,31 @@ void TAsyncSelect::MarkConnected(TRegistration& Reg) {
     Reg.ArmRead(true);
 }
 
-bool TAsyncSelect::Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received,
-                           int& Error) {
-    Error = 0;
-    TRegistration* reg = Find(Socket);
-    if (!reg) return false;
+bool TAsyncSelect::ReceiveRest(TRegistration* Reg, QByteArray& Into, qsizetype Max,
+                               qint64& Received, int& Error) {
     Max = qMax<qsizetype>(Max, 0);
+    const qsizetype unread = Reg->Unread();
     // What the readiness check took in is all one receive can give.
-    if (reg->Unread() > 0) Max = qMin(Max, reg->Unread());
+    if (unread > 0) Max = qMin(Max, unread);
     FitReceiveBuffer(Into, Max);
     char* const buffer = Into.data();
-    if (reg->Unread() > 0) {
+    if (Reg->Unread() > 0) {
         const qsizetype taken = Max;
-        memcpy(buffer, reg->In.constData() + reg->InBegin, size_t(taken));
-        reg->InBegin += taken;
-        if (reg->Unread() > 0) {
-            if (reg->Mask & FD_READ) Post(*reg, FD_READ, 0);
+        memcpy(buffer, Reg->In.get() + Reg->InBegin, size_t(taken));
+        Reg->InBegin += taken;
+        if (Reg->Unread() > 0) {
+            if (Reg->Mask & FD_READ) Post(*Reg, FD_READ, 0);
         } else {
-            reg->InBegin = reg->InEnd = 0;
-            if (reg->Kind == Connected) reg->ArmRead(true);
+            Reg->InBegin = Reg->InEnd = 0;
+            if (Reg->Kind == Connected) Reg->ArmRead(true);
         }
         Received = taken;
         return true;
     }
-    Received = SocketApi::Receive(Socket, buffer, Max);
+    Received = SocketApi::Receive(Reg->Socket, buffer, Max);
     if (Received < 0) Error = SocketApi::LastError();
-    if (reg->Kind == Connected) reg->ArmRead(true);
+    if (Reg->Kind == Connected) Reg->ArmRead(true);
     return true;
-}
-
-void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
-    if (!Buffer.isDetached())
-        Buffer = QByteArray(Length, Qt::Uninitialized);
-    else if (Buffer.size() != Length)
-        Buffer.resize(Length);
 }
 
 void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
@@ -266,15 +249,16 @@ void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
     InActivation = false;
     // Qt switches the socket's notifications off for the activation and on
     // again after it; an end that came in between is looked for.
-    CheckEnd(socket, serial);
-    // Reg may be gone once the handler has run.
+    if (SocketApi::EndCheckMs > 0) CheckEnd(socket, serial);
+    // Reg may be gone once the handler has run. Nothing has run between the
+    // notification's raising and here: its registration is still Reg.
     if (DirectPending) {
         DirectPending = false;
-        Hand(Direct);
+        HandOver(Direct.Notification);
     }
 }
 
-void TAsyncSelect::Readable(TRegistration& Reg) {
+Q_ALWAYS_INLINE void TAsyncSelect::Readable(TRegistration& Reg) {
     if (Reg.Kind == Listening) {
         // Armed again by the next accept.
         Reg.ArmRead(false);
@@ -289,8 +273,11 @@ void TAsyncSelect::Readable(TRegistration& Reg) {
     // The notifier stays armed: the receive empties the socket, so it fires
     // again only when more arrives.
     const qsizetype length = qMax(*ReceiveLength, 1);
-    if (Reg.In.size() < length) Reg.In.resize(length);
-    const qint64 n = SocketApi::Receive(Reg.Socket, Reg.In.data(), length);
+    if (Reg.InSize < length) {
+        Reg.In = std::make_unique_for_overwrite<char[]>(size_t(length));
+        Reg.InSize = length;
+    }
+    const qint64 n = SocketApi::Receive(Reg.Socket, Reg.In.get(), length);
     if (n > 0) {
         Reg.InBegin = 0;
         Reg.InEnd = qsizetype(n);
@@ -303,7 +290,7 @@ void TAsyncSelect::Readable(TRegistration& Reg) {
     }
 }
 
-void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
+Q_NEVER_INLINE void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
     Reg.Kind = Closed;
     Reg.ArmRead(false);
     // After an orderly close the peer may still read: what waits goes on going out.
@@ -315,7 +302,7 @@ void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
     if (Reg.Mask & FD_CLOSE) Post(Reg, FD_CLOSE, Error);
 }
 
-void TAsyncSelect::Writable(TRegistration& Reg) {
+Q_NEVER_INLINE void TAsyncSelect::Writable(TRegistration& Reg) {
     if (Reg.Kind == Connecting) {
         const int error = SocketApi::PendingError(Reg.Socket);
         if (error == 0) {
@@ -360,23 +347,30 @@ int TAsyncSelect::Flush(TRegistration& Reg) {
     return 0;
 }
 
-int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length, bool Capped) {
-    TRegistration* reg = Find(Socket);
-    if (!reg) return WSAENOTSOCK;
-    if (reg->Kind == Idle || reg->Kind == Connecting || reg->Kind == Listening) return WSAENOTCONN;
-    if (reg->Waiting() > 0) {
-        if (Capped && reg->Waiting() > MaxQueued) return WSAENOBUFS;
-        reg->Out.append(Data, Length);
+qint64 TAsyncSelect::SendNow(int Socket, const char* Data, qsizetype Length) {
+    return SocketApi::Send(Socket, Data, Length);
+}
+
+int TAsyncSelect::SendRest(TRegistration* Reg, int Socket, const char* Data, qsizetype Length,
+                           bool Capped) {
+    if (!Reg) return WSAENOTSOCK;
+    if (Reg->Kind == Idle || Reg->Kind == Connecting || Reg->Kind == Listening) return WSAENOTCONN;
+    if (Reg->Waiting() > 0) {
+        if (Capped && Reg->Waiting() > MaxQueued) return WSAENOBUFS;
+        Reg->Out.append(Data, Length);
         return 0;
     }
-    // Nothing waits: the text goes straight out, and only what the system does
-    // not take is kept.
+    return SendFrom(*Reg, Data, Length, Length > 0 ? SocketApi::Send(Socket, Data, Length) : 0);
+}
+
+Q_NEVER_INLINE int TAsyncSelect::SendFrom(TRegistration& Reg, const char* Data, qsizetype Length,
+                                          qint64 First) {
     qsizetype sent = 0;
-    while (sent < Length) {
-        const qint64 n = SocketApi::Send(Socket, Data + sent, Length - sent);
+    for (qint64 n = First;; n = SocketApi::Send(Reg.Socket, Data + sent, Length - sent)) {
         if (n >= 0) {
             sent += qsizetype(n);
-            continue;
+            if (sent < Length) continue;
+            break;
         }
         const int error = SocketApi::LastError();
         if (error == WSAEINTR) continue;
@@ -384,9 +378,9 @@ int TAsyncSelect::Send(int Socket, const char* Data, qsizetype Length, bool Capp
         return error;
     }
     if (sent < Length) {
-        reg->Out = QByteArray(Data + sent, Length - sent);
-        reg->OutSent = 0;
-        reg->Write->setEnabled(true);
+        Reg.Out = QByteArray(Data + sent, Length - sent);
+        Reg.OutSent = 0;
+        Reg.Write->setEnabled(true);
     }
     return 0;
 }
@@ -401,17 +395,8 @@ qsizetype TAsyncSelect::UnreadBytes(int Socket) const {
     return reg ? reg->Unread() : 0;
 }
 
-void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
-    const TQueued queued{Reg.Serial, {Reg.Socket, Event, Error}};
-    // Readiness found by the event loop itself is handed over as soon as the
-    // notifier's work is done, when nothing is queued before it; anything else
-    // (raised inside an operation, or queued behind others) waits its turn.
-    if (InActivation && !Delivering && !DirectPending && Queue.empty()) {
-        Direct = queued;
-        DirectPending = true;
-        return;
-    }
-    Queue.push_back(queued);
+void TAsyncSelect::Enqueue(quint64 Serial, int Socket, int Event, int Error) {
+    Queue.push_back({Serial, {Socket, Event, Error}});
     Wake();
 }
 
@@ -433,15 +418,25 @@ void TAsyncSelect::Deliver() {
 void TAsyncSelect::Hand(const TQueued& Next) {
     const TRegistration* reg = Find(Next.Notification.Socket);
     if (!reg || reg->Serial != Next.Serial) return;
-
-    struct TGuard {
-        TAsyncSelect& Self;
-        ~TGuard() {
-            Self.Delivering = false;
-            for (; Self.HeldTicks > 0; --Self.HeldTicks)
-                Self.Wake();
-        }
-    } guard{*this};
-    Delivering = true;
-    Handler(Next.Notification);
+    HandOver(Next.Notification);
 }
+
+Q_ALWAYS_INLINE void TAsyncSelect::EndDelivery() {
+    Delivering = false;
+    for (; HeldTicks > 0; --HeldTicks)
+        Wake();
+}
+
+Q_ALWAYS_INLINE void TAsyncSelect::HandOver(const TSocketNotification& Notification) {
+    // The delivery is ended on both ways by a call rather than by a guard
+    // object, which would cost the usual way a stack check.
+    Delivering = true;
+    try {
+        Handler(Context, Notification);
+    } catch (...) {
+        EndDelivery();
+        throw;
+    }
+    EndDelivery();
+}
+

@@ -4,8 +4,9 @@
 #include <QEvent>
 #include <QObject>
 
+#include <cstring>
+
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -14,8 +15,16 @@ class QSocketNotifier;
 // Makes Buffer Length bytes long for a receive: the same storage again when
 // nothing else shares it any more (what a reader was given and has let go
 // of), fresh storage otherwise. QByteArray keeps room for a terminating zero
-// beyond its size.
-void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length);
+// beyond its size. Gives where the bytes go, Buffer's own storage once Length
+// is above 0 (Buffer shares it with nothing, so no copy-on-write check is due).
+inline char* FitReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
+    void RenewReceiveBuffer(QByteArray & Buffer, qsizetype Length);
+    if (!Buffer.isDetached())
+        RenewReceiveBuffer(Buffer, Length);
+    else if (Buffer.size() != Length)
+        Buffer.resize(Length);
+    return const_cast<char*>(Buffer.constData());
+}
 
 #include "net/WinSockNames.h"
 
@@ -48,12 +57,14 @@ struct TSocketNotification {
 // which no notifier stays armed on the socket.
 class TAsyncSelect {
 public:
-    using THandler = std::function<void(const TSocketNotification&)>;
+    // Called with the Context given to the constructor: a plain function, so
+    // that each notification costs one indirect call.
+    using THandler = void (*)(void* Context, const TSocketNotification& Notification);
 
     // ReceiveLength: the most bytes one receive may take (the component's
     // MaximumReceiveLength), read whenever a socket becomes readable. Handler
     // is given every notification, by Deliver().
-    TAsyncSelect(QObject* Target, const int* ReceiveLength, THandler Handler);
+    TAsyncSelect(QObject* Target, const int* ReceiveLength, void* Context, THandler Handler);
     ~TAsyncSelect();
     TAsyncSelect(const TAsyncSelect&) = delete;
     TAsyncSelect& operator=(const TAsyncSelect&) = delete;
@@ -81,7 +92,23 @@ public:
     // end of stream) or -1 with the WinSock error in Error. FD_READ follows
     // again while data is left unread. False, Into untouched, when Socket is
     // not registered.
-    bool Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received, int& Error);
+    bool Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received, int& Error) {
+        Error = 0;
+        TRegistration* reg = Find(Socket);
+        if (!reg) return false;
+        if (TakeIn(*reg, Into, Max)) {
+            Received = Into.size();
+            return true;
+        }
+        return ReceiveRest(reg, Into, Max, Received, Error);
+    }
+    // Receive() in its usual case, every message on the data connection: all
+    // that the readiness check took in fits in Max bytes (and FD_READ follows
+    // when more arrives). False, nothing done, in any other case.
+    bool TakeIn(int Socket, QByteArray& Into, qsizetype Max) {
+        TRegistration* reg = Find(Socket);
+        return reg && TakeIn(*reg, Into, Max);
+    }
     // Re-arms FD_ACCEPT on the listening socket after an accept; a new socket
     // (Accepted >= 0) gets the listening socket's registration and its FD_WRITE.
     void Accepted(int ListenSocket, int AcceptedSocket);
@@ -89,7 +116,17 @@ public:
     // at once waits, in order, and goes out as the socket drains. Gives 0, or a
     // WinSock error; when Capped, 10055 if more than MaxQueued bytes already wait
     // (the new text is then refused whole).
-    int Send(int Socket, const char* Data, qsizetype Length, bool Capped = true);
+    int Send(int Socket, const char* Data, qsizetype Length, bool Capped = true) {
+        TRegistration* reg = Find(Socket);
+        // The usual case, every message on the data connection: nothing waits
+        // and the system takes the whole text at once.
+        if (reg && reg->Kind == Connected && reg->Waiting() == 0 && Length > 0) [[likely]] {
+            const qint64 n = SendNow(Socket, Data, Length);
+            if (n == Length) [[likely]] return 0;
+            return SendFrom(*reg, Data, Length, n);
+        }
+        return SendRest(reg, Socket, Data, Length, Capped);
+    }
     qsizetype QueuedBytes(int Socket) const;
     // Notifications queued and not yet delivered.
     qsizetype Pending() const { return qsizetype(Queue.size()) + (DirectPending ? 1 : 0); }
@@ -106,17 +143,70 @@ public:
     void Deliver();
 
 private:
-    struct TRegistration;
+    enum TKind { Idle, Listening, Connecting, Connected, Closed };
+    // A registration may end inside its own notifier's activation (a handler
+    // that disconnects): the notifier is switched off and detached at once,
+    // and deleted when the event loop is next free.
+    struct TNotifierRelease {
+        void operator()(QSocketNotifier* Notifier) const;
+    };
+    struct TRegistration {
+        int Socket = -1;
+        int Mask = 0;
+        int Kind = Idle;
+        quint64 Serial = 0;
+        // Owned here, parented to the target only so that it can be inspected.
+        std::unique_ptr<QSocketNotifier, TNotifierRelease> Read;
+        std::unique_ptr<QSocketNotifier, TNotifierRelease> Write;
+        QByteArray Out;
+        qsizetype OutSent = 0;
+        // One receive taken in when the socket became readable (telling data
+        // from end of stream costs a receive anyway), handed out by Receive():
+        // InBegin to InEnd of In, which has room for InSize bytes.
+        std::unique_ptr<char[]> In;
+        qsizetype InSize = 0;
+        qsizetype InBegin = 0;
+        qsizetype InEnd = 0;
+
+        // Whether Read is enabled, kept here so that arming it again costs nothing.
+        bool ReadArmed = false;
+
+        qsizetype Waiting() const { return Out.size() - OutSent; }
+        qsizetype Unread() const { return InEnd - InBegin; }
+        void ArmRead(bool On) {
+            if (ReadArmed != On) SetReadArmed(On);
+        }
+        void SetReadArmed(bool On);
+    };
     struct TQueued {
         quint64 Serial;
         TSocketNotification Notification;
     };
 
-    TRegistration* Find(int Socket) const;
+    TRegistration* Find(int Socket) const {
+        return Socket == LastSocket ? LastFound : FindElsewhere(Socket);
+    }
+    TRegistration* FindElsewhere(int Socket) const;
+    bool TakeIn(TRegistration& Reg, QByteArray& Into, qsizetype Max) {
+        const qsizetype unread = Reg.Unread();
+        if (unread <= 0 || unread > Max || !Reg.ReadArmed) return false;
+        const char* const from = Reg.In.get() + Reg.InBegin;
+        Reg.InBegin = Reg.InEnd = 0;
+        memcpy(FitReceiveBuffer(Into, unread), from, size_t(unread));
+        return true;
+    }
+    // Receive() for all but its usual case.
+    bool ReceiveRest(TRegistration* Reg, QByteArray& Into, qsizetype Max, qint64& Received,
+                     int& Error);
     TRegistration& Add(int Socket, int Mask, int Kind);
     void Post(TRegistration& Reg, int Event, int Error);
+    void Enqueue(quint64 Serial, int Socket, int Event, int Error);
     // Gives Next to the handler unless its registration has been cancelled.
     void Hand(const TQueued& Next);
+    // Gives Notification to the handler, held from nesting as Deliver() says.
+    void HandOver(const TSocketNotification& Notification);
+    // Lets Deliver() hand notifications over again, and wakes it for each it held back.
+    void EndDelivery();
     void Wake();
     void Activated(TRegistration* Reg, bool Readiness);
     void Readable(TRegistration& Reg);
@@ -131,17 +221,28 @@ private:
     void CheckEnd(int Socket, quint64 Serial);
     void PeerClosed(TRegistration& Reg, int Error);
     int Flush(TRegistration& Reg);
+    // Send() once nothing waits and the first send gave First (a count or -1
+    // with the error still to be read): what the system does not take waits
+    // and goes out as the socket drains. Gives 0 or a WinSock error.
+    int SendFrom(TRegistration& Reg, const char* Data, qsizetype Length, qint64 First);
+    // One send without waiting: the count sent, or -1 with the error still to be read.
+    static qint64 SendNow(int Socket, const char* Data, qsizetype Length);
+    // Send() for all but its usual case (Reg null: Socket is not registered).
+    int SendRest(TRegistration* Reg, int Socket, const char* Data, qsizetype Length, bool Capped);
 
     // Every erasure from Registrations goes through here: it also forgets LastFound.
     void Forget(int Socket);
 
     QObject* Target;
     const int* ReceiveLength;
+    void* Context;
     THandler Handler;
     std::map<int, std::unique_ptr<TRegistration>> Registrations;
-    // The registration Find gave last: every call on the data connection asks
-    // for the same one. Null when not known.
+    // The registration Find gave last and its socket: every call on the data
+    // connection asks for the same one. Null and -1 when not known (no
+    // socket -1 is ever registered).
     mutable TRegistration* LastFound = nullptr;
+    mutable int LastSocket = -1;
     std::deque<TQueued> Queue;
     quint64 NextSerial = 1;
     bool Delivering = false;

@@ -539,6 +539,18 @@ void TSockets::RaceFinished(int Socket, int Error) {
         ReportError(FDataSocket, QStringLiteral("SConnect"), error);
 }
 
+// Inlined into SetText and SetTextIfRoom, its only callers.
+Q_ALWAYS_INLINE int TSockets::Send(const QByteArray& Text, bool Capped) {
+    // The usual case, asynchronous mode: the text is taken at once, or waits
+    // its turn on the registered data connection.
+    if (NonBlocking()) [[likely]] {
+        const int error = Select.Send(FDataSocket, Text.constData(), Text.size(), Capped);
+        if (error == 0) [[likely]] return 0;
+        if (error != WSAENOTSOCK || Select.IsRegistered(FDataSocket)) return SendFailed(error);
+    }
+    return SendAnyWay(Text, Capped);
+}
+
 void TSockets::SetText(const QByteArray& Text) {
     Send(Text, false);
 }
@@ -547,13 +559,20 @@ bool TSockets::SetTextIfRoom(const QByteArray& Text) {
     return Send(Text, true) == 0;
 }
 
-int TSockets::Send(const QByteArray& Text, bool Capped) {
+int TSockets::SendFailed(int Error) {
+    LastError = Error;
+    ReportError(FDataSocket, QStringLiteral("SetText (Send)"), Error);
+    return Error;
+}
+
+int TSockets::SendAnyWay(const QByteArray& Text, bool Capped) {
     if (!NonBlocking()) StartTimeout();
     const int socket = FDataSocket;
-    int error = 0;
-    if (Select.IsRegistered(socket)) {
-        error = Select.Send(socket, Text.constData(), Text.size(), Capped);
-    } else {
+    // A socket that is not registered is the one case Select's send refuses
+    // with 10038 without a system call.
+    int error = Select.Send(socket, Text.constData(), Text.size(), Capped);
+    if (error == WSAENOTSOCK && !Select.IsRegistered(socket)) {
+        error = 0;
         qsizetype sent = 0;
         const auto trySend = [&](int& Error) -> qint64 {
             while (sent < Text.size()) {
@@ -570,21 +589,27 @@ int TSockets::Send(const QByteArray& Text, bool Capped) {
         if (BlockingCall(socket, false, trySend) < 0) error = LastError;
     }
     if (!NonBlocking()) StopTimeout();
-    if (error != 0) {
-        LastError = error;
-        ReportError(FDataSocket, QStringLiteral("SetText (Send)"), error);
-    }
-    return error;
+    return error != 0 ? SendFailed(error) : 0;
+}
+
+QByteArray TSockets::GetBytes() {
+    // The usual case, asynchronous mode: what the readiness check took in.
+    if (NonBlocking() && Select.TakeIn(FDataSocket, FReceived, MaximumReceiveLength)) [[likely]]
+        return FReceived;
+    return ReceiveAnyWay();
 }
 
 QByteArray TSockets::GetText() {
-    QByteArray text = GetBytes();
+    // GetBytes, its usual case written out here so that it costs no call.
+    QByteArray text = NonBlocking() && Select.TakeIn(FDataSocket, FReceived, MaximumReceiveLength)
+                          ? FReceived
+                          : ReceiveAnyWay();
     const auto untilZero = qsizetype(qstrnlen(text.constData(), size_t(text.size())));
     if (untilZero < text.size()) text.truncate(untilZero);
     return text;
 }
 
-QByteArray TSockets::GetBytes() {
+QByteArray TSockets::ReceiveAnyWay() {
     if (FDataSocket == -1) return {};
     const int socket = FDataSocket;
     const qsizetype length = qMax(MaximumReceiveLength, 0);
@@ -726,6 +751,11 @@ bool TSockets::event(QEvent* Event) {
 }
 
 void TSockets::SocketNotification(const TSocketNotification& Notification) {
+    // The usual case first: data has come (FD_READ never carries an error).
+    if (Notification.Event == FD_READ) [[likely]] {
+        if (OnDataAvailable) OnDataAvailable(this, Notification.Socket);
+        return;
+    }
     if (Notification.Event == FD_CONNECT && Notification.Socket == FConnectingSocket)
         StopConnectTimer();
     if (Notification.Error > 10000) {

@@ -160,6 +160,11 @@ private:
     int Fail();
     void StopWith(const QString& Text);
     int Send(const QByteArray& Text, bool Capped);
+    // Send and GetBytes in blocking mode or without a registration, and
+    // Send's report of a failure (which gives Error).
+    int SendAnyWay(const QByteArray& Text, bool Capped);
+    int SendFailed(int Error);
+    QByteArray ReceiveAnyWay();
     // Closes a socket of this component without a report: its registration,
     // output and queued notifications go with it.
     void Release(int Socket, bool Abort);
@@ -173,8 +178,10 @@ private:
     int FListenSocket = -1;
     quint32 NonBlockingWord = 1;
     int LastError = 0;
-    TAsyncSelect Select{this, &MaximumReceiveLength,
-                        [this](const TSocketNotification& n) { SocketNotification(n); }};
+    TAsyncSelect Select{this, &MaximumReceiveLength, this,
+                        [](void* Self, const TSocketNotification& n) {
+                            static_cast<TSockets*>(Self)->SocketNotification(n);
+                        }};
     QBasicTimer TimeoutTimer;
     // An asynchronous connect to one address gives up after Timeout seconds,
     // as a race does, instead of waiting minutes for the system to.
