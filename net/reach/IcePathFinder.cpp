@@ -30,8 +30,9 @@ constexpr qsizetype InboxLimit = qsizetype(4) << 20;
 // What may wait to go out before SendIfRoom refuses.
 constexpr qsizetype RoomLimit = qsizetype(1) << 20;
 constexpr qsizetype ReadChunk = 8192;
-// The stream carries frames: a 16-bit length, then that many bytes; length 0
-// ends the stream in order.
+// The stream carries frames: a 16-bit length, then that many bytes. The first
+// frame of length 0 ends the stream in order; the second acknowledges the
+// other end's end, after which the agent can stop without losing it.
 constexpr qsizetype MaxFrame = 0xffff;
 
 QString Tr(const char* Text, int Count = -1) {
@@ -155,18 +156,23 @@ public:
         std::thread([self = shared_from_this()] { self->WorkerRun(); }).detach();
     }
 
-    // Runs Work on the worker thread; dropped once the worker has ended.
+    // Runs Work on the worker thread, later, even when called there; dropped
+    // once the worker has ended.
     void Invoke(std::function<void()> Work) {
         std::lock_guard lock(Lock);
         if (Finished) return;
-        g_main_context_invoke_full(
-            Context, G_PRIORITY_DEFAULT,
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(
+            source,
             [](gpointer data) -> gboolean {
                 (*static_cast<std::function<void()>*>(data))();
                 return G_SOURCE_REMOVE;
             },
             new std::function<void()>(std::move(Work)),
             [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        g_source_attach(source, Context);
+        g_source_unref(source);
     }
 
     // Queues Report for the UI thread's end, unless it is gone.
@@ -407,19 +413,21 @@ private:
     }
 
     void WorkerReceived(const char* Bytes, guint Size) {
-        if (Ending || PeerEnded) return;
+        if (Ending || PeerAcked) return;
         QByteArray payload;
-        for (guint at = 0; at < Size && !PeerEnded;) {
+        const bool endedBefore = PeerEnded;
+        for (guint at = 0; at < Size && !PeerAcked;) {
             if (FrameLeft == 0) {
                 Header.append(Bytes[at++]);
                 if (Header.size() < 2) continue;
                 FrameLeft = qsizetype(std::uint8_t(Header[0])) << 8 | std::uint8_t(Header[1]);
                 Header.clear();
-                if (FrameLeft == 0) PeerEnded = true;
+                if (FrameLeft == 0) (PeerEnded ? PeerAcked : PeerEnded) = true;
                 continue;
             }
             const qsizetype take = std::min<qsizetype>(FrameLeft, Size - at);
-            payload.append(Bytes + at, take);
+            // Nothing counts after the other end's end but its acknowledgement of this one's.
+            if (!PeerEnded) payload.append(Bytes + at, take);
             at += guint(take);
             FrameLeft -= take;
         }
@@ -436,15 +444,15 @@ private:
             if (flooded) return WorkerBroken(TFailure::Flooded);
             if (signal) Post([](TIceUi& ui) { ui.OnReadable(); });
         }
-        if (PeerEnded) {
+        if (PeerEnded && !endedBefore) {
             Post([](TIceUi& ui) { ui.OnEnded(true, {}); });
-            // The other end waits for this end's reply before it lets go.
-            if (!OrderlyEnd) {
-                OrderlyEnd = true;
-                Queue(QByteArray(2, '\0'));
-            }
-            if (Released) WorkerMaybeEnd();
+            // This end's end (unless it went already), then the acknowledgement
+            // of the other's, which lets the other end stop its agent.
+            QByteArray reply(2, '\0');
+            if (!OrderlyEnd.exchange(true)) reply.append(2, '\0');
+            Queue(reply);
         }
+        if (Released) WorkerMaybeEnd();
     }
 
     void WorkerReleased() {
@@ -459,12 +467,13 @@ private:
         WorkerMaybeEnd();
     }
 
-    // Ends once the orderly end has gone out and the other end's has come.
+    // Ends once both ends' ends have come and been acknowledged, and the
+    // acknowledgement of the other's has gone out.
     void WorkerMaybeEnd() {
         bool done = false;
         {
             std::lock_guard lock(Lock);
-            done = PeerEnded && Sending.isEmpty() && Outgoing.isEmpty();
+            done = PeerAcked && Sending.isEmpty() && Outgoing.isEmpty();
         }
         if (done) Later(0, [](TIceCore& core) { core.WorkerEnd(); });
     }
@@ -545,7 +554,7 @@ private:
     bool Reflexive = false, Relayed = false;
     QList<TIceCandidate> LocalCandidates;
     bool Gathered = false, Checking = false, Connected = false, Failed = false, BrokenOnce = false;
-    bool Released = false, Ending = false, PeerEnded = false;
+    bool Released = false, Ending = false, PeerEnded = false, PeerAcked = false;
     std::atomic<bool> OrderlyEnd = false;
     std::optional<std::pair<TIceDescription, bool>> PendingPeer;
     GSource* Deadline = nullptr;
