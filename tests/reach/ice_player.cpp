@@ -5,7 +5,8 @@
 // bring it:
 //   out "CANDIDATES <kinds>", "DESCRIPTION <base64>", in "PEER <base64>",
 //   out "PROGRESS <text>", "CONNECTED direct|relayed <ms>", "RECEIVED <bytes>",
-//   "ENDED orderly", or "FAILED <reason>" (exit 1).
+//   "ENDED orderly" (the side that is not controlling, once the other has
+//   ended the stream after all its bytes), or "FAILED <reason>" (exit 1).
 // usage: ice_player [--stun HOST:PORT]... [--turn HOST:PORT --turn-user U
 //        --turn-password P] [--controlling] [--bytes N]
 #include "net/reach/IceDescription.h"
@@ -64,7 +65,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<TStream> stream;
     QElapsedTimer clock;
     qint64 received = 0;
-    bool ended = false;
     const auto finish = [&](int code) { QTimer::singleShot(0, &app, [&app, code] { app.exit(code); }); };
 
     finder->OnDescription = [](const QByteArray& d) {
@@ -94,18 +94,24 @@ int main(int argc, char** argv) {
                 }
             if (received == bytes) {
                 Say("RECEIVED " + QByteArray::number(received));
-                stream->CloseInOrder();
-                if (ended) finish(0);
+                // The inviting side ends the stream; the other waits for that end.
+                if (controlling) {
+                    stream->CloseInOrder();
+                    finish(0);
+                }
             }
         };
         stream->OnEnded = [&](bool orderly, const QString& reason) {
-            ended = true;
             if (!orderly) {
                 Say("FAILED stream broke: " + reason.toUtf8());
                 return finish(1);
             }
+            if (received != bytes) {
+                Say("FAILED the stream ended after " + QByteArray::number(received) + " bytes");
+                return finish(1);
+            }
             Say("ENDED orderly");
-            if (received == bytes) finish(0);
+            finish(0);
         };
         QByteArray run(bytes, Qt::Uninitialized);
         for (qint64 i = 0; i < bytes; ++i)

@@ -4,6 +4,8 @@
 #include "support/namespace_child.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -104,7 +106,7 @@ protected:
             run.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
             ASSERT_TRUE(run.waitForFinished(30000) && run.exitCode() == 0) << command.toStdString();
         }
-        ThreadsBefore = ThreadCount();
+        ThreadsBefore = OurThreads();
     }
 
     // Gathers on Finder and gives its description.
@@ -149,9 +151,30 @@ protected:
         ASSERT_TRUE(A.Failure.isEmpty()) << A.Failure.toStdString();
     }
 
+    // This process's threads but GLib's own worker ("gmain"), which GLib
+    // starts on first use and keeps for the process, as Qt does its own.
+    static int OurThreads() {
+        int count = 0;
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() != "gmain") ++count;
+        }
+        return count;
+    }
+
     // Whether the threads the finders made have all ended.
     bool ThreadsEnded() const {
-        return WaitFor([&] { return ThreadCount() <= ThreadsBefore; }, 20000);
+        return WaitFor([&] { return OurThreads() <= ThreadsBefore; }, 20000);
+    }
+
+    // The names of this process's threads, for a message.
+    static std::string ThreadNames() {
+        std::string names;
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly)) names += comm.readAll().trimmed().toStdString() + ' ';
+        }
+        return names;
     }
 
     int ThreadsBefore = 0;
@@ -193,9 +216,11 @@ TEST_F(IcePathFinderTest, TwoCopiesFindADirectPathAndCarryBytesBothWaysInOrder) 
     EXPECT_FALSE(b.Stream->IsOpen());
     EXPECT_FALSE(a.Ended) << "the end this side made is not told to it";
 
-    a = {};
-    b = {};
-    EXPECT_TRUE(ThreadsEnded()) << "threads left: " << ThreadCount() - ThreadsBefore;
+    for (TEnd* end : {&a, &b}) {
+        end->Stream.reset();
+        end->Finder.reset();
+    }
+    EXPECT_TRUE(ThreadsEnded()) << "threads: " << ThreadNames();
 }
 
 TEST_F(IcePathFinderTest, DescriptionsHaveBothAddressFamilies) {
@@ -264,7 +289,7 @@ TEST_F(IcePathFinderTest, DestroyedWhileCheckingItTellsNothingMoreAndLeavesNoThr
         finder->OnProgress = [&](const QString&) { told = true; };
         finder->Connect(EncodeIceDescription(peer), false);
     }
-    EXPECT_TRUE(ThreadsEnded()) << "threads left: " << ThreadCount() - ThreadsBefore;
+    EXPECT_TRUE(ThreadsEnded()) << "threads: " << ThreadNames();
     DeliverPosted();
     EXPECT_FALSE(told);
 }
