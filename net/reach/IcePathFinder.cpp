@@ -35,10 +35,6 @@ constexpr qsizetype ReadChunk = 8192;
 // other end's end, after which the agent can stop without losing it.
 constexpr qsizetype MaxFrame = 0xffff;
 
-QString Tr(const char* Text, int Count = -1) {
-    return QCoreApplication::translate("TIcePathFinder", Text, nullptr, Count);
-}
-
 // What went wrong, told on the UI thread in the player's words.
 enum class TFailure { NoAddress, BadDescription, NoPath, Lost, Flooded };
 
@@ -630,7 +626,7 @@ public:
     ~TIcePathFinder() override { Handle->Ui.Finder = nullptr; }
 
     void Gather() override {
-        if (OnProgress) OnProgress(Tr("Looking for the ways this computer can be reached..."));
+        if (OnProgress) OnProgress(QCoreApplication::translate("TIcePathFinder", "Looking for the ways this computer can be reached..."));
         Handle->Core->Gather();
     }
     void Connect(const QByteArray& PeerDescription, bool Controlling) override {
@@ -648,7 +644,7 @@ public:
         if (OnDescription) OnDescription(Description);
     }
     void Trying(int Paths) {
-        if (OnProgress) OnProgress(Tr("Trying %n paths...", Paths));
+        if (OnProgress) OnProgress(QCoreApplication::translate("TIcePathFinder", "Trying %n paths...", nullptr, Paths));
     }
     void Connected(bool Relayed) {
         if (Done) return;
@@ -666,27 +662,27 @@ public:
         const TReachSettings& settings = Handle->Core->Settings;
         switch (Failure) {
         case TFailure::NoAddress:
-            return Tr("This computer has no network address to reach the other player from: check that it is "
+            return QCoreApplication::translate("TIcePathFinder", "This computer has no network address to reach the other player from: check that it is "
                       "connected to a network.");
         case TFailure::BadDescription:
-            return Tr("The other player's copy described its network in a form this one cannot read; both may "
+            return QCoreApplication::translate("TIcePathFinder", "The other player's copy described its network in a form this one cannot read; both may "
                       "need the same version of Dramlet.");
         default: break;
         }
-        QString text = Tr("No path through both networks was found within %1 seconds: each side's router "
+        QString text = QCoreApplication::translate("TIcePathFinder", "No path through both networks was found within %1 seconds: each side's router "
                           "lets nothing in that this side has not sent out first.")
                            .arg(CheckSeconds);
         if (!settings.StunServers.isEmpty() && !Reflexive)
-            text += QLatin1Char(' ') + Tr("No STUN server in the network settings answered.");
+            text += QLatin1Char(' ') + QCoreApplication::translate("TIcePathFinder", "No STUN server in the network settings answered.");
         if (settings.TurnServer.isEmpty())
-            text += QLatin1Char(' ') + Tr("What would help: IPv6 on both computers, a port forwarded to this "
+            text += QLatin1Char(' ') + QCoreApplication::translate("TIcePathFinder", "What would help: IPv6 on both computers, a port forwarded to this "
                                           "computer on either router, or a TURN server in the network settings.");
         else if (!Relayed)
-            text += QLatin1Char(' ') + Tr("The TURN server %1 gave no relayed address: check its address, user "
+            text += QLatin1Char(' ') + QCoreApplication::translate("TIcePathFinder", "The TURN server %1 gave no relayed address: check its address, user "
                                           "name and password in the network settings.")
                                            .arg(settings.TurnServer);
         else
-            text += QLatin1Char(' ') + Tr("Not even the TURN server %1 carried it: check that the other "
+            text += QLatin1Char(' ') + QCoreApplication::translate("TIcePathFinder", "Not even the TURN server %1 carried it: check that the other "
                                           "player's copy can reach that server too.")
                                            .arg(settings.TurnServer);
         return text;
@@ -718,9 +714,9 @@ void TIceUi::OnEnded(bool Orderly, const QString& Reason) {
 void TIceUi::OnBroken(TFailure Failure) {
     if (!Stream) return;
     Stream->Ended(false, Failure == TFailure::Flooded
-                             ? Tr("The other player's copy sent more at once than this one takes, so the "
+                             ? QCoreApplication::translate("TIcePathFinder", "The other player's copy sent more at once than this one takes, so the "
                                   "connection was ended.")
-                             : Tr("The path to the other player was lost: nothing came through it for a while. "
+                             : QCoreApplication::translate("TIcePathFinder", "The path to the other player was lost: nothing came through it for a while. "
                                   "Check this computer's network connection."));
 }
 
