@@ -47,6 +47,9 @@ struct TPlayer {
     QByteArray Connected; // "direct 812"
     QByteArray Failed;
     bool Received = false, Ended = false, Exited = false;
+    // From the start to the description, and from the other's description to the failure.
+    QElapsedTimer Clock;
+    qint64 GatherMs = -1, FailMs = -1;
     int ExitCode = -1;
 };
 
@@ -126,11 +129,16 @@ private:
                 const QByteArray line = Me.Pending.left(end);
                 Me.Pending.remove(0, end + 1);
                 Log += (&Me == &A ? "A: " : "B: ") + line.left(200) + '\n';
-                if (line.startsWith("DESCRIPTION ") && Other.Process)
+                if (line.startsWith("DESCRIPTION ") && Other.Process) {
+                    Me.GatherMs = Me.Clock.restart();
                     Other.Process->write("PEER " + line.mid(12) + '\n');
+                }
                 else if (line.startsWith("CANDIDATES ")) Me.Candidates = line.mid(11);
                 else if (line.startsWith("CONNECTED ")) Me.Connected = line.mid(10);
-                else if (line.startsWith("FAILED ")) Me.Failed = line.mid(7);
+                else if (line.startsWith("FAILED ")) {
+                    Me.Failed = line.mid(7);
+                    Me.FailMs = Me.Clock.elapsed();
+                }
                 else if (line.startsWith("RECEIVED ")) Me.Received = true;
                 else if (line.startsWith("ENDED ")) Me.Ended = true;
             }
@@ -139,6 +147,7 @@ private:
             Me.ExitCode = status == QProcess::NormalExit ? code : -1;
             Me.Exited = true;
         });
+        Me.Clock.start();
         process->start(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
                                                          Prefix + QLatin1Char('-') + Namespace,
                                                          QStringLiteral(DRAMLET_ICE_PLAYER)} +
@@ -177,9 +186,12 @@ void RunPairs(const TPair (&Pairs)[Count]) {
         EXPECT_TRUE(run->Done()) << run->Log.constData();
         const TPlayer& a = run->A;
         const TPlayer& b = run->B;
-        std::printf("%-20s %s\n", run->Name().toLocal8Bit().constData(),
-                    !a.Connected.isEmpty() ? ("path " + a.Connected + " ms (A), " + b.Connected + " ms (B)").constData()
-                                           : ("no path: " + a.Failed).constData());
+        const QByteArray outcome =
+            !a.Connected.isEmpty()
+                ? "path " + a.Connected + " ms (A), " + b.Connected + " ms (B)"
+                : "no path, told after " + QByteArray::number(a.FailMs) + " ms: " + a.Failed;
+        std::printf("%-20s gathered in %lld ms; %s\n", run->Name().toLocal8Bit().constData(),
+                    static_cast<long long>(a.GatherMs), outcome.constData());
         EXPECT_TRUE(a.Candidates.contains("srflx")) << a.Candidates.constData();
         if (run->Pair.Turn) {
             EXPECT_TRUE(a.Candidates.contains("relay")) << a.Candidates.constData();
