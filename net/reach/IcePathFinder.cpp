@@ -212,6 +212,10 @@ public:
         WaitingBytes = 0;
         Aborted = true;
     }
+    bool HasInbox() {
+        std::lock_guard lock(Lock);
+        return !Inbox.isEmpty();
+    }
     // Takes at most one read's worth; More says whether bytes still wait.
     QByteArray TakeInbox(bool& More) {
         std::lock_guard lock(Lock);
@@ -341,8 +345,10 @@ private:
 
     void WorkerConnect(const TIceDescription& Peer, bool Controlling) {
         if (Ending || Checking) return;
+        // The checks wait for this copy's own candidates, gathered now if nobody asked yet.
         if (!Gathered) {
             PendingPeer.emplace(Peer, Controlling);
+            if (StreamId == 0) WorkerGather();
             return;
         }
         Checking = true;
@@ -588,10 +594,14 @@ public:
     QByteArray Read() override {
         bool more = false;
         QByteArray bytes = Handle->Core->TakeInbox(more);
-        // The rest waits for another turn of the loop, as a socket's would.
+        // The rest waits for another turn of the loop, as a socket's would;
+        // an orderly end that came meanwhile is told once all before it is read.
         if (more)
             QMetaObject::invokeMethod(
                 &Handle->Ui, [ui = &Handle->Ui] { ui->OnReadable(); }, Qt::QueuedConnection);
+        else if (std::exchange(EndWaits, false))
+            QMetaObject::invokeMethod(
+                &Handle->Ui, [ui = &Handle->Ui] { ui->OnEnded(true, {}); }, Qt::QueuedConnection);
         return bytes;
     }
     void CloseInOrder() override {
@@ -607,6 +617,10 @@ public:
 
     void Ended(bool Orderly, const QString& Reason) {
         if (!Open) return;
+        if (Orderly && Handle->Core->HasInbox()) {
+            EndWaits = true;
+            return;
+        }
         Open = false;
         if (OnEnded) OnEnded(Orderly, Reason);
     }
@@ -614,6 +628,7 @@ public:
 private:
     std::shared_ptr<TIceHandle> Handle;
     bool Open = true;
+    bool EndWaits = false;
 };
 
 class TIcePathFinder : public TPathFinder {

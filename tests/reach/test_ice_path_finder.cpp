@@ -125,6 +125,7 @@ protected:
         QByteArray Received;
         bool Reading = true;
         std::optional<std::pair<bool, QString>> Ended;
+        qsizetype ReceivedAtEnd = -1; // what had been read when the end was told
         QString Failure;
     };
 
@@ -139,6 +140,7 @@ protected:
                 };
                 end->Stream->OnEnded = [end](bool orderly, const QString& reason) {
                     end->Ended.emplace(orderly, reason);
+                    end->ReceivedAtEnd = end->Received.size();
                 };
             };
             end->Finder->OnFailed = [end](const QString& reason) { end->Failure = reason; };
@@ -206,20 +208,28 @@ TEST_F(IcePathFinderTest, TwoCopiesFindADirectPathAndCarryBytesBothWaysInOrder) 
     EXPECT_TRUE(b.Received == toB);
     EXPECT_TRUE(a.Received == toA);
 
-    // An orderly end reaches the other end as such, after what went before it.
-    a.Stream->Send("last");
+    // An orderly end reaches the other end as such, told only once all that
+    // went before it has been read: here many reads' worth waits unread when
+    // the end comes (A's thread ends once B has had its end).
+    b.Reading = false;
+    const QByteArray last = Pattern(100000, 5) + "last";
+    a.Stream->Send(last);
     a.Stream->CloseInOrder();
     EXPECT_FALSE(a.Stream->IsOpen());
+    a.Stream.reset();
+    a.Finder.reset();
+    ASSERT_TRUE(WaitFor([&] { return OurThreads() <= ThreadsBefore + 1; }, 20000)) << ThreadNames();
+    EXPECT_FALSE(a.Ended) << "the end this side made is not told to it";
+    b.Reading = true;
+    b.Received += b.Stream->Read();
     ASSERT_TRUE(WaitFor([&] { return b.Ended.has_value(); }, 20000));
     EXPECT_TRUE(b.Ended->first);
-    EXPECT_TRUE(b.Received.endsWith("last"));
+    EXPECT_EQ(b.ReceivedAtEnd, toB.size() + last.size());
+    EXPECT_TRUE(b.Received.endsWith(last));
     EXPECT_FALSE(b.Stream->IsOpen());
-    EXPECT_FALSE(a.Ended) << "the end this side made is not told to it";
 
-    for (TEnd* end : {&a, &b}) {
-        end->Stream.reset();
-        end->Finder.reset();
-    }
+    b.Stream.reset();
+    b.Finder.reset();
     EXPECT_TRUE(ThreadsEnded()) << "threads: " << ThreadNames();
 }
 
