@@ -136,6 +136,10 @@ up() {
     ip -n "$inet" link add br0 type bridge && ip -n "$inet" link set br0 up || return 1
     ip -n "$inet" addr add 198.51.100.254/24 dev br0
     ip -n "$inet" addr add 203.0.113.1/24 dev br0
+    # As on the internet, what goes to a private network is lost on the way,
+    # not refused at once: the neighbour never answers. (coturn stops using a
+    # relay whose send to a peer's home address fails.)
+    ip -n "$inet" route add default via 198.51.100.253
     side a 1 "$a" && side b 2 "$b" || return 1
 
     # coturn reads only this file, keeps its users in a database of the bed's,

@@ -215,10 +215,7 @@ TEST(IceNatBed, EveryPairOfRoutersFindsADirectPathWhereOneCanBe) {
     RunPairs(DirectPairs);
 }
 
-// Disabled: in this bed coturn 4.6.1 takes the players' allocations and
-// permissions but passes on almost none of what they send through them, so
-// no relayed check succeeds yet; run with --gtest_also_run_disabled_tests.
-TEST(IceNatBed, DISABLED_SymmetricNatsMeetThroughTheRelay) {
+TEST(IceNatBed, SymmetricNatsMeetThroughTheRelay) {
     RunPairs(RelayedPairs);
 }
 
