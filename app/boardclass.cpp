@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <tuple>
 
 TDramlet* Dramlet = nullptr;
 
@@ -917,31 +918,39 @@ bool TDramlet::event(QEvent* Event) {
 }
 
 void TDramlet::ShowControls(const TControlsState& State) {
-    // The same state again changes nothing on screen.
-    if (FShownControls && *FShownControls == State) return;
+    // Each control is set only when what it shows changes: the same state
+    // again costs nothing, and screen readers hear of real changes alone.
+    const std::optional<TControlsState> was = FShownControls;
+    if (was && *was == State) return;
     FShownControls = State;
-    SpeedButton1->setEnabled(State.Start);
-    SpeedButton2->setEnabled(State.Join);
-    SpeedButton4->setEnabled(State.Pass);
-    StartAction->setEnabled(State.Start);
-    JoinAction->setEnabled(State.Join);
-    PassAction->setEnabled(State.Pass);
-    // Only when it changes: each change is an event for screen readers.
+    const auto changed = [&](bool TControlsState::*Field) {
+        return !was || (*was).*Field != State.*Field;
+    };
+    for (const auto& [field, button, action] :
+         {std::tuple{&TControlsState::Start, SpeedButton1, StartAction},
+          std::tuple{&TControlsState::Join, SpeedButton2, JoinAction},
+          std::tuple{&TControlsState::Pass, SpeedButton4, PassAction}})
+        if (changed(field)) {
+            button->setEnabled(State.*field);
+            action->setEnabled(State.*field);
+        }
     const QString start = State.Restarts ? tr("Restart") : tr("Start");
-    if (SpeedButton1->accessibleName() != start) {
+    if (changed(&TControlsState::Restarts) && SpeedButton1->accessibleName() != start) {
         SpeedButton1->setToolTip(start);
         SpeedButton1->setAccessibleName(start);
         SpeedButton1->setAccessibleDescription(
             State.Restarts ? tr("Begin a new game with the opponent on both sides")
                            : tr("Wait for an opponent to join; you play black and move first"));
     }
+    const bool classicChanged = changed(&TControlsState::PeerClassic);
     const QString classic =
         State.PeerClassic ? tr("The opponent's program does not offer this.") : QString();
-    for (const auto& [action, on] : {std::pair{ResignAction, State.Resign},
-                                     std::pair{DrawAction, State.Draw},
-                                     std::pair{RematchAction, State.Rematch},
-                                     std::pair{TakebackAction, State.Takeback}}) {
-        action->setEnabled(on);
+    for (const auto& [field, action] : {std::pair{&TControlsState::Resign, ResignAction},
+                                        std::pair{&TControlsState::Draw, DrawAction},
+                                        std::pair{&TControlsState::Rematch, RematchAction},
+                                        std::pair{&TControlsState::Takeback, TakebackAction}}) {
+        if (changed(field)) action->setEnabled(State.*field);
+        if (!classicChanged) continue;
         action->setToolTip(classic.isEmpty() ? action->text().remove(u'&') : classic);
         action->setStatusTip(classic);
     }

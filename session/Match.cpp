@@ -100,6 +100,10 @@ TTurnShown TMatch::Turn() const {
 }
 
 void TMatch::ShowState() {
+    if (FReading > 0) {
+        FStatePending = true;
+        return;
+    }
     FDramlet.KeepUnfinished();
     FView.ShowGame(FGame);
     FView.ShowTurn(Turn());
@@ -282,10 +286,8 @@ bool TMatch::TryMove(int FromRow, int FromCol, int ToRow, int ToCol) {
 
 void TMatch::StepPlayed(bool MoreJumps) {
     // The mover keeps the turn for the next jump: only the game has changed.
-    if (MoreJumps) {
-        FDramlet.KeepUnfinished();
-        FView.ShowGame(FGame);
-    }
+    if (MoreJumps)
+        ShowGameOnly();
     else if (FGame.Decided())
         ResultReached();
     else
@@ -294,8 +296,32 @@ void TMatch::StepPlayed(bool MoreJumps) {
 
 // --- What the peer sends ----------------------------------------------------------
 
+void TMatch::ShowGameOnly() {
+    if (FReading > 0) {
+        FGamePending = true;
+        return;
+    }
+    FDramlet.KeepUnfinished();
+    FView.ShowGame(FGame);
+}
+
 void TMatch::ReceiveText(const QByteArray& Text) {
     if (IsClosed()) return;
+    // However many messages the read holds, the window shows the game, the
+    // turn and the controls once, as they are after the last of them.
+    ++FReading;
+    ApplyRead(Text);
+    --FReading;
+    if (FReading > 0) return;
+    const bool state = FStatePending, game = FGamePending;
+    FStatePending = FGamePending = false;
+    if (state)
+        ShowState();
+    else if (game)
+        ShowGameOnly();
+}
+
+void TMatch::ApplyRead(const QByteArray& Text) {
     bool scores = false;
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {
         // Until a connection has shown whether it brings the waiting game
