@@ -358,6 +358,7 @@ void TDramlet::BuildControls() {
     chat->setSpacing(0);
     Memo1 = new QPlainTextEdit(Panel10);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    LayOutAddedLinesAlone(*Memo1);
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::TabFocus);
     Memo1->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical, Memo1));

@@ -3,6 +3,11 @@
 // is collected, so a count divided by the turns measured is the cost of one.
 //   instructions receive N        N received pass + move pairs, one read each,
 //                                 the window painted after each as it would be
+//   instructions receive-together N   the same pairs, each pair in one read
+//   instructions chat N           N received chat lines, one read each, the
+//                                 window painted after each
+//   instructions chat-floor N     the same lines appended to a bare text box
+//                                 of the transcript's size, emptied as often
 //   instructions movelist-open N  N own pass + received pass pairs at 2,000
 //   instructions movelist-closed N   turns, with the move list open or closed
 // Without callgrind it runs the same loop and prints what it did.
@@ -12,6 +17,7 @@
 #include "app/MoveListWindow.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 
 // Without valgrind's header the loop runs all the same, uncounted.
 #if __has_include(<valgrind/callgrind.h>)
@@ -37,18 +43,47 @@ void Settle() {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: instructions receive|movelist-open|movelist-closed N\n");
+        std::fprintf(stderr, "usage: instructions receive|receive-together|chat|chat-floor|movelist-open|movelist-closed N\n");
         return 2;
     }
     const char* mode = argv[1];
     const int count = std::atoi(argv[2]);
     QApplication app(argc, argv);
+    if (std::strcmp(mode, "chat-floor") == 0) {
+        // What the toolkit's own text box costs for the same lines.
+        TDramlet sized;
+        sized.show();
+        Settle();
+        QPlainTextEdit floor;
+        floor.setReadOnly(true);
+        floor.setLineWrapMode(QPlainTextEdit::NoWrap);
+        floor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        floor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        floor.resize(sized.Memo1->size());
+        sized.hide();
+        floor.show();
+        Settle();
+        int lines = 0;
+        const auto append = [&](int n) {
+            if (lines > 250) floor.clear(), lines = 0;
+            floor.appendPlainText(u' ' + QString::fromUtf8(bench::PeerChat(n).mid(1)));
+            ++lines;
+            Settle();
+        };
+        for (int i = 0; i < 20; ++i) append(i);
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < count; ++i) append(20 + i);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("%s %d done, %d lines\n", mode, count, lines);
+        return 0;
+    }
     TDramlet window;
     window.show();
     Settle();
     window.Match().PlayOffline(true); // black, to move
     Settle();
-    if (std::strcmp(mode, "receive") == 0) {
+    const bool together = std::strcmp(mode, "receive-together") == 0;
+    if (std::strcmp(mode, "receive") == 0 || together) {
 #if __has_include("game/Game.h")
         bench::CrownPeerFront(window.Match());
 #else
@@ -65,10 +100,21 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) stream += PassMessage + bench::PeerMove(10 + i);
         CALLGRIND_START_INSTRUMENTATION;
         for (qsizetype at = 0; at < stream.size();) {
-            const qsizetype length = stream.at(at) == 'C' ? 5 : 12;
+            const qsizetype length = together ? 5 + 12 : stream.at(at) == 'C' ? 5 : 12;
             window.Match().ReceiveText(stream.mid(at, length));
             Settle();
             at += length;
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+    } else if (std::strcmp(mode, "chat") == 0) {
+        for (int i = 0; i < 20; ++i) {
+            window.Match().ReceiveText(bench::PeerChat(i));
+            Settle();
+        }
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < count; ++i) {
+            window.Match().ReceiveText(bench::PeerChat(20 + i));
+            Settle();
         }
         CALLGRIND_STOP_INSTRUMENTATION;
     } else {
