@@ -100,11 +100,11 @@ TTurnShown TMatch::Turn() const {
 }
 
 void TMatch::ShowState() {
+    FDramlet.KeepUnfinished();
     if (FReading > 0) {
         FStatePending = true;
         return;
     }
-    FDramlet.KeepUnfinished();
     FView.ShowGame(FGame);
     FView.ShowTurn(Turn());
     FView.ShowControls(Controls());
@@ -297,12 +297,11 @@ void TMatch::StepPlayed(bool MoreJumps) {
 // --- What the peer sends ----------------------------------------------------------
 
 void TMatch::ShowGameOnly() {
-    if (FReading > 0) {
-        FGamePending = true;
-        return;
-    }
     FDramlet.KeepUnfinished();
-    FView.ShowGame(FGame);
+    if (FReading > 0)
+        FGamePending = true;
+    else
+        FView.ShowGame(FGame);
 }
 
 void TMatch::ReceiveText(const QByteArray& Text) {
@@ -315,10 +314,10 @@ void TMatch::ReceiveText(const QByteArray& Text) {
     if (FReading > 0) return;
     const bool state = FStatePending, game = FGamePending;
     FStatePending = FGamePending = false;
-    if (state)
-        ShowState();
-    else if (game)
-        ShowGameOnly();
+    if (state || game) FView.ShowGame(FGame);
+    if (!state) return;
+    FView.ShowTurn(Turn());
+    FView.ShowControls(Controls());
 }
 
 void TMatch::ApplyRead(const QByteArray& Text) {

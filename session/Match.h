@@ -208,9 +208,10 @@ private:
     // A step has been played by either side: the turn goes on for a further
     // jump, or it is over and the game may be decided.
     void StepPlayed(bool MoreJumps);
-    // Shows the game, the turn and the controls; inside a read, once at its end.
+    // Keeps the game should it be left unfinished, and shows it, the turn and
+    // the controls; inside a read they are shown once, at its end.
     void ShowState() override;
-    // Shows the game alone (a jump sequence goes on); inside a read, at its end.
+    // The same for the game alone (a jump sequence goes on).
     void ShowGameOnly();
     // The messages of one read, in order.
     void ApplyRead(const QByteArray& Text);
