@@ -1125,12 +1125,24 @@ void TDramlet::AnnounceOpponentMove(const TGame& Game) {
     if (!played) return;
     const TTurnRecord& last = *played;
     if (turns == FToldTurns && last.Steps.size() == FToldSteps) return;
+    const size_t toldTurns = FToldTurns, toldSteps = FToldSteps;
     FToldTurns = turns;
     FToldSteps = last.Steps.size();
     // Nobody listens until a screen reader asks: the text is not made for nothing.
-    if (!Board->Read() || last.Side == (FMatch->IsHost() ? 1 : 0)) return;
-    Board->Announce(last.Steps.empty() ? tr("Opponent passed")
-                                       : tr("Opponent moved %1").arg(TurnNotation(last)));
+    if (!Board->Read()) return;
+    // The newest of the opponent's turns since the last told, or the last
+    // told grown by a jump: one read may bring the opponent's move and a
+    // pass after it. Turns past the record and before the last are not kept.
+    const uint8_t own = FMatch->IsHost() ? 1 : 0;
+    for (size_t n = turns; n-- > 0 && n + 1 >= toldTurns;) {
+        const TTurnRecord* turn =
+            n + 1 == turns ? played : n < Game.Turns().size() ? &Game.Turns()[n] : nullptr;
+        if (!turn || turn->Side == own) continue;
+        if (n + 1 == toldTurns && turn->Steps.size() == toldSteps) return; // told already
+        Board->Announce(turn->Steps.empty() ? tr("Opponent passed")
+                                            : tr("Opponent moved %1").arg(TurnNotation(*turn)));
+        return;
+    }
 }
 
 bool TDramlet::AskJoinAddress(QString& Address) {
