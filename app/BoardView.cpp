@@ -9,6 +9,8 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStringList>
 
@@ -290,6 +292,93 @@ bool TBoardView::Read() const {
 void TBoardView::SetSquare(int Square) {
     FSquare = Square;
     resize(8 * Square, 8 * Square);
+    PlaceOverhang();
+}
+
+void TBoardView::SetOrientation(TBoardOrientation Orientation) {
+    FOrientation = Orientation;
+    update();
+    PlaceOverhang();
+}
+
+void TBoardView::SetPieceLook(const TPieceLook& Look) {
+    FLook = Look;
+    update();
+    PlaceOverhang();
+}
+
+void TBoardView::ShowPiece(int Side, int Index, const TPiecePlace& At) {
+    TPiecePlace& place = FPlaces[Side][Index];
+    if (At == place) return;
+    const bool wasPast = place.On && !rect().contains(BodyRect(Side, Index));
+    UpdatePiece(Side, Index);
+    place = At;
+    UpdatePiece(Side, Index);
+    if (wasPast || (At.On && !rect().contains(BodyRect(Side, Index)))) PlaceOverhang();
+}
+
+QRect TBoardView::BodyRect(int Side, int Index) const {
+    const TPiecePlace& place = FPlaces[Side][Index];
+    if (!place.On) return QRect();
+    const QRect square = SquareRect(place.Row, place.Col);
+    const QSize body = FLook.Body;
+    return QRect(square.x() + (square.width() - body.width()) / 2,
+                 square.y() + (square.height() - body.height()) / 2, body.width(), body.height());
+}
+
+QRect TBoardView::MarkerRect(const QRect& Body) const {
+    // Centred on the body: 3 and 2 pixels in at the default size.
+    const QSize marker = FLook.Marker;
+    return QRect(Body.x() + (Body.width() - marker.width()) / 2,
+                 Body.y() + (Body.height() - marker.height()) / 2, marker.width(), marker.height());
+}
+
+TPieceShown TBoardView::PieceShown(int Side, int Index) const {
+    TPieceShown shown;
+    const QRect body = BodyRect(Side, Index);
+    if (body.isNull()) return shown;
+    shown.Body = body.translated(pos());
+    shown.Fill = FLook.Fill[Side];
+    if (FPlaces[Side][Index].King) {
+        shown.Marker = MarkerRect(body).translated(pos());
+        shown.MarkerFill = FLook.MarkerFill[Side];
+    }
+    return shown;
+}
+
+void TBoardView::UpdatePiece(int Side, int Index) {
+    const QRect body = BodyRect(Side, Index);
+    if (rect().contains(body)) update(body);
+}
+
+void TBoardView::PlaceOverhang() {
+    for (int side = 0; side <= 1; ++side)
+        for (int n = 1; n <= 12; ++n) {
+            const QRect body = BodyRect(side, n);
+            if (body.isNull() || rect().contains(body)) continue;
+            if (!FOverhang[0]) {
+                for (TShape*& shape : FOverhang) {
+                    shape = new TShape(parentWidget());
+                    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    shape->setFocusPolicy(Qt::NoFocus);
+                }
+                FOverhang[1]->setAccessibleName(QCoreApplication::translate("TDramlet", "King"));
+            }
+            const QRect marker = MarkerRect(body);
+            FOverhang[0]->setAccessibleName(side == 0 ? QCoreApplication::translate("TDramlet", "Red piece")
+                                                      : QCoreApplication::translate("TDramlet", "Black piece"));
+            FOverhang[0]->setGeometry(body.translated(pos()));
+            FOverhang[0]->SetBrush(FLook.Fill[side]);
+            FOverhang[0]->SetPen(FLook.BodyPen);
+            FOverhang[1]->setGeometry(marker.translated(pos()));
+            FOverhang[1]->SetBrush(FLook.MarkerFill[side]);
+            FOverhang[1]->SetPen(FLook.MarkerPen);
+            FOverhang[0]->show();
+            FOverhang[1]->setVisible(FPlaces[side][n].King);
+            return;
+        }
+    for (TShape* shape : FOverhang)
+        if (shape) shape->hide();
 }
 
 QRect TBoardView::SquareRect(int Row, int Col) const {
@@ -309,6 +398,50 @@ bool TBoardView::CanvasStale() const {
 void TBoardView::paintEvent(QPaintEvent* event) {
     if (OnCanvasStale && CanvasStale()) OnCanvasStale();
     TImage::paintEvent(event);
+    // The pieces over the squares, each body with its marker above it, in
+    // the order of their sides and numbers; those past the edge are the
+    // margin's control's. Qt clips the painter to what is being painted.
+    const QRegion& dirty = event->region();
+    QPainter painter(this);
+    for (int side = 0; side <= 1; ++side)
+        for (int n = 1; n <= 12; ++n) {
+            const QRect body = BodyRect(side, n);
+            if (body.isNull() || !rect().contains(body) || !dirty.intersects(body)) continue;
+            PaintRound(painter, body, dirty, FLook.Fill[side], FLook.BodyPen);
+            if (FPlaces[side][n].King)
+                PaintRound(painter, MarkerRect(body), dirty, FLook.MarkerFill[side], FLook.MarkerPen);
+        }
+}
+
+// The topmost piece under the pointer takes the press, as the last drawn is on top.
+void TBoardView::mousePressEvent(QMouseEvent* event) {
+    // A further button pressed while one is held is not reported: the drag
+    // goes on with the first button.
+    if (event->buttons() != event->button()) return;
+    const QPoint at = event->position().toPoint();
+    for (int side = 1; side >= 0; --side)
+        for (int n = 12; n >= 1; --n) {
+            const QRect body = BodyRect(side, n);
+            if (body.isNull() || !rect().contains(body) || !body.contains(at)) continue;
+            FPressed = true;
+            FButton = event->button();
+            if (OnPieceDown) OnPieceDown(at);
+            return;
+        }
+    TImage::mousePressEvent(event);
+}
+
+void TBoardView::mouseMoveEvent(QMouseEvent* event) {
+    if (!FPressed) return TImage::mouseMoveEvent(event);
+    if (OnPieceMove) OnPieceMove(event->position().toPoint());
+}
+
+void TBoardView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!FPressed) return TImage::mouseReleaseEvent(event);
+    if (event->buttons() == Qt::NoButton) FPressed = false;
+    if (event->button() != FButton) return;
+    FButton = Qt::NoButton;
+    if (OnPieceUp) OnPieceUp(event->position().toPoint());
 }
 
 void TBoardView::SetCursor(TBoardCursor* Cursor) {

@@ -33,6 +33,13 @@ TGameMenu::TGameMenu(QMainWindow& Window, QMenu& FileMenu, QAction* FileBefore, 
     : QObject(&Window), Menu(&GameMenu), FWindow(Window), FGame(std::move(Game)),
       FNames(std::move(Names)), FSettings(TDisplaySettings::Load(TSettingsStore::Location())) {
     Menu->addSeparator();
+    PrivateGameAction = Menu->addAction(tr("Start a pri&vate game"), this, &TGameMenu::PrivateGameAsked);
+    PrivateGameAction->setObjectName(QStringLiteral("PrivateGameAction"));
+    PrivateGameAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    const QString privateTip = tr("Wait for a friend who joins with the code shown; nobody else can");
+    PrivateGameAction->setToolTip(privateTip);
+    PrivateGameAction->setStatusTip(privateTip);
+    Menu->addSeparator();
     MoveListAction = Menu->addAction(tr("&Move list"), this, &TGameMenu::ShowMoveList);
     MoveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     MoveListAction->setObjectName(QStringLiteral("MoveListAction"));

@@ -41,6 +41,8 @@ public:
     QAction* LastMoveAction = nullptr;
     QAction* SoundAction = nullptr;
     QAction* OwnAtBottomAction = nullptr;
+    // Game > Start a private game: asks the window to start one (PrivateGameAsked).
+    QAction* PrivateGameAction = nullptr;
 
     bool ShowLastMove() const { return FSettings.LastMove; }
     bool SoundOn() const { return FSettings.Sound; }
@@ -66,6 +68,8 @@ public:
     std::function<void(const QString& Message)> Tell;
 
 signals:
+    // The player chose to start a private game.
+    void PrivateGameAsked();
     // The last move's marks were switched on or off.
     void LastMoveSwitched();
     // The board's turn for the red player was switched on or off.

@@ -1,15 +1,63 @@
 #include "app/Glyphs.h"
 
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int GlyphSize = 16;
 constexpr QRgb Olive = qRgb(128, 128, 0);
 
+// Hands every question on to the glyph's icon, made on the first: the
+// copies an icon makes of its engine share it.
+class TGlyphOnFirstUse : public QIconEngine {
+public:
+    explicit TGlyphOnFirstUse(const QString& Path) : FMade(std::make_shared<TMade>(TMade{Path, {}})) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        // The rect is already the icon's own size: aligned again, it stays.
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        // A glyph has one size, shrunk to fit a smaller one.
+        if (Icon().isNull()) return QSize();
+        QSize actual(GlyphSize, GlyphSize);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QIconEngine* clone() const override { return new TGlyphOnFirstUse(*this); }
+
+private:
+    struct TMade {
+        QString Path;
+        std::optional<QIcon> Icon;
+    };
+    const QIcon& Icon() const {
+        if (!FMade->Icon) FMade->Icon = LoadGlyph(FMade->Path);
+        return *FMade->Icon;
+    }
+
+    std::shared_ptr<TMade> FMade;
+};
+
 } // namespace
+
+QIcon GlyphOnFirstUse(const QString& resourcePath) {
+    return QIcon(new TGlyphOnFirstUse(resourcePath));
+}
 
 QIcon LoadGlyph(const QString& resourcePath) {
     QImage picture(resourcePath);

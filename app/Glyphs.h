@@ -11,6 +11,9 @@
 // right half the greyed look shown while the button is disabled, and olive (128, 128, 0) is
 // transparent. A picture that is missing or of another size gives a null icon.
 QIcon LoadGlyph(const QString& resourcePath);
+// The same icon, read and split only when it is first drawn or measured: a
+// button whose glyph is not shown yet costs nothing at start.
+QIcon GlyphOnFirstUse(const QString& resourcePath);
 
 class QPainter;
 

@@ -64,9 +64,9 @@ TProgram::~TProgram() {
 void TProgram::Start() {
     QCoreApplication::setApplicationName(QStringLiteral("Dramlet"));
     FWindow = std::make_unique<TDramlet>();
-    // The Help window is made when it is first asked for: its document is the
-    // largest thing the program lays out, and most runs never open it.
-    AboutBox = new TAboutBox(FWindow.get());
+    // The Help and About windows are made when they are first asked for: most
+    // runs never open them, and the Help's document is the largest thing the
+    // program lays out.
 #ifdef Q_OS_WIN
     // Windows ends a desktop program at logout through the session manager
     // rather than a signal; the counts are saved when it asks.

@@ -6,13 +6,16 @@
 #include "app/CaretRest.h"
 #include "app/FramePacer.h"
 #include "app/GameMenu.h"
+#include "app/InviteMenu.h"
 #include "app/Glyphs.h"
 #include "game/Notation.h"
 #include "session/NetworkSettings.h"
 #include "session/OwnAddress.h"
 #include "app/TurnMarker.h"
 #include "app/WindowFont.h"
+#include "app/controls/ShadedPanel.h"
 #include "dialogs/JoinDialog.h"
+#include "dialogs/PrivateCodeDialog.h"
 #include "dialogs/SimpleRichHelp.h"
 #include "dialogs/Simpleabout.h"
 
@@ -49,8 +52,8 @@ TDramlet* Dramlet = nullptr;
 namespace {
 
 // A raised panel whose aligned children sit inside its one-pixel bevel.
-template <typename TPanel = QFrame> TPanel* MakePanel(QWidget* parent, const char* name) {
-    auto* panel = new TPanel(parent);
+template <typename TFrame = TPanel> TFrame* MakePanel(QWidget* parent, const char* name) {
+    auto* panel = new TFrame(parent);
     if (name) panel->setObjectName(QLatin1String(name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
@@ -72,7 +75,7 @@ TButton* MakeGlyphButton(QWidget* parent, const char* name, const QString& glyph
                          const QString& hint) {
     auto* button = new TButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(LoadGlyph(glyph));
+    button->setIcon(GlyphOnFirstUse(glyph));
     button->setIconSize(QSize(16, 16));
     button->setGeometry(geometry);
     button->setFocusPolicy(Qt::NoFocus);
@@ -90,7 +93,7 @@ TShape* MakeShape(QWidget* parent, const char* name, QRect geometry, const QColo
 }
 
 QLineEdit* MakeAddressBox(QWidget* parent, const char* name, QRect geometry, const QString& hint) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = MakeInParentFont<QLineEdit>(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
     edit->setReadOnly(true);
@@ -146,6 +149,15 @@ TDramlet::TDramlet(QWidget* parent) : QMainWindow(parent) {
 
 TDramlet::~TDramlet() {
     FormDestroy();
+    // The boxes made on this window go with it.
+    if (AboutBox && AboutBox->parent() == this) {
+        delete AboutBox;
+        AboutBox = nullptr;
+    }
+    if (HelpBox && HelpBox->parent() == this) {
+        delete HelpBox;
+        HelpBox = nullptr;
+    }
     if (Dramlet == this) Dramlet = nullptr;
 }
 
@@ -356,7 +368,7 @@ void TDramlet::BuildControls() {
     auto* chat = new QVBoxLayout(Panel10);
     chat->setContentsMargins(0, 0, 0, 0);
     chat->setSpacing(0);
-    Memo1 = new QPlainTextEdit(Panel10);
+    Memo1 = MakeInParentFont<QPlainTextEdit>(Panel10);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     LayOutAddedLinesAlone(*Memo1);
     Memo1->setReadOnly(true);
@@ -407,7 +419,7 @@ void TDramlet::BuildControls() {
     chat->addWidget(Panel12);
     auto* input = new QVBoxLayout(Panel12);
     input->setContentsMargins(0, 0, 0, 0);
-    Memo2 = new QPlainTextEdit(Panel12);
+    Memo2 = MakeInParentFont<QPlainTextEdit>(Panel12);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -496,6 +508,10 @@ void TDramlet::FormCreate() {
                                      opponent.isEmpty() ? QStringLiteral("Opponent") : opponent,
                                      FMatch->IsHost()};
         });
+    connect(GameMenu, &TGameMenu::PrivateGameAsked, this, &TDramlet::StartPrivateClick);
+    GameMenu->PrivateGameAction->setEnabled(FShownControls && FShownControls->Start &&
+                                            !FShownControls->Restarts);
+    InviteMenu = new TInviteMenu(*this, *GameMenu1, ResignAction, *FMatch);
     GameMenu1->addSeparator();
     QAction* name = GameMenu1->addAction(tr("Your &name..."), this, &TDramlet::Name1Click);
     name->setObjectName(QStringLiteral("Name1"));
@@ -569,7 +585,7 @@ void TDramlet::LayOutBoard() {
     Panel6->setFixedWidth(panel + 1);
     StatusPanels[0]->setFixedWidth(panel);
     Board->SetSquare(square);
-    ReplaceAllPieces();
+    SizePieces();
     DrawBoard();
     Board->CursorChanged();
 }
@@ -579,34 +595,28 @@ void TDramlet::ApplyOrientation() {
     if (turn == Board->Orientation()) return;
     Board->SetOrientation(turn);
     FCursor->SetOrientation(turn);
-    ReplaceAllPieces();
     DrawBoard();
     Board->CursorChanged();
 }
 
-void TDramlet::SizePiece(int Side, int Index) {
+void TDramlet::SizePieces() {
     const int square = Board->Square();
     // The outline grows with the piece, as the rest of the picture does.
-    const auto size = [square](TShape* shape, const TShape& from) {
-        shape->resize(OnSquare(from.size(), square));
+    const auto pen = [square](const TShape& from) {
         QPen pen = from.Pen();
         pen.setWidthF(pen.widthF() * square / SquareSize);
-        if (!(shape->Pen() == pen)) shape->SetPen(pen);
+        return pen;
     };
-    size(FPieces[Side][Index], *Red);
-    size(FKings[Side][Index], *King);
-}
-
-void TDramlet::ReplaceAllPieces() {
-    if (!FPiecesMade) return;
-    for (int side = 0; side <= 1; ++side)
-        for (int n = 1; n <= 12; ++n) {
-            SizePiece(side, n);
-            FPlaced[side][n] = {};
-        }
-    // Every piece on the board differs from an empty board: all are placed.
-    FShownPosition = TPosition();
-    PlacePieces(FMatch->Game());
+    TPieceLook look;
+    look.Body = OnSquare(Red->size(), square);
+    look.Marker = OnSquare(King->size(), square);
+    look.BodyPen = pen(*Red);
+    look.MarkerPen = pen(*King);
+    for (int side = 0; side <= 1; ++side) {
+        look.Fill[side] = (side == 0 ? Red : Black)->Brush();
+        look.MarkerFill[side] = KingColour(side);
+    }
+    Board->SetPieceLook(look);
 }
 
 void TDramlet::FormActivate() {
@@ -661,7 +671,7 @@ void TDramlet::Contents1Click() {
 }
 
 void TDramlet::About1Click() {
-    if (!AboutBox) return;
+    if (!AboutBox) AboutBox = new TAboutBox(this);
     AboutBox->ProductName->setText(QStringLiteral("Dramlet"));
     AboutBox->Version->setText(QStringLiteral("1.20"));
     AboutBox->exec();
@@ -713,22 +723,18 @@ bool TDramlet::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Local play and the controls: handed on to the match --------------------
 
-QPoint TDramlet::SquareAt(const TShape* Sender, int X, int Y) const {
-    return Board->SquareAt(QPoint(Sender->x() + X - Board->x(), Sender->y() + Y - Board->y()));
-}
-
-void TDramlet::PieceMouseDown(TShape* Sender, int X, int Y) {
-    const QPoint square = SquareAt(Sender, X, Y);
+void TDramlet::PieceMouseDown(QPoint Pixel) {
+    const QPoint square = Board->SquareAt(Pixel);
     FDrag->PickUp(square.y(), square.x());
 }
 
-void TDramlet::PieceMouseMove(TShape* Sender, int X, int Y) {
-    const QPoint square = SquareAt(Sender, X, Y);
+void TDramlet::PieceMouseMove(QPoint Pixel) {
+    const QPoint square = Board->SquareAt(Pixel);
     FDrag->DragTo(square.y(), square.x());
 }
 
-void TDramlet::PieceMouseUp(TShape* Sender, int X, int Y) {
-    const QPoint square = SquareAt(Sender, X, Y);
+void TDramlet::PieceMouseUp(QPoint Pixel) {
+    const QPoint square = Board->SquareAt(Pixel);
     FDrag->Drop(square.y(), square.x());
 }
 
@@ -807,7 +813,7 @@ void TDramlet::PlacePieces(const TGame& Game) {
     FShownAt[0] = at[0];
     FShownAt[1] = at[1];
     if (!any) return;
-    TPlaced target[2][13] = {};
+    TPiecePlace target[2][13] = {};
     for (int row = 0; row <= 7; ++row)
         for (int col = 0; col <= 7; ++col) {
             const TCell cell = now[row][col];
@@ -823,62 +829,19 @@ void TDramlet::PlacePieces(const TGame& Game) {
     }
     for (int side = 0; side <= 1; ++side)
         for (int n = 1; n <= 12; ++n)
-            if (dirty[side][n]) PlacePiece(side, n, target[side][n]);
+            if (dirty[side][n]) Board->ShowPiece(side, n, target[side][n]);
 }
 
 void TDramlet::MakePieces() {
     FPiecesMade = true;
-    // Made in the order of the pieces, each body with its marker above it,
-    // all of them shown on their opening squares.
+    SizePieces();
+    Board->OnPieceDown = [this](QPoint pixel) { PieceMouseDown(pixel); };
+    Board->OnPieceMove = [this](QPoint pixel) { PieceMouseMove(pixel); };
+    Board->OnPieceUp = [this](QPoint pixel) { PieceMouseUp(pixel); };
     for (int side = 0; side <= 1; ++side)
-        for (int n = 1; n <= 12; ++n) {
-            TShape*& body = FPieces[side][n];
-            TShape*& marker = FKings[side][n];
-            body = new TShape(this);
-            body->CopyLookFrom(*Red);
-            marker = new TShape(this);
-            marker->CopyLookFrom(*King);
-            SizePiece(side, n);
-            marker->SetBrush(KingColour(side));
-            for (TShape* shape : {body, marker}) {
-                shape->OnMouseDown = [this](TShape* s, int x, int y) { PieceMouseDown(s, x, y); };
-                shape->OnMouseMove = [this](TShape* s, int x, int y) { PieceMouseMove(s, x, y); };
-                shape->OnMouseUp = [this](TShape* s, int x, int y) { PieceMouseUp(s, x, y); };
-            }
-            body->SetBrush((side == 0 ? Red : Black)->Brush());
-            body->setAccessibleName(side == 0 ? tr("Red piece") : tr("Black piece"));
-            marker->setAccessibleName(tr("King"));
-            body->setObjectName(QString(side == 0 ? u'T' : u'B') + QChar(char16_t(n + 70)));
-            const TPlaced opening{true, OpeningRow(n, uint8_t(side)), OpeningCol(n, uint8_t(side)), false};
-            FPlaced[side][n] = {}; // not shown yet: the first placing shows it
-            PlacePiece(side, n, opening);
-        }
+        for (int n = 1; n <= 12; ++n)
+            Board->ShowPiece(side, n, {true, OpeningRow(n, uint8_t(side)), OpeningCol(n, uint8_t(side)), false});
     FShownPosition = TGame().Position();
-}
-
-void TDramlet::PlacePiece(int Side, int Index, const TPlaced& To) {
-    if (To == FPlaced[Side][Index]) return;
-    FPlaced[Side][Index] = To;
-    TShape* body = FPieces[Side][Index];
-    TShape* marker = FKings[Side][Index];
-    if (To.On) {
-        const QRect square = Board->SquareRect(To.Row, To.Col).translated(Board->pos());
-        const int left = square.x() + (square.width() - body->width()) / 2;
-        const int top = square.y() + (square.height() - body->height()) / 2;
-        body->move(left, top);
-        if (To.King) {
-            // Centred on the body: 3 and 2 pixels in at the default size.
-            marker->move(left + (body->width() - marker->width()) / 2,
-                         top + (body->height() - marker->height()) / 2);
-            marker->show();
-        } else if (!marker->isHidden()) {
-            marker->hide();
-        }
-        if (body->isHidden()) body->show();
-    } else if (!body->isHidden()) {
-        body->hide();
-        if (!marker->isHidden()) marker->hide();
-    }
 }
 
 void TDramlet::ShowStatus(const QString& Text) {
@@ -935,6 +898,10 @@ void TDramlet::ShowControls(const TControlsState& State) {
             button->setEnabled(State.*field);
             action->setEnabled(State.*field);
         }
+    // A private game is started as Start starts one, never as a restart.
+    // (The menus may be made after the first state: they follow every change.)
+    if (GameMenu) GameMenu->PrivateGameAction->setEnabled(State.Start && !State.Restarts);
+    if (InviteMenu) InviteMenu->ControlsChanged(State.Join);
     const QString start = State.Restarts ? tr("Restart") : tr("Start");
     if (changed(&TControlsState::Restarts) && SpeedButton1->accessibleName() != start) {
         SpeedButton1->setToolTip(start);
@@ -1146,11 +1113,30 @@ void TDramlet::AnnounceOpponentMove(const TGame& Game) {
 }
 
 bool TDramlet::AskJoinAddress(QString& Address) {
+    QString code;
+    return AskJoin(Address, code);
+}
+
+bool TDramlet::AskJoin(QString& Address, QString& Code) {
+    Code.clear();
     if (AskAddress) return AskAddress(Address);
     TJoinDialog dialog(this, &FMatch->LanGames(), GamePort);
     if (dialog.exec() != QDialog::Accepted) return false;
     Address = dialog.Address();
+    Code = dialog.Code();
     return true;
+}
+
+void TDramlet::StartPrivateClick() {
+    const QString code = FMatch->StartPrivate();
+    if (code.isEmpty()) return;
+    if (ShowPrivateCode) {
+        ShowPrivateCode(code);
+        return;
+    }
+    auto* dialog = new TPrivateCodeDialog(this, code);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void TDramlet::DrawAttention() {

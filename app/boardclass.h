@@ -28,6 +28,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class TGameMenu;
+class TInviteMenu;
 class TTurnMarker;
 
 // The main window: the board, the two player strips, the chat and the status
@@ -104,6 +105,8 @@ public:
     TSoundPlayer* SoundPlayer = nullptr;
     // The move list, saving and opening games, and the marks and sound switches.
     TGameMenu* GameMenu = nullptr;
+    // Inviting a friend anywhere, and joining one with a code.
+    TInviteMenu* InviteMenu = nullptr;
 
     // The game this window shows; it lives as long as the window.
     TMatch& Match() const { return *FMatch; }
@@ -111,9 +114,8 @@ public:
     TBoardCursor& BoardCursor() const { return *FCursor; }
     // The piece taken up by the mouse or the keyboard.
     TPieceDrag& Drag() const { return *FDrag; }
-    // The body and the king marker of piece Index (1 to 12) of Side.
-    TShape* PieceShape(int Side, int Index) const { return FPieces[Side][Index]; }
-    TShape* KingShape(int Side, int Index) const { return FKings[Side][Index]; }
+    // What the board shows of piece Index (1 to 12) of Side.
+    TPieceShown PieceShown(int Side, int Index) const { return Board->PieceShown(Side, Index); }
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
@@ -142,13 +144,17 @@ public:
     // Asks for the name the opponent sees, and keeps it.
     void Name1Click();
 
-    // Local play.
-    void PieceMouseDown(TShape* Sender, int X, int Y);
-    void PieceMouseMove(TShape* Sender, int X, int Y);
-    void PieceMouseUp(TShape* Sender, int X, int Y);
+    // Local play: the pointer on a piece, in the board's pixels.
+    void PieceMouseDown(QPoint Pixel);
+    void PieceMouseMove(QPoint Pixel);
+    void PieceMouseUp(QPoint Pixel);
 
     // Game controls.
     void Button1Click();
+    // Game > Start a private game: starts one and shows its code.
+    void StartPrivateClick();
+    // Test seam: shows a private game's code instead of the dialog.
+    std::function<void(const QString& Code)> ShowPrivateCode;
     void Button2Click();
     void PassClick();
     void RestartGame();
@@ -186,23 +192,15 @@ private:
     void DrawBoard();
     // Turns the board for the red player who asked for it, or back.
     void ApplyOrientation();
-    // Sizes the pieces' bodies and markers for the square, and shows every
-    // piece again where it stands.
-    void ReplaceAllPieces();
-    // Sizes piece Index of Side's body and marker, outlines too, for the square.
-    void SizePiece(int Side, int Index);
-    // The square under the pointer, in board squares (any numbers).
-    QPoint SquareAt(const TShape* Sender, int X, int Y) const;
+    // Sizes the pieces' bodies and markers, outlines too, for the square.
+    void SizePieces();
     int Memo1LineCount() const;
 
     // Shows each piece of the game where it stands, the one carried where
     // it is carried; only pieces that changed are moved.
     void PlacePieces(const TGame& Game);
-    // Makes the 24 bodies and markers, at the opening position.
+    // Shows the 24 pieces at the opening position.
     void MakePieces();
-    struct TPlaced;
-    // Shows one piece's body (and marker) as To says.
-    void PlacePiece(int Side, int Index, const TPlaced& To);
 
     // What the match shows.
     void ShowStatus(const QString& Text) override;
@@ -221,6 +219,7 @@ private:
     void PlayMoveSound() override;
     void DrawAttention() override;
     bool AskJoinAddress(QString& Address) override;
+    bool AskJoin(QString& Address, QString& Code) override;
     void ShowOpponentName(const QString& Name) override;
     void ShowRequest(const QString& Text, bool Answerable) override;
     void ShowGame(const TGame& Game) override;
@@ -250,18 +249,6 @@ private:
     uint32_t FToldGame = 0;
     // The marks on the board now.
     std::vector<TMarkedSquare> FMarks;
-    // The pieces' bodies and king markers, by side and index; made as the
-    // game is first shown, owned by the window.
-    TShape* FPieces[2][13] = {};
-    TShape* FKings[2][13] = {};
-    // Where each piece's body is shown: off the board, or on a square, king or not.
-    struct TPlaced {
-        bool On = false;
-        int Row = 0, Col = 0;
-        bool King = false;
-        bool operator==(const TPlaced&) const = default;
-    };
-    TPlaced FPlaced[2][13];
     // The controls as last shown.
     std::optional<TControlsState> FShownControls;
     // The board's squares without marks, as last drawn whole.

@@ -3,6 +3,7 @@
 // each method, and what Start itself costs the UI thread with port mapping on
 // and off. Needs root for the namespaces; skips otherwise.
 #include "base/GamePort.h"
+#include "net/Module.h"
 #include "net/PortMapper.h"
 #include "net/Sockets.h"
 #include "support/test_support.h"
@@ -120,6 +121,8 @@ void StartToListening(benchmark::State& State, bool Mapping) {
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The local network's module is where the build made it.
+    SetModuleFolders({QStringLiteral(DRAMLET_MODULE_BUILD_DIR)});
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("StartToMapping/NAT-PMP", StartToMapping, "natpmp", true)
         ->Unit(benchmark::kMillisecond)

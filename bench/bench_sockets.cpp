@@ -1,95 +1,52 @@
 // Round trip of one 12-byte move message between two TSockets in asynchronous
 // mode over loopback, against the same ping-pong on raw sockets driven by a
 // plain poll() loop (the floor). Prints both and their ratio.
-#include "net/Sockets.h"
+#include "RoundTrips.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QSocketNotifier>
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <map>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-const QByteArray Message = "5,0,4,1,00,N";
+const QByteArray& Message = bench::RoundTripMessage;
 constexpr int Batch = 1000;
 
-void RoundTripTSockets(benchmark::State& state) {
-    TSockets server, client;
-    int accepted = -1;
-    bool connected = false;
-    const auto fail = [&state](TSockets*, int, int Error, const QString& Msg) {
-        state.SkipWithError(
-            ("socket error " + QString::number(Error) + " " + Msg).toStdString().c_str());
-    };
-    server.OnErrorOccurred = fail;
-    client.OnErrorOccurred = fail;
-    server.Port = "0";
-    server.OnSessionAvailable = [&](TSockets* Sender, int) { accepted = Sender->AcceptSession(); };
-    server.StartListen();
-    client.Port = QString::number(server.ListeningPort());
-    client.IPAddr = "127.0.0.1";
-    client.OnSessionConnected = [&](TSockets*, int) { connected = true; };
-    client.SConnect();
-    while (!(connected && accepted >= 0))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-
-    QEventLoop loop;
-    int remaining = 0;
-    qsizetype got = 0;
-    server.OnDataAvailable = [](TSockets* Sender, int) {
-        const QByteArray text = Sender->GetText();
-        if (!text.isEmpty()) Sender->SetText(text);
-    };
-    client.OnDataAvailable = [&](TSockets* Sender, int) {
-        got += Sender->GetText().size();
-        if (got < Message.size()) return;
-        got -= Message.size();
-        if (--remaining > 0)
-            Sender->SetText(Message);
-        else
-            loop.quit();
-    };
+// Round trips in batches on a pair made once for the benchmark.
+template <class TPingPong> void RoundTrip(benchmark::State& state) {
+    TPingPong pair;
+    if (!pair.Error().isEmpty()) {
+        state.SkipWithError(pair.Error().toStdString().c_str());
+        return;
+    }
     while (state.KeepRunningBatch(Batch)) {
-        remaining = Batch;
-        client.SetText(Message);
-        loop.exec();
+        pair.Exchange(Batch);
+        if (!pair.Error().isEmpty()) {
+            state.SkipWithError(pair.Error().toStdString().c_str());
+            return;
+        }
     }
 }
 
-// A connected loopback pair with TCP_NODELAY on both ends; false when none could be made.
-bool RawPair(int& Listener, int& A, int& B) {
-    Listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(Listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(Listener, 1) != 0 ||
-        getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return false;
-    A = socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(A, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
-    B = accept(Listener, nullptr, nullptr);
-    const int on = 1;
-    setsockopt(A, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    setsockopt(B, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return B >= 0;
+void RoundTripTSockets(benchmark::State& state) {
+    RoundTrip<bench::TComponentPingPong>(state);
+}
+
+// For comparison: the same exchange with one bare QSocketNotifier per socket
+// and no component at all, what any design on Qt's event loop pays at least.
+void RoundTripBareNotifier(benchmark::State& state) {
+    RoundTrip<bench::TNotifierPingPong>(state);
 }
 
 void RoundTripRawPoll(benchmark::State& state) {
     int listener, a, b;
-    if (!RawPair(listener, a, b)) {
+    if (!bench::RawPair(listener, a, b)) {
         state.SkipWithError("cannot connect");
         return;
     }
@@ -117,39 +74,6 @@ void RoundTripRawPoll(benchmark::State& state) {
                 }
             }
         }
-    }
-    close(a);
-    close(b);
-    close(listener);
-}
-
-// For comparison: the same exchange with one bare QSocketNotifier per socket
-// and no component at all, what any design on Qt's event loop pays at least.
-void RoundTripBareNotifier(benchmark::State& state) {
-    int listener, a, b;
-    if (!RawPair(listener, a, b)) {
-        state.SkipWithError("cannot connect");
-        return;
-    }
-    QEventLoop loop;
-    int remaining = 0;
-    char buffer[8193];
-    QSocketNotifier onA(a, QSocketNotifier::Read), onB(b, QSocketNotifier::Read);
-    QObject::connect(&onB, &QSocketNotifier::activated, [&] {
-        const ssize_t n = recv(b, buffer, 8192, 0);
-        if (n > 0) send(b, buffer, size_t(n), MSG_NOSIGNAL);
-    });
-    QObject::connect(&onA, &QSocketNotifier::activated, [&] {
-        recv(a, buffer, 8192, 0);
-        if (--remaining > 0)
-            send(a, Message.constData(), size_t(Message.size()), MSG_NOSIGNAL);
-        else
-            loop.quit();
-    });
-    while (state.KeepRunningBatch(Batch)) {
-        remaining = Batch;
-        send(a, Message.constData(), size_t(Message.size()), MSG_NOSIGNAL);
-        loop.exec();
     }
     close(a);
     close(b);

@@ -8,6 +8,7 @@
 #include "dialogs/JoinDialog.h"
 #include "net/AccountName.h"
 #include "net/Discovery.h"
+#include "net/Module.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config; // a score store of its own
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // The local network's module is where the build made it.
+    SetModuleFolders({QStringLiteral(DRAMLET_MODULE_BUILD_DIR)});
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.20"));
     benchmark::Initialize(&argc, argv);

@@ -22,6 +22,18 @@ set(DRAMLET_INSTALL_GAMESDIR "games" CACHE STRING "Where the executable goes, be
 install(TARGETS dramlet RUNTIME DESTINATION ${DRAMLET_INSTALL_GAMESDIR})
 # The audio module the program loads on its first sound (see app/CMakeLists.txt).
 install(TARGETS dramlet_audio LIBRARY DESTINATION ${DRAMLET_AUDIO_MODULE_INSTALL_DIR})
+# The local network's module, loaded on the first LAN game or port mapping.
+install(TARGETS dramlet_lan LIBRARY DESTINATION ${DRAMLET_MODULE_INSTALL_DIR})
+# The module that reaches a friend anywhere, loaded on the first invitation
+# or private game.
+install(TARGETS dramlet_reach_module LIBRARY DESTINATION ${DRAMLET_MODULE_INSTALL_DIR})
+# The module is built hardened like the rest, but every call it makes that
+# could be checked has sizes the compiler can prove, so no checked variant is
+# left for lintian to find in it.
+file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/lintian-overrides"
+     CONTENT "dramlet: hardening-no-fortify-functions [*/dramlet/dramlet-lan.so]\n")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/lintian-overrides"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME dramlet)
 # A stripped install (cpack, cmake --install --strip) also drops the sections
 # that only say which compiler made the file, as Debian's own packages do.
 install(CODE "
@@ -29,6 +41,8 @@ install(CODE "
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_INSTALL_GAMESDIR}/dramlet\"
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_AUDIO_MODULE_INSTALL_DIR}/${DRAMLET_AUDIO_MODULE_FILE}\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_MODULE_INSTALL_DIR}/dramlet-lan.so\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DRAMLET_MODULE_INSTALL_DIR}/dramlet-reach.so\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 

@@ -35,12 +35,22 @@ TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 Port)
     AddressBox->setEditText(QString());
     Prompt->setBuddy(AddressBox);
     AddressBox->setAccessibleName(tr("Address"));
+    auto* codePrompt = new QLabel(tr("&Code of a private game (leave empty for an open game):"), this);
+    CodeBox = new QLineEdit(this);
+    CodeBox->setObjectName(QStringLiteral("CodeBox"));
+    // Room for a pasted sentence around the code; the code is found in it.
+    CodeBox->setMaxLength(200);
+    CodeBox->setPlaceholderText(tr("e.g. 7-crimson-harbor-tulip"));
+    CodeBox->setAccessibleName(tr("Code of a private game"));
+    codePrompt->setBuddy(CodeBox);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(Prompt);
     column->addWidget(AddressBox);
+    column->addWidget(codePrompt);
+    column->addWidget(CodeBox);
     column->addWidget(buttons);
 
     connect(AddressBox, &QComboBox::activated, this, [this](int index) {
@@ -53,6 +63,16 @@ TJoinDialog::TJoinDialog(QWidget* Parent, TDiscovery* Games, quint16 Port)
         FGames->StartBrowsing();
         for (const TFoundGame& game : FGames->Games())
             AddGame(game);
+        // Without the module that speaks to the system's DNS-SD no game can be
+        // listed: the list says why, and the box takes addresses as ever.
+        const QString unavailable = FGames->Unavailable();
+        if (!unavailable.isEmpty()) {
+            auto* note = new QLabel(tr("Games on the local network cannot be listed: %1").arg(unavailable), this);
+            note->setObjectName(QStringLiteral("LanUnavailable"));
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            column->insertWidget(2, note);
+        }
     }
 }
 
@@ -61,6 +81,10 @@ TJoinDialog::~TJoinDialog() {
         disconnect(FGames, nullptr, this, nullptr);
         FGames->StopBrowsing();
     }
+}
+
+QString TJoinDialog::Code() const {
+    return CodeBox->text();
 }
 
 QString TJoinDialog::Address() const {

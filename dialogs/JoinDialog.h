@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class TDiscovery;
 struct TFoundGame;
 
@@ -15,6 +16,7 @@ struct TFoundGame;
 // each shown as "name (host)" and kept up to date while the dialog is open.
 // Choosing a game puts its address in the box; typing works as in a plain
 // box. Without a list of games (or without a daemon) it is just that box.
+// Below it, a box for the code of a private game, left empty for an open one.
 class TJoinDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,9 +26,12 @@ public:
 
     // What to connect to: the address of the game chosen, else the text typed.
     QString Address() const;
+    // The code typed for a private game, as typed (empty for an open game).
+    QString Code() const;
 
     QLabel* Prompt = nullptr;
     QComboBox* AddressBox = nullptr;
+    QLineEdit* CodeBox = nullptr;
 
 private:
     void AddGame(const TFoundGame& Game);

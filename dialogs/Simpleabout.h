@@ -28,5 +28,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// Created at program start right after the main window; lives until the program ends.
+// Made on the main window when it is first asked for; lives until the program ends.
 extern TAboutBox* AboutBox;

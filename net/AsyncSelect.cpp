@@ -48,12 +48,20 @@ struct TAsyncSelect::TRegistration {
     qsizetype InBegin = 0;
     qsizetype InEnd = 0;
 
+    // Whether Read is enabled, kept here so that arming it again costs nothing.
+    bool ReadArmed = false;
+
     qsizetype Waiting() const { return Out.size() - OutSent; }
     qsizetype Unread() const { return InEnd - InBegin; }
+    void ArmRead(bool On) {
+        if (ReadArmed == On) return;
+        ReadArmed = On;
+        Read->setEnabled(On);
+    }
 };
 
-TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength)
-    : Target(Target), ReceiveLength(ReceiveLength) {}
+TAsyncSelect::TAsyncSelect(QObject* Target, const int* ReceiveLength, THandler Handler)
+    : Target(Target), ReceiveLength(ReceiveLength), Handler(std::move(Handler)) {}
 
 TAsyncSelect::~TAsyncSelect() {
     Clear();
@@ -65,8 +73,16 @@ QEvent::Type TAsyncSelect::NotificationEvent() {
 }
 
 TAsyncSelect::TRegistration* TAsyncSelect::Find(int Socket) const {
+    if (LastFound && LastFound->Socket == Socket) return LastFound;
     const auto it = Registrations.find(Socket);
-    return it == Registrations.end() ? nullptr : it->second.get();
+    if (it == Registrations.end()) return nullptr;
+    LastFound = it->second.get();
+    return LastFound;
+}
+
+void TAsyncSelect::Forget(int Socket) {
+    if (LastFound && LastFound->Socket == Socket) LastFound = nullptr;
+    Registrations.erase(Socket);
 }
 
 bool TAsyncSelect::IsRegistered(int Socket) const {
@@ -78,8 +94,10 @@ void TAsyncSelect::Clear() {
         delete reg->Read.release();
         delete reg->Write.release();
     }
+    LastFound = nullptr;
     Registrations.clear();
     Queue.clear();
+    DirectPending = false;
 }
 
 TAsyncSelect::TRegistration& TAsyncSelect::Add(int Socket, int Mask, int Kind) {
@@ -91,6 +109,7 @@ TAsyncSelect::TRegistration& TAsyncSelect::Add(int Socket, int Mask, int Kind) {
     reg->Read.reset(MakeNotifier(Socket, QSocketNotifier::Read, Target));
     reg->Write.reset(MakeNotifier(Socket, QSocketNotifier::Write, Target));
     TRegistration* raw = reg.get();
+    Forget(Socket);
     QObject::connect(raw->Read.get(), &QSocketNotifier::activated, Target,
                      [this, raw] { Activated(raw, true); });
     QObject::connect(raw->Write.get(), &QSocketNotifier::activated, Target,
@@ -104,7 +123,8 @@ int TAsyncSelect::Select(int Socket, int Mask) {
         if (const TRegistration* reg = Find(Socket)) {
             const quint64 serial = reg->Serial;
             std::erase_if(Queue, [serial](const TQueued& q) { return q.Serial == serial; });
-            Registrations.erase(Socket);
+            if (DirectPending && Direct.Serial == serial) DirectPending = false;
+            Forget(Socket);
         }
         return 0;
     }
@@ -115,7 +135,7 @@ int TAsyncSelect::Select(int Socket, int Mask) {
 
     if (TRegistration* reg = Find(Socket)) {
         reg->Mask = Mask;
-        if (reg->Kind == Listening || reg->Kind == Connected) reg->Read->setEnabled(true);
+        if (reg->Kind == Listening || reg->Kind == Connected) reg->ArmRead(true);
         return 0;
     }
     int listening = 0;
@@ -123,7 +143,7 @@ int TAsyncSelect::Select(int Socket, int Mask) {
     sockaddr_storage peer{};
     const bool connected = !listening && SocketApi::PeerName(Socket, peer);
     TRegistration& reg = Add(Socket, Mask, listening ? Listening : connected ? Connected : Idle);
-    if (reg.Kind == Listening || reg.Kind == Connected) reg.Read->setEnabled(true);
+    if (reg.Kind == Listening || reg.Kind == Connected) reg.ArmRead(true);
     if (reg.Kind == Connected && (Mask & FD_WRITE)) Post(reg, FD_WRITE, 0);
     return 0;
 }
@@ -187,45 +207,55 @@ void TAsyncSelect::MarkConnected(TRegistration& Reg) {
     Reg.Write->setEnabled(false);
     if (Reg.Mask & FD_CONNECT) Post(Reg, FD_CONNECT, 0);
     if (Reg.Mask & FD_WRITE) Post(Reg, FD_WRITE, 0);
-    Reg.Read->setEnabled(true);
+    Reg.ArmRead(true);
 }
 
-qsizetype TAsyncSelect::Receive(int Socket, char* Buffer, qsizetype Max, int& Error) {
+bool TAsyncSelect::Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received,
+                           int& Error) {
     Error = 0;
     TRegistration* reg = Find(Socket);
-    if (!reg) {
-        Error = WSAENOTSOCK;
-        return -1;
-    }
+    if (!reg) return false;
     Max = qMax<qsizetype>(Max, 0);
+    // What the readiness check took in is all one receive can give.
+    if (reg->Unread() > 0) Max = qMin(Max, reg->Unread());
+    FitReceiveBuffer(Into, Max);
+    char* const buffer = Into.data();
     if (reg->Unread() > 0) {
-        const qsizetype taken = qMin(Max, reg->Unread());
-        memcpy(Buffer, reg->In.constData() + reg->InBegin, size_t(taken));
+        const qsizetype taken = Max;
+        memcpy(buffer, reg->In.constData() + reg->InBegin, size_t(taken));
         reg->InBegin += taken;
         if (reg->Unread() > 0) {
             if (reg->Mask & FD_READ) Post(*reg, FD_READ, 0);
         } else {
             reg->InBegin = reg->InEnd = 0;
-            if (reg->Kind == Connected) reg->Read->setEnabled(true);
+            if (reg->Kind == Connected) reg->ArmRead(true);
         }
-        return taken;
+        Received = taken;
+        return true;
     }
-    const qint64 n = SocketApi::Receive(Socket, Buffer, Max);
-    if (n < 0) Error = SocketApi::LastError();
-    if (reg->Kind == Connected) reg->Read->setEnabled(true);
-    return qsizetype(n);
+    Received = SocketApi::Receive(Socket, buffer, Max);
+    if (Received < 0) Error = SocketApi::LastError();
+    if (reg->Kind == Connected) reg->ArmRead(true);
+    return true;
+}
+
+void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length) {
+    if (!Buffer.isDetached())
+        Buffer = QByteArray(Length, Qt::Uninitialized);
+    else if (Buffer.size() != Length)
+        Buffer.resize(Length);
 }
 
 void TAsyncSelect::Accepted(int ListenSocket, int AcceptedSocket) {
     TRegistration* listener = Find(ListenSocket);
     if (!listener) return;
-    if (listener->Kind == Listening) listener->Read->setEnabled(true);
+    if (listener->Kind == Listening) listener->ArmRead(true);
     if (AcceptedSocket < 0) return;
-    Registrations.erase(AcceptedSocket);
+    Forget(AcceptedSocket);
     TRegistration& reg = Add(AcceptedSocket, listener->Mask, Connected);
     CheckEnd(reg.Socket, reg.Serial);
     if (reg.Mask & FD_WRITE) Post(reg, FD_WRITE, 0);
-    reg.Read->setEnabled(true);
+    reg.ArmRead(true);
 }
 
 void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
@@ -240,21 +270,20 @@ void TAsyncSelect::Activated(TRegistration* Reg, bool Readiness) {
     // Reg may be gone once the handler has run.
     if (DirectPending) {
         DirectPending = false;
-        QEvent tick(NotificationEvent());
-        QCoreApplication::sendEvent(Target, &tick);
+        Hand(Direct);
     }
 }
 
 void TAsyncSelect::Readable(TRegistration& Reg) {
     if (Reg.Kind == Listening) {
         // Armed again by the next accept.
-        Reg.Read->setEnabled(false);
+        Reg.ArmRead(false);
         if (Reg.Mask & FD_ACCEPT) Post(Reg, FD_ACCEPT, 0);
         return;
     }
     if (Reg.Kind != Connected || Reg.Unread() > 0) {
         // Armed again once what was taken in has been handed out.
-        Reg.Read->setEnabled(false);
+        Reg.ArmRead(false);
         return;
     }
     // The notifier stays armed: the receive empties the socket, so it fires
@@ -276,7 +305,7 @@ void TAsyncSelect::Readable(TRegistration& Reg) {
 
 void TAsyncSelect::PeerClosed(TRegistration& Reg, int Error) {
     Reg.Kind = Closed;
-    Reg.Read->setEnabled(false);
+    Reg.ArmRead(false);
     // After an orderly close the peer may still read: what waits goes on going out.
     if (Error != 0 || Reg.Waiting() == 0) {
         Reg.Write->setEnabled(false);
@@ -373,21 +402,24 @@ qsizetype TAsyncSelect::UnreadBytes(int Socket) const {
 }
 
 void TAsyncSelect::Post(TRegistration& Reg, int Event, int Error) {
-    Queue.push_back({Reg.Serial, {Reg.Socket, Event, Error}});
+    const TQueued queued{Reg.Serial, {Reg.Socket, Event, Error}};
     // Readiness found by the event loop itself is handed over as soon as the
     // notifier's work is done, when nothing is queued before it; anything else
     // (raised inside an operation, or queued behind others) waits its turn.
-    if (InActivation && !Delivering && Queue.size() == 1)
+    if (InActivation && !Delivering && !DirectPending && Queue.empty()) {
+        Direct = queued;
         DirectPending = true;
-    else
-        Wake();
+        return;
+    }
+    Queue.push_back(queued);
+    Wake();
 }
 
 void TAsyncSelect::Wake() {
     QCoreApplication::postEvent(Target, new QEvent(NotificationEvent()));
 }
 
-void TAsyncSelect::Deliver(const std::function<void(const TSocketNotification&)>& Handler) {
+void TAsyncSelect::Deliver() {
     if (Delivering) {
         ++HeldTicks;
         return;
@@ -395,8 +427,12 @@ void TAsyncSelect::Deliver(const std::function<void(const TSocketNotification&)>
     if (Queue.empty()) return;
     const TQueued next = Queue.front();
     Queue.pop_front();
-    const TRegistration* reg = Find(next.Notification.Socket);
-    if (!reg || reg->Serial != next.Serial) return;
+    Hand(next);
+}
+
+void TAsyncSelect::Hand(const TQueued& Next) {
+    const TRegistration* reg = Find(Next.Notification.Socket);
+    if (!reg || reg->Serial != Next.Serial) return;
 
     struct TGuard {
         TAsyncSelect& Self;
@@ -407,5 +443,5 @@ void TAsyncSelect::Deliver(const std::function<void(const TSocketNotification&)>
         }
     } guard{*this};
     Delivering = true;
-    Handler(next.Notification);
+    Handler(Next.Notification);
 }

@@ -11,6 +11,12 @@
 
 class QSocketNotifier;
 
+// Makes Buffer Length bytes long for a receive: the same storage again when
+// nothing else shares it any more (what a reader was given and has let go
+// of), fresh storage otherwise. QByteArray keeps room for a terminating zero
+// beyond its size.
+void FitReceiveBuffer(QByteArray& Buffer, qsizetype Length);
+
 #include "net/WinSockNames.h"
 
 // The readiness events a socket can be registered for, with the numbers the
@@ -42,9 +48,12 @@ struct TSocketNotification {
 // which no notifier stays armed on the socket.
 class TAsyncSelect {
 public:
+    using THandler = std::function<void(const TSocketNotification&)>;
+
     // ReceiveLength: the most bytes one receive may take (the component's
-    // MaximumReceiveLength), read whenever a socket becomes readable.
-    TAsyncSelect(QObject* Target, const int* ReceiveLength);
+    // MaximumReceiveLength), read whenever a socket becomes readable. Handler
+    // is given every notification, by Deliver().
+    TAsyncSelect(QObject* Target, const int* ReceiveLength, THandler Handler);
     ~TAsyncSelect();
     TAsyncSelect(const TAsyncSelect&) = delete;
     TAsyncSelect& operator=(const TAsyncSelect&) = delete;
@@ -66,11 +75,13 @@ public:
     // 0, 10035 while the outcome is pending, or the error of a connect that
     // failed outright.
     int ConnectStarted(int Socket, int ConnectError);
-    // Receives on a registered socket without blocking, at most Max bytes: what
-    // the readiness check already took in first, otherwise straight from the
-    // socket. Gives the count (0 at end of stream) or -1 with the WinSock error
-    // in Error. FD_READ follows again while data is left unread.
-    qsizetype Receive(int Socket, char* Buffer, qsizetype Max, int& Error);
+    // Receives on a registered socket without blocking into Into, sized to at
+    // most Max bytes by FitReceiveBuffer: what the readiness check already took
+    // in first, otherwise straight from the socket. Received is the count (0 at
+    // end of stream) or -1 with the WinSock error in Error. FD_READ follows
+    // again while data is left unread. False, Into untouched, when Socket is
+    // not registered.
+    bool Receive(int Socket, QByteArray& Into, qsizetype Max, qint64& Received, int& Error);
     // Re-arms FD_ACCEPT on the listening socket after an accept; a new socket
     // (Accepted >= 0) gets the listening socket's registration and its FD_WRITE.
     void Accepted(int ListenSocket, int AcceptedSocket);
@@ -81,17 +92,18 @@ public:
     int Send(int Socket, const char* Data, qsizetype Length, bool Capped = true);
     qsizetype QueuedBytes(int Socket) const;
     // Notifications queued and not yet delivered.
-    qsizetype Pending() const { return qsizetype(Queue.size()); }
+    qsizetype Pending() const { return qsizetype(Queue.size()) + (DirectPending ? 1 : 0); }
     // Bytes already taken in from a registered socket and not yet handed out.
     qsizetype UnreadBytes(int Socket) const;
 
     static constexpr qsizetype MaxQueued = 1 << 20;
 
-    // Hands the next queued notification to Handler, unless a delivery is already
-    // running (a handler that spins the event loop gets no nested notification;
-    // the one held back follows when the running handler returns). Notifications
-    // for a registration that has since been cancelled are dropped.
-    void Deliver(const std::function<void(const TSocketNotification&)>& Handler);
+    // Hands the next queued notification to the handler, unless a delivery is
+    // already running (a handler that spins the event loop gets no nested
+    // notification; the one held back follows when the running handler
+    // returns). Notifications for a registration that has since been cancelled
+    // are dropped.
+    void Deliver();
 
 private:
     struct TRegistration;
@@ -103,6 +115,8 @@ private:
     TRegistration* Find(int Socket) const;
     TRegistration& Add(int Socket, int Mask, int Kind);
     void Post(TRegistration& Reg, int Event, int Error);
+    // Gives Next to the handler unless its registration has been cancelled.
+    void Hand(const TQueued& Next);
     void Wake();
     void Activated(TRegistration* Reg, bool Readiness);
     void Readable(TRegistration& Reg);
@@ -118,13 +132,23 @@ private:
     void PeerClosed(TRegistration& Reg, int Error);
     int Flush(TRegistration& Reg);
 
+    // Every erasure from Registrations goes through here: it also forgets LastFound.
+    void Forget(int Socket);
+
     QObject* Target;
     const int* ReceiveLength;
+    THandler Handler;
     std::map<int, std::unique_ptr<TRegistration>> Registrations;
+    // The registration Find gave last: every call on the data connection asks
+    // for the same one. Null when not known.
+    mutable TRegistration* LastFound = nullptr;
     std::deque<TQueued> Queue;
     quint64 NextSerial = 1;
     bool Delivering = false;
     bool InActivation = false;
+    // The one notification an activation raised with nothing queued before
+    // it, handed over when the activation's work is done, past the queue.
+    TQueued Direct{};
     bool DirectPending = false;
     int HeldTicks = 0;
 };

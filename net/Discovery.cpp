@@ -6,6 +6,7 @@
 #include "net/DiscoveryBackEnd.h"
 #include "net/DiscoveryNames.h"
 #include "net/HostAddresses.h"
+#include "net/LanModule.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,15 +36,24 @@ TDiscovery::~TDiscovery() {
 }
 
 int TDiscovery::LiveThreads() {
-    return DiscoveryBackEndThreads();
+    TLanModule* lan = LoadedLanModule();
+    return lan ? lan->DiscoveryThreads() : 0;
 }
 
 bool TDiscovery::SystemHasDnsSd() {
-    return DiscoveryBackEndAvailable();
+    TLanModule* lan = LanModule();
+    return lan && lan->HasDnsSd();
+}
+
+QString TDiscovery::Unavailable() const {
+    return LanModuleFailure();
 }
 
 TDiscoveryBackEnd* TDiscovery::BackEnd() {
-    if (!FBackEnd) FBackEnd = MakeDiscoveryBackEnd(*this, FListedPort);
+    if (!FBackEnd) {
+        if (TLanModule* lan = LanModule())
+            FBackEnd = lan->MakeDiscoveryBackEnd(*this, FListedPort, &ListableAddress);
+    }
     return FBackEnd.get();
 }
 
@@ -124,18 +134,6 @@ void TDiscovery::OnLost(const QString& Name, unsigned Generation) {
     emit GameLost(Name);
 }
 
-void TDiscoveryBackEnd::Published(TDiscovery& Owner, const QString& Name, unsigned Generation) {
-    Owner.OnPublished(Name, Generation);
-}
-
-void TDiscoveryBackEnd::Found(TDiscovery& Owner, const TFoundGame& Game, unsigned Generation) {
-    Owner.OnFound(Game, Generation);
-}
-
-void TDiscoveryBackEnd::Lost(TDiscovery& Owner, const QString& Name, unsigned Generation) {
-    Owner.OnLost(Name, Generation);
-}
-
-void TDiscoveryBackEnd::LostAll(TDiscovery& Owner, unsigned Generation) {
-    if (Generation == Owner.FBrowsing) Owner.LoseAll();
+void TDiscovery::OnLostAll(unsigned Generation) {
+    if (Generation == FBrowsing) LoseAll();
 }

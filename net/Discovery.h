@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/GamePort.h"
+#include "net/DiscoveryBackEnd.h"
 
 #include <QList>
 #include <QObject>
@@ -10,8 +11,6 @@
 
 #include <map>
 #include <memory>
-
-class TDiscoveryBackEnd;
 
 // A game that another copy announces on the local network.
 struct TFoundGame {
@@ -36,7 +35,7 @@ struct TFoundGame {
 // is a game on another port than ListedPort, nor one whose address is
 // loopback, unspecified, multicast or broadcast, nor one from the network
 // that claims an address of this machine; at most MaxListed games are listed.
-class TDiscovery : public QObject {
+class TDiscovery : public QObject, public TDiscoveryReports {
     Q_OBJECT
 public:
     static constexpr const char* ServiceType = "_dramlet._tcp";
@@ -59,6 +58,10 @@ public:
     // which Windows 10 has and older systems and Wine lack). Without it
     // discovery is quietly absent.
     static bool SystemHasDnsSd();
+    // Why games on the local network can be neither announced nor listed:
+    // the local network's module, which speaks to the system's DNS-SD, could
+    // not be loaded. Empty while it can be, or has not been needed yet.
+    QString Unavailable() const;
 
     // Publishes Name (renamed "Name #2" and so on while the network has it
     // already) on Port with the TXT entries, now or as soon as a daemon runs;
@@ -82,12 +85,13 @@ signals:
     void AnnouncementChanged();
 
 private:
-    friend class TDiscoveryBackEnd;
-    // This system's back end, made on first use; null without DNS-SD.
+    // This system's back end, made on first use; null without DNS-SD or
+    // without the module.
     TDiscoveryBackEnd* BackEnd();
-    void OnPublished(const QString& Name, unsigned Generation);
-    void OnFound(const TFoundGame& Game, unsigned Generation);
-    void OnLost(const QString& Name, unsigned Generation);
+    void OnPublished(const QString& Name, unsigned Generation) override;
+    void OnFound(const TFoundGame& Game, unsigned Generation) override;
+    void OnLost(const QString& Name, unsigned Generation) override;
+    void OnLostAll(unsigned Generation) override;
     // Empties the list, telling of each game.
     void LoseAll();
 

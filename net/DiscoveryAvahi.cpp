@@ -3,7 +3,6 @@
 #include "net/Discovery.h"
 
 #include "net/DiscoveryBackEnd.h"
-#include "net/DiscoveryNames.h"
 
 #include <QMetaObject>
 
@@ -96,6 +95,7 @@ public:
         bool Browsing = false;
         unsigned Browse = 0;
         quint16 ListedPort = 0;
+        TListableCheck ListableAt = nullptr;
         AvahiServiceBrowser* Browser = nullptr;
         std::map<QByteArray, TEntry> Entries; // by the name as announced
         std::deque<QByteArray> Queue;         // names waiting for a resolver
@@ -500,7 +500,7 @@ public:
         // addresses unless this machine's own daemon announced it.
         bool Listable(const TEntry& Entry, in_addr_t Address, quint16 Port) const {
             if (ListedPort != 0 && Port != ListedPort) return false;
-            return ListableAddress(Address, Entry.Local);
+            return ListableAt(Address, Entry.Local);
         }
     };
 
@@ -544,7 +544,8 @@ private:
 
 // Starts the core's thread; without a poll, a wake-up or a thread there is
 // no back end.
-std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint16 ListedPort) {
+std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint16 ListedPort,
+                                                        TListableCheck Listable) {
     auto core = std::make_shared<TAvahiBackEnd::TCore>();
     core->Poll = avahi_simple_poll_new();
     if (!core->Poll) return nullptr;
@@ -555,6 +556,7 @@ std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint
     }
     core->Owner = &Owner;
     core->ListedPort = ListedPort;
+    core->ListableAt = Listable;
     try {
         ++LiveCoreThreads;
         std::thread([core] {
@@ -571,7 +573,7 @@ std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint
 }
 
 bool DiscoveryBackEndAvailable() {
-    return true; // linked in; whether a daemon runs is found at run time
+    return true; // the module links it; whether a daemon runs is found at run time
 }
 
 int DiscoveryBackEndThreads() {

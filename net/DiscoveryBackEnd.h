@@ -5,8 +5,29 @@
 
 #include <memory>
 
+// Whether a game found at Address (network order) may be listed
+// (ListableAddress): the front end hands it to the back end, which may call
+// it on any thread.
+using TListableCheck = bool (*)(quint32 Address, bool AnnouncedHere);
+
 class TDiscovery;
+class TDiscoveryBackEnd;
 struct TFoundGame;
+
+// What a back end tells its front end (TDiscovery), through TDiscoveryBackEnd's
+// helpers. The calls are virtual, never by name: a back end in the local
+// network's module has no link to the program's symbols.
+class TDiscoveryReports {
+protected:
+    ~TDiscoveryReports() = default;
+
+private:
+    friend class TDiscoveryBackEnd;
+    virtual void OnPublished(const QString& Name, unsigned Generation) = 0;
+    virtual void OnFound(const TFoundGame& Game, unsigned Generation) = 0;
+    virtual void OnLost(const QString& Name, unsigned Generation) = 0;
+    virtual void OnLostAll(unsigned Generation) = 0;
+};
 
 // One system's DNS-SD behind TDiscovery: Avahi's client library
 // (net/DiscoveryAvahi.cpp) or Windows' dnsapi (net/DiscoveryWin.cpp). It
@@ -30,18 +51,30 @@ public:
 
 protected:
     // The announcement is established under Name, or is no longer (empty).
-    static void Published(TDiscovery& Owner, const QString& Name, unsigned Generation);
+    static void Published(TDiscoveryReports& Owner, const QString& Name, unsigned Generation) {
+        Owner.OnPublished(Name, Generation);
+    }
     // A joinable game on the listed port, or news of one already found.
-    static void Found(TDiscovery& Owner, const TFoundGame& Game, unsigned Generation);
+    static void Found(TDiscoveryReports& Owner, const TFoundGame& Game, unsigned Generation) {
+        Owner.OnFound(Game, Generation);
+    }
     // A game found before has gone.
-    static void Lost(TDiscovery& Owner, const QString& Name, unsigned Generation);
+    static void Lost(TDiscoveryReports& Owner, const QString& Name, unsigned Generation) {
+        Owner.OnLost(Name, Generation);
+    }
     // Every game found has gone: the browsing ended without being asked to.
-    static void LostAll(TDiscovery& Owner, unsigned Generation);
+    static void LostAll(TDiscoveryReports& Owner, unsigned Generation) {
+        Owner.OnLostAll(Generation);
+    }
 };
 
-// This system's back end for Owner, listing games on ListedPort; null where
-// the system has no DNS-SD or the back end cannot be started.
-std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint16 ListedPort);
+// The local network module's own (net/DiscoveryAvahi.cpp or
+// net/DiscoveryWin.cpp), which it hands out through TLanModule:
+// this system's back end for Owner, listing games on ListedPort whose
+// address Listable lets through; null where the system has no DNS-SD or the
+// back end cannot be started.
+std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint16 ListedPort,
+                                                        TListableCheck Listable);
 // Whether this system has the DNS-SD interface its back end speaks to.
 bool DiscoveryBackEndAvailable();
 // The back ends' threads that have not ended yet.

@@ -336,7 +336,10 @@ public:
 
 } // namespace
 
-std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint16 ListedPort) {
+// (The address check is part of the program here: ListableAddress is called
+// as it is.)
+std::unique_ptr<TDiscoveryBackEnd> MakeDiscoveryBackEnd(TDiscovery& Owner, quint16 ListedPort,
+                                                        TListableCheck) {
     const TDnsSdApi* api = DnsSd();
     if (!api) return nullptr;
     return std::make_unique<TDnsSdBackEnd>(api, Owner, ListedPort);

@@ -37,15 +37,35 @@ public:
     virtual qint64 Receive(unsigned char* Data, int Size, int& Error) = 0;
 };
 
+// The two NAT-PMP requests, as the port mapper makes them. Each waits on the
+// calling thread until its answer comes, Deadline passes or Cancel() holds,
+// and gives 0 (Answer filled), the gateway's result code (1 to 5) or one of
+// TNatPmpClient's outcomes (NoAnswer and the others), which
+// TNatPmpClient::Why puts in words.
+class TNatPmpSession {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    virtual ~TNatPmpSession() = default;
+    // Asks for the gateway's external address.
+    virtual int PublicAddress(TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                              const std::function<bool()>& Cancel = nullptr) = 0;
+    // Asks the gateway to forward TCP ExternalPort (a suggestion) to
+    // InternalPort here for Lifetime seconds; ExternalPort 0 with Lifetime 0
+    // removes the mapping of InternalPort.
+    virtual int MapTcp(quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime,
+                       TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                       const std::function<bool()>& Cancel = nullptr) = 0;
+};
+
 // A NAT-PMP client (RFC 6886) for one gateway: the external address request
 // and TCP mapping requests over UDP, each request resent on the RFC's
 // schedule (250 ms, doubling) until its answer comes, the deadline passes or
 // Cancelled() holds. Only an answer from the gateway's address and port, of
 // the right version and opcode (and, for a mapping, for the port asked for)
 // counts; anything else is read away. Every call waits on the calling thread.
-class TNatPmpClient {
+class TNatPmpClient final : public TNatPmpSession {
 public:
-    using TClock = std::chrono::steady_clock;
 
     // Outcomes other than the gateway's own result codes (0 success, 1 to 5
     // its refusals).
@@ -56,19 +76,19 @@ public:
     explicit TNatPmpClient(quint32 Gateway, quint16 Port = 5351);
     // Talks through Link (kept by the caller) in place of a socket of its own.
     explicit TNatPmpClient(TNatPmpLink& Link);
-    ~TNatPmpClient();
+    ~TNatPmpClient() override;
     TNatPmpClient(const TNatPmpClient&) = delete;
     TNatPmpClient& operator=(const TNatPmpClient&) = delete;
 
     // Asks for the gateway's external address; gives 0 (Answer filled), the
     // gateway's result code, or one of the outcomes above.
     int PublicAddress(TNatPmpAnswer& Answer, TClock::time_point Deadline,
-                      const std::function<bool()>& Cancel = nullptr);
+                      const std::function<bool()>& Cancel = nullptr) override;
     // Asks the gateway to forward TCP ExternalPort (a suggestion) to
     // InternalPort here for Lifetime seconds; ExternalPort 0 with Lifetime 0
     // removes the mapping of InternalPort. Gives what PublicAddress gives.
     int MapTcp(quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime, TNatPmpAnswer& Answer,
-               TClock::time_point Deadline, const std::function<bool()>& Cancel = nullptr);
+               TClock::time_point Deadline, const std::function<bool()>& Cancel = nullptr) override;
 
     // The outcome in words, for the user ("NAT-PMP: ..." is put before it).
     static QString Why(int Outcome);

@@ -1,6 +1,9 @@
 #include "net/PortMapper.h"
 
 #include "net/HostAddresses.h"
+#include "net/LanModule.h"
+#include "net/NatPmp.h"
+#include "net/RouterCalls.h"
 #include "net/SocketApi.h"
 
 #include <QCoreApplication>
@@ -20,17 +23,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include <miniupnpc/miniupnpc.h>
-#include <miniupnpc/upnpcommands.h>
-#include <miniupnpc/upnperrors.h>
-// NAT-PMP: libnatpmp where the system has it, the program's own client on Windows.
-#ifdef _WIN32
-#include "net/NatPmp.h"
-#else
-#define ENABLE_STRNATPMPERR
-#include <natpmp.h>
-#endif
 
 namespace {
 
@@ -135,43 +127,17 @@ bool MayAsk(const char* Url, in_addr_t Gateway, const std::vector<in_addr_t>& Ow
     return std::find(Own.begin(), Own.end(), host) == Own.end();
 }
 
-// The IGD found and the address the router sees this machine at; freed by
-// whoever holds it last (the worker or an abandoned call).
-struct TIgd {
-    UPNPUrls Urls{};
-    IGDdatas Data{};
-    char LanAddress[64] = {};
-    bool HaveUrls = false;
-    TIgd() = default;
-    TIgd(const TIgd&) = delete;
-    TIgd& operator=(const TIgd&) = delete;
-    ~TIgd() {
-        if (HaveUrls) FreeUPNPUrls(&Urls);
-    }
-};
-
 // Adds (or renews) the UPnP mapping of Port on Igd; Lease gets what was asked.
-int AddUpnp(const TIgd& Igd, quint16 Port, const QByteArray& Description, int Seconds,
+int AddUpnp(TUpnpGateway& Igd, quint16 Port, const QByteArray& Description, int Seconds,
             int& Lease) {
-    const QByteArray port = QByteArray::number(Port);
     QByteArray lease = QByteArray::number(Seconds);
-    int r = UPNP_AddPortMapping(Igd.Urls.controlURL, Igd.Data.first.servicetype, port.constData(),
-                                port.constData(), Igd.LanAddress, Description.constData(), "TCP",
-                                nullptr, lease.constData());
+    int r = Igd.AddMapping(Port, Description, lease);
     if (r == 725) { // OnlyPermanentLeasesSupported: removed by hand when done
         lease = "0";
-        r = UPNP_AddPortMapping(Igd.Urls.controlURL, Igd.Data.first.servicetype, port.constData(),
-                                port.constData(), Igd.LanAddress, Description.constData(), "TCP",
-                                nullptr, lease.constData());
+        r = Igd.AddMapping(Port, Description, lease);
     }
     Lease = lease.toInt();
     return r;
-}
-
-void DeleteUpnp(const TIgd& Igd, quint16 Port) {
-    const QByteArray port = QByteArray::number(Port);
-    UPNP_DeletePortMapping(Igd.Urls.controlURL, Igd.Data.first.servicetype, port.constData(), "TCP",
-                           nullptr);
 }
 
 // One UPnP attempt from discovery to the added mapping, run as one bounded
@@ -184,71 +150,47 @@ struct TUpnpAttempt {
     in_addr_t Gateway = 0;
     std::vector<in_addr_t> Own;
 
-    std::shared_ptr<TIgd> Igd;
-    int IgdState = 0;
+    TRouterCalls* Calls = nullptr;
+
+    std::shared_ptr<TUpnpGateway> Igd;
+    bool NotConnected = false;
     QString External;
     int Lease = 0;
     bool Added = false;
     QString Why;
 
     void Run() {
-        int error = 0;
-        // All gateway types in one search: upnpDiscover asks for them one
-        // after the other, waiting a second or more each when none answers.
-        static const char* const types[] = {"urn:schemas-upnp-org:device:InternetGatewayDevice:1",
-                                            "urn:schemas-upnp-org:device:InternetGatewayDevice:2",
-                                            "urn:schemas-upnp-org:service:WANIPConnection:1",
-                                            "urn:schemas-upnp-org:service:WANIPConnection:2",
-                                            "urn:schemas-upnp-org:service:WANPPPConnection:1",
-                                            nullptr};
-        UPNPDev* devices = upnpDiscoverDevices(types, DelayMs, nullptr, nullptr,
-                                               UPNP_LOCAL_PORT_ANY, 0, 2, &error, 1);
-        if (!devices) {
-            Why = TMappingTexts::tr("UPnP: no router answered");
-            return;
-        }
         // Only the default gateway is the router: any other device that
         // answers the search is passed over (and so is one that points at
         // this machine itself, whose fetch would reach the game port).
-        UPNPDev* kept = nullptr;
-        UPNPDev** tail = &kept;
-        UPNPDev* dropped = nullptr;
-        for (UPNPDev* d = devices; d;) {
-            UPNPDev* next = d->pNext;
-            if (MayAsk(d->descURL, Gateway, Own, Port)) {
-                *tail = d;
-                tail = &d->pNext;
-            } else {
-                d->pNext = dropped;
-                dropped = d;
-            }
-            d = next;
-        }
-        *tail = nullptr;
-        freeUPNPDevlist(dropped);
-        if (!kept) {
+        TUpnpSearch found = TUpnpSearch::NoAnswer;
+        Igd = Calls->FindUpnpGateway(
+            DelayMs, [this](const char* Url) { return MayAsk(Url, Gateway, Own, Port); }, found);
+        switch (found) {
+        case TUpnpSearch::NoAnswer:
+            Why = TMappingTexts::tr("UPnP: no router answered");
+            return;
+        case TUpnpSearch::NoneAsked:
             Why = TMappingTexts::tr("UPnP: no router answered at the default gateway");
             return;
+        case TUpnpSearch::NoGateway:
+            Why = TMappingTexts::tr("UPnP: no internet gateway found");
+            return;
+        case TUpnpSearch::Connected:
+        case TUpnpSearch::NotConnected:
+            break;
         }
-        Igd = std::make_shared<TIgd>();
-        IgdState = UPNP_GetValidIGD(kept, &Igd->Urls, &Igd->Data, Igd->LanAddress,
-                                    sizeof Igd->LanAddress);
-        freeUPNPDevlist(kept);
-        if (IgdState != 0) Igd->HaveUrls = true;
-        // 1: a connected IGD; 2: an IGD that says it is not connected (also
-        // what a reserved external address looks like); 3: not an IGD.
-        if (IgdState != 1 && IgdState != 2) {
+        if (!Igd) {
             Why = TMappingTexts::tr("UPnP: no internet gateway found");
             return;
         }
-        if (!MayAsk(Igd->Urls.controlURL, Gateway, Own, Port)) {
+        NotConnected = found == TUpnpSearch::NotConnected;
+        if (!MayAsk(Igd->ControlUrl().constData(), Gateway, Own, Port)) {
             Why = TMappingTexts::tr("UPnP: the router's control address is not the router");
             return;
         }
-        char external[64] = {};
-        if (UPNP_GetExternalIPAddress(Igd->Urls.controlURL, Igd->Data.first.servicetype,
-                                      external) != 0 ||
-            !*external) {
+        QByteArray external;
+        if (Igd->ExternalAddress(external) != 0 || external.isEmpty()) {
             Why = TMappingTexts::tr("UPnP: the router has no external address");
             return;
         }
@@ -259,7 +201,7 @@ struct TUpnpAttempt {
         }
         const int r = AddUpnp(*Igd, Port, Description, LeaseSeconds, Lease);
         if (r != 0) {
-            Why = TMappingTexts::tr("UPnP: refused (%1)").arg(QString::fromLatin1(strupnperror(r)));
+            Why = TMappingTexts::tr("UPnP: refused (%1)").arg(Calls->UpnpErrorText(r));
             return;
         }
         Added = true;
@@ -300,6 +242,9 @@ struct TPortMapper::TShared {
         quint16 Port;
         unsigned Generation;
     };
+    // The router's calls, from the local network's module: set by the owner
+    // (under Lock) before the first job that needs them.
+    TRouterCalls* Calls = nullptr;
 
     explicit TShared(const TSettings& S) : Settings(S) {}
 
@@ -320,7 +265,7 @@ struct TPortMapper::TShared {
     // The worker thread's own state.
     TMappingMethod Held = TMappingMethod::None;
     quint16 HeldPort = 0;
-    std::shared_ptr<TIgd> Igd;
+    std::shared_ptr<TUpnpGateway> Igd;
     // What the owner was last told about the mapping held.
     TPortMapping Last;
 
@@ -339,7 +284,6 @@ struct TPortMapper::TShared {
         return true;
     }
 
-#ifdef _WIN32
     static QString NatPmpWhy(int r) {
         return TMappingTexts::tr("NAT-PMP: %1").arg(TNatPmpClient::Why(r));
     }
@@ -348,15 +292,14 @@ struct TPortMapper::TShared {
     // a usable external address and a lifetime.
     bool MapNatPmp(quint16 Port, TClock::time_point Deadline, unsigned Job, TPortMapping& Result,
                    QString& Why) {
-        quint32 gateway = 0;
-        if (!SocketApi::DefaultGateway(gateway)) {
+        const std::unique_ptr<TNatPmpSession> client = Calls->OpenNatPmp();
+        if (!client) {
             Why = TMappingTexts::tr("no default gateway");
             return false;
         }
-        TNatPmpClient client(gateway);
         const auto stale = [this, Job] { return Stale(Job); };
         TNatPmpAnswer answer;
-        int r = client.PublicAddress(answer, Deadline, stale);
+        int r = client->PublicAddress(answer, Deadline, stale);
         if (r != 0) {
             Why = NatPmpWhy(r);
             return false;
@@ -371,8 +314,8 @@ struct TPortMapper::TShared {
                       .arg(QString::fromLatin1(external));
             return false;
         }
-        r = client.MapTcp(Port, Port, quint32(std::max(Settings.LeaseSeconds, 0)), answer, Deadline,
-                          stale);
+        r = client->MapTcp(Port, Port, quint32(std::max(Settings.LeaseSeconds, 0)), answer,
+                           Deadline, stale);
         if (r == 0 && answer.Lifetime == 0) {
             // A lease of no time is no mapping at all.
             Why = TMappingTexts::tr("NAT-PMP: the router granted no time");
@@ -381,8 +324,8 @@ struct TPortMapper::TShared {
         if (r == 0 && answer.MappedPort != Port) {
             // The joining copy always connects to the game port: another public
             // port is of no use, so it is handed back.
-            client.MapTcp(Port, 0, 0, answer, TClock::now() + std::chrono::milliseconds(300),
-                          stale);
+            client->MapTcp(Port, 0, 0, answer, TClock::now() + std::chrono::milliseconds(300),
+                           stale);
             Why = TMappingTexts::tr("NAT-PMP: the router offered another port");
             return false;
         }
@@ -395,116 +338,12 @@ struct TPortMapper::TShared {
 
     // Hands the NAT-PMP mapping held back to the router.
     void UnmapNatPmp(TClock::time_point Deadline) {
-        quint32 gateway = 0;
-        if (!SocketApi::DefaultGateway(gateway)) return;
-        TNatPmpClient client(gateway);
+        const std::unique_ptr<TNatPmpSession> client = Calls->OpenNatPmp();
+        if (!client) return;
         TNatPmpAnswer answer;
         const unsigned job = Generation.load();
-        client.MapTcp(HeldPort, 0, 0, answer, Deadline, [this, job] { return Stale(job); });
+        client->MapTcp(HeldPort, 0, 0, answer, Deadline, [this, job] { return Stale(job); });
     }
-
-    static bool GatewayAddress(in_addr_t& Gateway) {
-        quint32 gateway = 0;
-        if (!SocketApi::DefaultGateway(gateway)) return false;
-        Gateway = gateway;
-        return true;
-    }
-#else
-    // One NAT-PMP request already sent: waits for its answer, letting the
-    // library resend on its schedule, until Deadline or a newer generation.
-    int NatPmpAnswer(natpmp_t& Session, natpmpresp_t& Answer, TClock::time_point Deadline,
-                     unsigned Job) const {
-        for (;;) {
-            timeval wait{};
-            getnatpmprequesttimeout(&Session, &wait);
-            int ms = int(wait.tv_sec * 1000 + wait.tv_usec / 1000) + 1;
-            ms = std::min({ms, MsLeft(Deadline), 100});
-            pollfd fd{Session.s, POLLIN, 0};
-            poll(&fd, 1, ms);
-            const int r = readnatpmpresponseorretry(&Session, &Answer);
-            if (r != NATPMP_TRYAGAIN) return r;
-            if (MsLeft(Deadline) == 0 || Stale(Job)) return NATPMP_TRYAGAIN;
-        }
-    }
-
-    static QString NatPmpWhy(int r) {
-        return r == NATPMP_TRYAGAIN
-                   ? TMappingTexts::tr("NAT-PMP: no answer")
-                   : TMappingTexts::tr("NAT-PMP: %1").arg(QString::fromLatin1(strnatpmperr(r)));
-    }
-
-    // Asks for Port over NAT-PMP; fills Result when the router grants it with
-    // a usable external address and a lifetime.
-    bool MapNatPmp(quint16 Port, TClock::time_point Deadline, unsigned Job, TPortMapping& Result,
-                   QString& Why) {
-        natpmp_t session;
-        if (initnatpmp(&session, 0, 0) < 0) {
-            Why = TMappingTexts::tr("no default gateway");
-            return false;
-        }
-        natpmpresp_t answer{};
-        int r = sendpublicaddressrequest(&session);
-        if (r >= 0) r = NatPmpAnswer(session, answer, Deadline, Job);
-        if (r < 0 || answer.type != NATPMP_RESPTYPE_PUBLICADDRESS) {
-            closenatpmp(&session);
-            Why = NatPmpWhy(r);
-            return false;
-        }
-        char external[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &answer.pnu.publicaddress.addr, external, sizeof external);
-        const TExternalKind kind = ClassifyExternalAddress(QString::fromLatin1(external));
-        if (kind == TExternalKind::Unusable) {
-            closenatpmp(&session);
-            Why = TMappingTexts::tr("NAT-PMP: the router gave no usable external address (%1)")
-                      .arg(QString::fromLatin1(external));
-            return false;
-        }
-        r = sendnewportmappingrequest(&session, NATPMP_PROTOCOL_TCP, Port, Port,
-                                      Settings.LeaseSeconds);
-        if (r >= 0) r = NatPmpAnswer(session, answer, Deadline, Job);
-        const bool granted = r >= 0 && answer.type == NATPMP_RESPTYPE_TCPPORTMAPPING;
-        if (granted && answer.pnu.newportmapping.lifetime == 0) {
-            // A lease of no time is no mapping at all.
-            closenatpmp(&session);
-            Why = TMappingTexts::tr("NAT-PMP: the router granted no time");
-            return false;
-        }
-        if (granted && answer.pnu.newportmapping.mappedpublicport != Port) {
-            // The joining copy always connects to the game port: another public
-            // port is of no use, so it is handed back.
-            sendnewportmappingrequest(&session, NATPMP_PROTOCOL_TCP, Port, 0, 0);
-            NatPmpAnswer(session, answer, TClock::now() + std::chrono::milliseconds(300), Job);
-            closenatpmp(&session);
-            Why = TMappingTexts::tr("NAT-PMP: the router offered another port");
-            return false;
-        }
-        closenatpmp(&session);
-        if (!granted) {
-            Why = NatPmpWhy(r);
-            return false;
-        }
-        return HoldNatPmp(Port, QString::fromLatin1(external),
-                          answer.pnu.newportmapping.lifetime, kind, Result);
-    }
-
-    void UnmapNatPmp(TClock::time_point Deadline) {
-        natpmp_t session;
-        if (initnatpmp(&session, 0, 0) >= 0) {
-            natpmpresp_t answer{};
-            if (sendnewportmappingrequest(&session, NATPMP_PROTOCOL_TCP, HeldPort, 0, 0) >= 0)
-                NatPmpAnswer(session, answer, Deadline, Generation.load());
-            closenatpmp(&session);
-        }
-    }
-
-    static bool GatewayAddress(in_addr_t& Gateway) {
-        natpmp_t session;
-        if (initnatpmp(&session, 0, 0) < 0) return false;
-        Gateway = session.gateway;
-        closenatpmp(&session);
-        return true;
-    }
-#endif
 
     bool MapUpnp(quint16 Port, TClock::time_point Deadline, unsigned Job, TPortMapping& Result,
                  QString& Why) {
@@ -515,15 +354,18 @@ struct TPortMapper::TShared {
         attempt->LeaseSeconds = Settings.LeaseSeconds;
         attempt->Description = Settings.Description.toUtf8();
         attempt->Own = OwnIPv4Addresses();
-        if (SocketApi::Startup() != 0 || !GatewayAddress(attempt->Gateway)) {
+        attempt->Calls = Calls;
+        quint32 gateway = 0;
+        if (SocketApi::Startup() != 0 || !Calls->DefaultGateway(gateway)) {
             Why = TMappingTexts::tr("UPnP: no default gateway");
             return false;
         }
+        attempt->Gateway = gateway;
         const bool finished = RunBounded(
             [attempt] { attempt->Run(); },
             // A mapping that came too late is not left behind on the router.
             [attempt] {
-                if (attempt->Added && attempt->Igd) DeleteUpnp(*attempt->Igd, attempt->Port);
+                if (attempt->Added && attempt->Igd) attempt->Igd->DeleteMapping(attempt->Port);
             },
             Deadline, [this, Job] { return Stale(Job); });
         if (!finished) {
@@ -540,9 +382,9 @@ struct TPortMapper::TShared {
         Holding = true;
         Result.Method = TMappingMethod::Upnp;
         Result.ExternalAddress = attempt->External;
-        Result.InternalAddress = QString::fromLatin1(Igd->LanAddress);
+        Result.InternalAddress = QString::fromLatin1(Igd->LanAddress());
         Result.Lifetime = attempt->Lease;
-        Result.MayBeUnreachable = attempt->IgdState == 2 ||
+        Result.MayBeUnreachable = attempt->NotConnected ||
                                   ClassifyExternalAddress(attempt->External) ==
                                       TExternalKind::Private;
         return true;
@@ -590,7 +432,7 @@ struct TPortMapper::TShared {
     TPortMapping Renew(quint16 Port, unsigned Job) {
         if (Held == TMappingMethod::Upnp && HeldPort == Port && Igd) {
             auto call = std::make_shared<std::pair<int, int>>(-1, 0); // result, lease
-            const std::shared_ptr<TIgd> igd = Igd;
+            const std::shared_ptr<TUpnpGateway> igd = Igd;
             const QByteArray description = Settings.Description.toUtf8();
             const int seconds = Settings.LeaseSeconds;
             if (RunBounded([call, igd, Port, description,
@@ -623,9 +465,9 @@ struct TPortMapper::TShared {
         if (Held == TMappingMethod::NatPmp) {
             UnmapNatPmp(deadline);
         } else if (Held == TMappingMethod::Upnp && Igd) {
-            const std::shared_ptr<TIgd> igd = Igd;
+            const std::shared_ptr<TUpnpGateway> igd = Igd;
             const quint16 port = HeldPort;
-            RunBounded([igd, port] { DeleteUpnp(*igd, port); }, nullptr, deadline, nullptr);
+            RunBounded([igd, port] { igd->DeleteMapping(port); }, nullptr, deadline, nullptr);
         }
         Held = TMappingMethod::None;
         HeldPort = 0;
@@ -709,9 +551,23 @@ void TPortMapper::Start(quint16 Port) {
     FRetryMs = 0;
     FPort = Port;
     const unsigned generation = Shared->Generation.fetch_add(1) + 1;
+    // The router's libraries come with the local network's module, loaded now
+    // if it was not yet; without it the router is not asked, and the reason
+    // is what the mapping says.
+    const bool asking = FSettings.UseNatPmp || FSettings.UseUpnp;
+    TLanModule* lan = asking ? LanModule() : nullptr;
     {
         std::lock_guard guard(Shared->Lock);
         Shared->Jobs.clear();
+        if (lan) Shared->Calls = &lan->Router();
+    }
+    if (asking && !lan) {
+        FMapping = TPortMapping();
+        FMapping.State = TPortMapping::Failed;
+        FMapping.Port = Port;
+        FMapping.Failure = TMappingTexts::tr("the router was not asked: %1").arg(LanModuleFailure());
+        emit MappingChanged(FMapping);
+        return;
     }
     // The worker is woken from the event loop, once the caller's handler (the
     // one that started listening) has finished.

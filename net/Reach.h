@@ -91,6 +91,9 @@ struct TCodeKeys {
     QByteArray RecordKey;   // 32 bytes: seals both records
 };
 
+// The version of these interfaces; a module built with others is not used.
+constexpr int ReachModuleVersion = 1;
+
 // Makes the parts; the program holds one, loaded when first asked for.
 class TReachModule {
 public:

@@ -579,25 +579,23 @@ int TSockets::Send(const QByteArray& Text, bool Capped) {
 
 QByteArray TSockets::GetText() {
     QByteArray text = GetBytes();
-    text.truncate(qsizetype(qstrnlen(text.constData(), size_t(text.size()))));
+    const auto untilZero = qsizetype(qstrnlen(text.constData(), size_t(text.size())));
+    if (untilZero < text.size()) text.truncate(untilZero);
     return text;
 }
 
 QByteArray TSockets::GetBytes() {
     if (FDataSocket == -1) return {};
     const int socket = FDataSocket;
-    qsizetype length = qMax(MaximumReceiveLength, 0);
-    // What the readiness check took in is all one receive can give.
-    if (const qsizetype unread = Select.UnreadBytes(socket); unread > 0)
-        length = qMin(length, unread);
-    QByteArray buffer(length + 1, Qt::Uninitialized);
+    const qsizetype length = qMax(MaximumReceiveLength, 0);
+    // The last receive's buffer is taken again once its reader has let go of it.
+    QByteArray& buffer = FReceived;
     if (!NonBlocking()) StartTimeout();
     qint64 received;
-    if (Select.IsRegistered(socket)) {
-        int error = 0;
-        received = Select.Receive(socket, buffer.data(), length, error);
+    if (int error = 0; Select.Receive(socket, buffer, length, received, error)) {
         if (received < 0) LastError = error;
     } else {
+        FitReceiveBuffer(buffer, length);
         received = BlockingCall(socket, true, [&](int& Error) {
             const qint64 n = SocketApi::Receive(socket, buffer.data(), length);
             if (n < 0) Error = SocketApi::LastError();
@@ -609,7 +607,7 @@ QByteArray TSockets::GetBytes() {
         ReportError(FDataSocket, QStringLiteral("GetText (Recv)"), LastError);
         return {};
     }
-    buffer.truncate(qsizetype(received));
+    if (received < buffer.size()) buffer.truncate(qsizetype(received));
     return buffer;
 }
 
@@ -721,7 +719,7 @@ void TSockets::timerEvent(QTimerEvent* Event) {
 
 bool TSockets::event(QEvent* Event) {
     if (Event->type() == TAsyncSelect::NotificationEvent()) {
-        Select.Deliver([this](const TSocketNotification& n) { SocketNotification(n); });
+        Select.Deliver();
         return true;
     }
     return QObject::event(Event);

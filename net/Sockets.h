@@ -173,7 +173,8 @@ private:
     int FListenSocket = -1;
     quint32 NonBlockingWord = 1;
     int LastError = 0;
-    TAsyncSelect Select{this, &MaximumReceiveLength};
+    TAsyncSelect Select{this, &MaximumReceiveLength,
+                        [this](const TSocketNotification& n) { SocketNotification(n); }};
     QBasicTimer TimeoutTimer;
     // An asynchronous connect to one address gives up after Timeout seconds,
     // as a race does, instead of waiting minutes for the system to.
@@ -184,6 +185,8 @@ private:
     TLookupWait* Lookup = nullptr; // set while SConnect waits for a name
     std::set<int> OwnSockets;
     QString FStoppedBy;
+    // The buffer GetBytes received into last, shared with what it gave.
+    QByteArray FReceived;
 };
 
 // Where the component's message boxes ("WINSOCK ERROR", "WINSOCK CALL CANCELED")

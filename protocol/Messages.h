@@ -64,6 +64,9 @@
  *     27 takeback asked, 28 takeback accepted, 29 takeback declined; data:
  *        the number of turns the game has had, the last of them the one to
  *        take back (decimal), so that an answer never takes back another
+ *     40 private    the starting copy's game is private: a joiner that came
+ *                   without its code is turned away; sent after the starting
+ *                   copy's own hello, as the only thing before its end
  *     e.g. "C9100005Alice"  "C9200000"  "C9270002" "12"
  *   Unknown kinds are read over and have no effect.
  *
@@ -150,6 +153,7 @@ enum class TExtension : int {
     GameId = 30, // the starting copy names the game just begun
     Resume = 31, // how far this copy's record of the game goes, on meeting again
     ResumeAnswer = 32, // "yes" or "no": the player's answer to going on with a kept game
+    Private = 40, // the starting copy's game is private: it turns away a joiner without its code
 };
 inline constexpr int ExtensionDataLimit = 9999;
 

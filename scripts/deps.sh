@@ -5,6 +5,9 @@
 dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev libgtest-dev
   libbenchmark-dev python3 pkg-config libavahi-client-dev
   libnatpmp-dev libminiupnpc-dev
+  # Reaching a friend anywhere: the secure layer (TLS-SRP), the code's keys
+  # and sealed records, and the DHT.
+  libgnutls28-dev libsodium-dev libtorrent-rasterbar-dev
   # The translations: lrelease and lupdate, and Qt's own texts (the standard
   # buttons) in the user's language when the program runs.
   qt6-l10n-tools qt6-translations-l10n)
@@ -15,6 +18,8 @@ dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagi
   # Local network games: real daemons in namespaces the tests make. Installed
   # without recommends, so libnss-mdns leaves /etc/nsswitch.conf alone.
   avahi-daemon avahi-utils dbus-daemon python3-zeroconf iproute2 util-linux procps
+  # The meeting place: a private DHT of libtorrent's nodes, and a capture of its packets.
+  python3-libtorrent tcpdump
   # Another program that reads the games Dramlet saves.
   kcheckers
   # The window read and played as a screen reader does.

@@ -1,34 +1,15 @@
 #include "session/Connection.h"
 
+#include "net/SocketStream.h"
 #include "net/Sockets.h"
 #include "protocol/Messages.h"
+#include "net/Reach.h"
+#include "session/PrivateDoor.h"
 #include "session/StatusLine.h"
 
+#include "net/Timers.h"
+
 #include <QCoreApplication>
-
-namespace {
-
-// The errors by which a peer's connection breaks; after one of them on the
-// data socket the peer is gone.
-bool BreaksConnection(int error) {
-    switch (error) {
-    case 10050: // network down
-    case 10051: // network unreachable
-    case 10052: // dropped on reset
-    case 10053: // aborted
-    case 10054: // reset by peer
-    case 10057: // not connected
-    case 10058: // shut down
-    case 10060: // timed out
-    case 10064: // host down
-    case 10065: // no route to host
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 TConnection::TConnection(TStatusLine& Status, QObject* Parent) : QObject(Parent), FStatus(Status) {}
 
@@ -58,8 +39,8 @@ void TConnection::Activate(const QString& Address) {
     FSocket->KeepAliveIdle = KeepAlive.Idle;
     FSocket->KeepAliveInterval = KeepAlive.Interval;
     FSocket->KeepAliveProbes = KeepAlive.Probes;
-    FSocket->OnDataAvailable = [this](TSockets*, int) {
-        if (!IsClosed() && OnReceived) OnReceived(FSocket->GetBytes());
+    FSocket->OnDataAvailable = [this](TSockets*, int n) {
+        if (!IsClosed() && FTcp) FTcp->Readable(n);
     };
     FSocket->OnErrorOccurred = [this](TSockets*, int n, int e, const QString& m) {
         ErrorOccurred(n, e, m);
@@ -80,11 +61,23 @@ bool TConnection::Listen() {
         return false;
     }
     FState = TState::Listening;
+    FHostCode.clear();
     return true;
 }
 
-void TConnection::Join(const QString& Address) {
+bool TConnection::ListenPrivately(const QString& Code) {
+    if (!Code.isEmpty() && !CanSecure()) return false;
+    if (FState == TState::Idle && !Listen()) return false;
+    if (FState != TState::Listening) return false;
+    FHostCode = Code;
+    return true;
+}
+
+void TConnection::Join(const QString& Address, const QString& Code) {
     if (!FSocket || IsClosed()) return;
+    if (!Code.isEmpty() && !CanSecure()) return;
+    // Joining the same target again (a rejoin) takes its code along.
+    if (!Address.isEmpty()) FJoinCode = Code;
     if (!Address.isEmpty()) {
         FSocket->IPAddr = Address;
         FSocket->Port = QString::number(GamePort);
@@ -115,8 +108,10 @@ void TConnection::JoinFailed() {
 void TConnection::Close() {
     if (IsClosed()) return;
     FState = TState::Closed;
+    if (FStream) FStream->Send(LeaveMessage);
+    DropStream();
+    DropPassage();
     if (!FSocket) return;
-    FSocket->SetText(LeaveMessage);
     FSocket->OnDataAvailable = nullptr;
     FSocket->OnSessionAvailable = nullptr;
     FSocket->OnSessionConnected = nullptr;
@@ -133,10 +128,16 @@ void TConnection::Close() {
     FSocket = nullptr;
 }
 
+bool TConnection::Listens() const {
+    return FSocket && FSocket->ListenSocket() >= 0;
+}
+
 void TConnection::TurnAway() {
     if (FState != TState::HostConnected) return;
-    FState = TState::Listening;
+    FState = Listens() ? TState::Listening : TState::Idle;
     FSession = TPeerSession();
+    if (FStream) FStream->CloseInOrder();
+    DropStream();
     if (FSocket && FSocket->DataSocket() >= 0) FSocket->CloseInOrder();
 }
 
@@ -144,6 +145,7 @@ void TConnection::CancelJoin() {
     // Inside SConnect the attempt is wound up once it returns.
     if (FState != TState::Joining || FInsideConnect) return;
     FState = TState::Idle;
+    DropPassage();
     FSocket->Disconnect();
 }
 
@@ -154,11 +156,48 @@ void TConnection::OpenOffline(bool Host, std::function<void(const QByteArray&)> 
     FSession = TPeerSession();
 }
 
+void TConnection::OpenOn(std::unique_ptr<TStream> Stream, bool Host) {
+    if (IsClosed() || !Stream) return;
+    if (FState == TState::Joining) CancelJoin();
+    DropStream();
+    DropPassage();
+    if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();
+    FOutgoing = nullptr;
+    Carry(std::move(Stream));
+    Opened(Host ? TState::HostConnected : TState::JoinerConnected);
+}
+
+void TConnection::Carry(std::unique_ptr<TStream> Stream) {
+    FStream = std::move(Stream);
+    FStream->OnReadable = [this] {
+        if (!IsClosed() && FStream && OnReceived) OnReceived(FStream->Read());
+    };
+    FStream->OnEnded = [this](bool Orderly, const QString& Reason) { StreamEnded(Orderly, Reason); };
+}
+
+void TConnection::DropStream() {
+    if (FTcp) FTcp->Detach();
+    FTcp = nullptr;
+    if (!FStream) return;
+    FStream->OnReadable = nullptr;
+    FStream->OnEnded = nullptr;
+    // Its own handler may be what runs now.
+    QMetaObject::invokeMethod(
+        this, [gone = std::shared_ptr<TStream>(std::move(FStream))] {}, Qt::QueuedConnection);
+}
+
+void TConnection::StreamEnded(bool Orderly, const QString& Reason) {
+    if (IsClosed()) return;
+    // A socket's error is already said in the status line.
+    if (!Reason.isEmpty() && !FTcp) FStatus.ShowStatus(Reason);
+    Ended(Orderly);
+}
+
 void TConnection::Send(const QByteArray& Bytes) {
     if (FOutgoing)
         FOutgoing(Bytes);
-    else if (FSocket)
-        FSocket->SetText(Bytes);
+    else if (FStream)
+        FStream->Send(Bytes);
 }
 
 bool TConnection::SendIfRoom(const QByteArray& Bytes) {
@@ -166,30 +205,96 @@ bool TConnection::SendIfRoom(const QByteArray& Bytes) {
         FOutgoing(Bytes);
         return true;
     }
-    return FSocket && FSocket->SetTextIfRoom(Bytes);
+    return FStream && FStream->SendIfRoom(Bytes);
 }
 
 void TConnection::SessionAvailable() {
     if (IsClosed()) return;
-    // One opponent at a time: while the first peer's connection is open, a
-    // further connector is turned away and the game stays with the first.
-    if (Open()) {
+    // One opponent at a time: while the first peer's connection is open, or
+    // a private game's door is busy with one, a further connector is turned
+    // away and the game stays with the first.
+    if (Open() || FDoor) {
         FSocket->RefuseSession();
         return;
     }
     FSocket->AcceptSession();
     if (FSocket->DataSocket() < 0) return;
-    Opened(TState::HostConnected);
+    if (FHostCode.isEmpty()) {
+        Opened(TState::HostConnected);
+        return;
+    }
+    auto tcp = std::make_unique<TSocketStream>(*FSocket);
+    FTcp = tcp.get();
+    FDoor = new TPrivateDoor(std::move(tcp), FHostCode, SecureLayers(), TTimerSource::Real(), this);
+    FDoor->OnAdmitted = [this](std::unique_ptr<TStream> Secure) {
+        DropPassage();
+        Carry(std::move(Secure));
+        Opened(TState::HostConnected);
+    };
+    FDoor->OnTurnedAway = [this](const QString& Told) {
+        DropPassage();
+        FTcp = nullptr;
+        // The door ended the connection in order; what is left goes.
+        if (FSocket->DataSocket() >= 0) FSocket->Disconnect();
+        if (!Told.isEmpty()) FStatus.ShowStatus(Told);
+    };
 }
 
 void TConnection::SessionConnected() {
     if (IsClosed()) return;
     // A join came up; the component reports nothing else as connected, and
     // a copy that listens keeps the starting copy's side whatever it is told.
+    if (!IsHost() && !FJoinCode.isEmpty()) {
+        JoinSecurely();
+        return;
+    }
     Opened(IsHost() ? TState::HostConnected : TState::JoinerConnected);
 }
 
+bool TConnection::CanSecure() const {
+    return SecureLayers && SecureLayers() != nullptr;
+}
+
+void TConnection::JoinSecurely() {
+    auto tcp = std::make_unique<TSocketStream>(*FSocket);
+    FTcp = tcp.get();
+    FSecure = SecureLayers();
+    FSecure->OnReady = [this](std::unique_ptr<TStream> Secure) {
+        DropPassage();
+        Carry(std::move(Secure));
+        Opened(TState::JoinerConnected);
+    };
+    FSecure->OnFailed = [this](bool, const QString& Reason) {
+        if (FState != TState::Joining) return;
+        FTcp = nullptr;
+        Ended(false);
+        // The attempt's end is the layer's to say.
+        FStatus.ShowStatus(Reason);
+    };
+    FSecure->Start(std::move(tcp), FJoinCode, false);
+}
+
+void TConnection::DropPassage() {
+    if (FDoor) {
+        FDoor->OnAdmitted = nullptr;
+        FDoor->OnTurnedAway = nullptr;
+        FDoor->deleteLater();
+        FDoor = nullptr;
+    }
+    if (FSecure) {
+        FSecure->OnReady = nullptr;
+        FSecure->OnFailed = nullptr;
+        QMetaObject::invokeMethod(
+            this, [gone = std::shared_ptr<TSecureLayer>(std::move(FSecure))] {}, Qt::QueuedConnection);
+    }
+}
+
 void TConnection::Opened(TState State) {
+    if (FSocket && FSocket->DataSocket() >= 0 && !FStream) {
+        auto tcp = std::make_unique<TSocketStream>(*FSocket);
+        FTcp = tcp.get();
+        Carry(std::move(tcp));
+    }
     FState = State;
     FSession = TPeerSession();
     if (OnOpened) OnOpened();
@@ -199,15 +304,21 @@ void TConnection::SessionClosed(int Socket) {
     if (IsClosed() || Socket != FSocket->DataSocket()) return;
     // A peer whose stream has ended no longer plays, even if it still reads:
     // its connection is closed before anyone else may connect.
-    Ended(true);
+    if (FTcp)
+        FTcp->PeerEnded(Socket);
+    else
+        Ended(true);
 }
 
 void TConnection::Ended(bool Orderly) {
     const TPeerSession::TEnd end =
         FSession.Ended(Open(), FState == TState::JoinerConnected, Orderly);
-    // The starting copy waits for the next opponent; a joining one may start or join again.
-    FState = IsHost() ? TState::Listening : TState::Idle;
+    // The starting copy waits for the next opponent; a joining one, or one
+    // whose opponent came by a stream of its own, may start or join again.
+    FState = IsHost() && Listens() ? TState::Listening : TState::Idle;
     FSession = TPeerSession();
+    DropStream();
+    DropPassage();
     if (FSocket && FSocket->DataSocket() >= 0) FSocket->Disconnect();
     if (const QString told = TPeerSession::Told(end); !told.isEmpty()) FStatus.ShowStatus(told);
     if (OnEnded) OnEnded();
@@ -226,5 +337,5 @@ void TConnection::ErrorOccurred(int Socket, int Error, const QString& Msg) {
             JoinFailed();
         return;
     }
-    if (Open() && BreaksConnection(Error) && Socket == FSocket->DataSocket()) Ended(false);
+    if (FTcp) FTcp->Failed(Socket, Error, Msg);
 }

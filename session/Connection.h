@@ -4,18 +4,26 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TStatusLine;
 class TSockets;
+class TPrivateDoor;
+class TSecureLayer;
+class TSocketStream;
+class TStream;
 
 // The one connection to an opponent, through the socket component, as one
 // state: the socket is made at activation; Start listens, Join connects; the
 // connection is up as the starting or the joining copy; when it ends the
 // starting copy listens on and the joining one is idle again, and the player
-// is told what the end means. It carries bytes and knows nothing of the game.
+// is told what the end means. It carries bytes and knows nothing of the game,
+// nor what carries them: the socket's data connection or a stream made
+// elsewhere, each seen as a TStream.
 class TConnection : public QObject {
     Q_OBJECT
 public:
@@ -61,7 +69,21 @@ public:
     bool Listen();
     // Connects to Address (this machine's own when empty), with the event loop
     // running while a name is looked up; the outcome comes as Opened or Ended.
-    void Join(const QString& Address);
+    // With a Code the joiner proves it knows the private game's code, through
+    // the secure layer, before anything of the game is sent; a wrong code
+    // ends the attempt with the layer's words. Without an Address the last
+    // target is joined again with the code it was joined with.
+    void Join(const QString& Address, const QString& Code = QString());
+    // Listen for a private game: only a joiner that knows Code is let in, and
+    // what the game sends is encrypted. Empty Code: an open game again.
+    bool ListenPrivately(const QString& Code);
+    // The code of the private game this copy hosts, or empty.
+    QString PrivateCode() const { return FHostCode; }
+    // Makes the secure layer a private game runs on; without it, or when it
+    // makes none (the program's network parts are missing), no private game
+    // can be started or joined.
+    std::function<std::unique_ptr<TSecureLayer>()> SecureLayers;
+    bool CanSecure() const;
     // Sends the leave message and closes for good; nothing is told after it.
     void Close();
     // The starting copy ends the connection of an opponent it will not play,
@@ -74,6 +96,11 @@ public:
     // Up with an opponent who has no socket (PlayOffline): what is sent goes
     // to Outgoing, or nowhere.
     void OpenOffline(bool Host, std::function<void(const QByteArray&)> Outgoing);
+    // Up with an opponent reached through Stream, made elsewhere (an
+    // invitation's): HostConnected or JoinerConnected as for a socket, and the
+    // stream's end is told as a socket's is. An earlier connection or attempt
+    // is given up quietly first; listening goes on.
+    void OpenOn(std::unique_ptr<TStream> Stream, bool Host);
 
     void Send(const QByteArray& Bytes);
     // Sends unless much already waits for a peer that reads slowly; false
@@ -83,6 +110,7 @@ public:
     // What the peer said on this connection, for the meaning of its end.
     void ScoresArrived() { FSession.ScoresArrived(); }
     void LeaveArrived() { FSession.LeaveArrived(); }
+    void PrivateArrived() { FSession.PrivateArrived(); }
 
     // An opponent came on the line.
     std::function<void()> OnOpened;
@@ -99,6 +127,18 @@ private:
     void SessionClosed(int Socket);
     void ErrorOccurred(int Socket, int Error, const QString& Msg);
     void Opened(TState State);
+    // The game port's listening socket is open.
+    bool Listens() const;
+    // Carries the game on Stream from now on.
+    void Carry(std::unique_ptr<TStream> Stream);
+    // Lets go of the stream the game was carried on; it goes once the
+    // handler now running has returned.
+    void DropStream();
+    void StreamEnded(bool Orderly, const QString& Reason);
+    // The joiner with a code: the secure layer runs as client on the new connection.
+    void JoinSecurely();
+    // Lets go of a door or a layer under way, once its handler has returned.
+    void DropPassage();
     // Ends the connection or the attempt; Orderly: the peer closed it in order.
     void Ended(bool Orderly);
     void JoinFailed();
@@ -106,6 +146,14 @@ private:
     TStatusLine& FStatus;
     TState FState = TState::Inactive;
     TSockets* FSocket = nullptr;
+    // What the game is carried on while an opponent is on the line.
+    std::unique_ptr<TStream> FStream;
+    // The socket's data connection as a stream, wherever it is held now.
+    QPointer<TSocketStream> FTcp;
+    QString FHostCode; // the private game's code, as the starting copy
+    QString FJoinCode; // the code of the game being joined, or empty
+    TPrivateDoor* FDoor = nullptr;
+    std::unique_ptr<TSecureLayer> FSecure;
     TPeerSession FSession;
     std::function<void(const QByteArray&)> FOutgoing;
     // Join's SConnect is running: an attempt that fails inside it is wound up

@@ -3,6 +3,7 @@
 #include "net/AccountName.h"
 #include "game/Notation.h"
 #include "net/Sockets.h"
+#include "session/InviteCode.h"
 #include "session/Resume.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ TMatch::TMatch(TMatchView& View, QObject* Parent, TTimerSource& Timers)
         if (!(IsHost() && FDramlet.Rejoin().Answering())) SendScores();
     };
     FDramlet.ReadSettings(*FStore);
+    FConnection->SecureLayers = DefaultSecureLayers;
     FConnection->OnReceived = [this](const QByteArray& Text) { ReceiveText(Text); };
     FConnection->OnEnded = [this] { ConnectionEnded(); };
     FConnection->OnChanged = [this] { ShowState(); };
@@ -71,6 +73,7 @@ void TMatch::Close() {
 
 TControlsState TMatch::Controls() const {
     if (IsClosed()) return {false, false, false};
+    if (FInviting && !OpponentOnLine()) return {.Start = false, .Join = false};
     // Start and Join while neither listening nor joining; the starting copy's
     // Start restarts a decided game.
     TControlsState state;
@@ -122,11 +125,26 @@ void TMatch::Start() {
         if (Controls().Start) Restart();
         return;
     }
-    if (!FConnection->Listen()) return;
+    if (!FConnection->ListenPrivately(FStartCode)) return;
     FPresence->Map(quint16(Socket()->ListeningPort()));
     ShowOwnAddress();
     UpdateAnnouncement();
     ShowState();
+}
+
+QString TMatch::StartPrivate() {
+    if (IsHost() || IsClosed() || !Socket()) return QString();
+    if (!FConnection->CanSecure()) {
+        FStatus.ShowStatus(tr("This copy cannot start private games: its secure layer is missing."));
+        return QString();
+    }
+    FStartCode = NewInviteCode();
+    Start();
+    FStartCode.clear();
+    const QString code = IsHost() ? PrivateCode() : QString();
+    if (!code.isEmpty())
+        FStatus.ShowStatus(tr("Private game: waiting for your friend with the code %1.").arg(code));
+    return code;
 }
 
 void TMatch::Restart() {
@@ -145,17 +163,31 @@ void TMatch::ApplyRestart() {
 
 void TMatch::Join() {
     if (!Socket() || IsClosed()) return;
-    QString address;
+    QString address, typed;
     // Cancel, or no address, leaves everything as it was; the window may
     // also have gone while the dialog was open.
-    if (!FView.AskJoinAddress(address) || address.trimmed().isEmpty() || IsClosed()) return;
+    if (!FView.AskJoin(address, typed) || address.trimmed().isEmpty() || IsClosed()) return;
+    QString code;
+    if (!typed.trimmed().isEmpty()) {
+        const std::optional<QString> normal = NormalInviteCode(typed);
+        if (!normal) {
+            FStatus.ShowStatus(tr("That is not a game's code: a code is a number and three words, "
+                                  "such as 7-crimson-harbor-tulip."));
+            return;
+        }
+        if (!FConnection->CanSecure()) {
+            FStatus.ShowStatus(tr("This copy cannot join private games: its secure layer is missing."));
+            return;
+        }
+        code = *normal;
+    }
     if (FDramlet.Rejoin().Waiting() && !OpponentOnLine()) {
         FConnection->CancelJoin();
         FDramlet.GiveUpWaiting(
             tr("The game with %1 was ended; it is not counted.").arg(FDramlet.Rejoin().Who()));
     }
     FStatus.ShowStatus(tr("Looking for game."));
-    FConnection->Join(address.trimmed());
+    FConnection->Join(address.trimmed(), code);
 }
 
 void TMatch::Pass() {
@@ -203,7 +235,8 @@ void TMatch::ShowOwnAddress() {
 
 void TMatch::UpdateAnnouncement() {
     // A game that waits for its own opponent is not offered to others.
-    const bool waiting = State() == TConnection::TState::Listening &&
+    const bool waiting = State() == TConnection::TState::Listening && Socket() &&
+                         PrivateCode().isEmpty() &&
                          Socket()->ListenSocket() >= 0 && !FDramlet.Rejoin().Waiting();
     FPresence->Announce(waiting, PlayerName(), waiting ? quint16(Socket()->ListeningPort()) : 0);
 }
@@ -232,6 +265,12 @@ void TMatch::ShowConnected() {
     ShowState();
 }
 
+void TMatch::SetInviting(bool Inviting) {
+    if (FInviting == Inviting) return;
+    FInviting = Inviting;
+    ShowState();
+}
+
 void TMatch::Send(const QByteArray& Bytes) {
     FConnection->Send(Bytes);
 }
@@ -247,6 +286,11 @@ void TMatch::PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgo
     FView.ShowSides(IsHost());
     ShowState();
     if (linked) SendScores();
+}
+
+void TMatch::PlayOn(std::unique_ptr<TStream> Stream, bool Host) {
+    FInviting = false;
+    FConnection->OpenOn(std::move(Stream), Host);
 }
 
 void TMatch::ArrangeForTest(const std::function<void(TGame&)>& Arrange) {
@@ -368,7 +412,11 @@ void TMatch::ApplyRead(const QByteArray& Text) {
             FDramlet.HelloArrived();
             break;
         case TMessageKind::Extension:
-            FDramlet.Receive(message);
+            // The private game's word comes alone, before its end.
+            if (message.Extension == int(TExtension::Private) && !IsHost())
+                FConnection->PrivateArrived();
+            else
+                FDramlet.Receive(message);
             break;
         case TMessageKind::Malformed:
             // Checked whole before anything was applied: the game is as it

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/Game.h"
+#include "net/Reach.h"
+#include "net/Stream.h"
 #include "net/LocalAddress.h"
 #include "protocol/Messages.h"
 #include "session/Chat.h"
@@ -121,6 +123,23 @@ public:
     // (later, not inside the call); without one nothing is sent. With one,
     // the scores and the hello go first, as on a connection.
     void PlayOffline(bool Host, std::function<void(const QByteArray&)> Outgoing = {});
+    // Plays the opponent reached through Stream, made elsewhere (an
+    // invitation's), as the starting copy (Host) or the joining one.
+    void PlayOn(std::unique_ptr<TStream> Stream, bool Host);
+    // Start for a private game: listens as Start does, and only a joiner with
+    // the code given (a new one each time; empty when it cannot) is let in.
+    QString StartPrivate();
+    // The code of the private game this copy hosts, or empty.
+    QString PrivateCode() const { return FConnection->PrivateCode(); }
+    // How the program makes a private game's secure layer: every match made
+    // afterwards starts with it. Unset, there are no private games.
+    static inline std::function<std::unique_ptr<TSecureLayer>()> DefaultSecureLayers;
+    // How this match makes a private game's secure layer; unset, there are none.
+    void SetSecureLayers(std::function<std::unique_ptr<TSecureLayer>()> Make) {
+        FConnection->SecureLayers = std::move(Make);
+    }
+    // An invitation is under way (or no longer): Start and Join wait for it.
+    void SetInviting(bool Inviting);
     // Test seam: sets the position up (pieces placed or taken off) as a test
     // needs it, and shows it.
     void ArrangeForTest(const std::function<void(TGame&)>& Arrange);
@@ -232,6 +251,8 @@ private:
     TMatchView& FView;
     TStatusLine FStatus; // before the connection, which tells it too
     TConnection* FConnection; // a child of the match
+    QString FStartCode;       // the code Start makes the game private with, while it runs
+    bool FInviting = false;
     TPresence* FPresence; // this machine on the network, a child of the match
     std::unique_ptr<TSettingsStore> FStore;
     TScores FScores; // reads the store above

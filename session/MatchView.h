@@ -67,6 +67,12 @@ public:
     virtual void ShowRequest(const QString& Text, bool Answerable) = 0;
     // Asks the player for the address to join; false when the player cancels.
     virtual bool AskJoinAddress(QString& Address) = 0;
+    // Asks for the address and, for a private game, the code as typed (empty
+    // for an open game); false when the player cancels.
+    virtual bool AskJoin(QString& Address, QString& Code) {
+        Code.clear();
+        return AskJoinAddress(Address);
+    }
     // The game has changed (a step, a pass, a move taken back, a new game, a
     // result) or may have: its position, record and result are Game's, which
     // stays the match's and valid for as long as the match is.

@@ -6,6 +6,8 @@ TPeerSession::TEnd TPeerSession::Ended(bool Open, bool Joined, bool Orderly) {
     TEnd end;
     if (!Open)
         end = TEnd::Failed;
+    else if (FPrivate && Joined)
+        end = TEnd::Private;
     else if (FLeave)
         end = TEnd::Left;
     else if (!Orderly)
@@ -24,6 +26,9 @@ QString TPeerSession::Told(TEnd End) {
         return QCoreApplication::translate("TMatch", "The other player is already in a game.");
     case TEnd::Left:
         return QCoreApplication::translate("TMatch", "Opponent has left the game.");
+    case TEnd::Private:
+        return QCoreApplication::translate("TMatch",
+                                           "This game is private: ask your friend for its code.");
     case TEnd::Failed:
     case TEnd::Broken:
         break;

@@ -13,10 +13,12 @@ public:
         TurnedAway, // the other side was already in a game
         Left,       // the opponent said so, or closed in order
         Broken,     // reset or lost: the socket's own error says it
+        Private,    // the other side's game is private and this copy had not its code
     };
 
     void ScoresArrived() { FScores = true; }
     void LeaveArrived() { FLeave = true; }
+    void PrivateArrived() { FPrivate = true; }
     // The attempt (Open false) or the connection has ended; Joined: this copy
     // joined it; Orderly: the peer closed it in order rather than resetting
     // it. Nothing is known of the peer afterwards.
@@ -29,4 +31,5 @@ public:
 private:
     bool FScores = false;
     bool FLeave = false;
+    bool FPrivate = false;
 };

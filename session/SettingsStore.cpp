@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -82,6 +83,23 @@ void TSettingsStore::WriteSwitch(const QString& Section, const QString& Name, bo
 
 QString TSettingsStore::ReadText(const QString& Section, const QString& Name) const {
     return FSettings->value(Section + u'/' + Name).toString();
+}
+
+std::optional<QStringList> TSettingsStore::ReadList(const QString& Section,
+                                                   const QString& Name) const {
+    const QVariant stored = FSettings->value(Section + u'/' + Name);
+    if (!stored.isValid()) return std::nullopt;
+    // The INI reader splits "a, b" at the comma itself; a single item or the
+    // registry's text comes whole.
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    QStringList items;
+    const QStringList parts = stored.typeId() == QMetaType::QStringList
+                                  ? stored.toStringList()
+                                  : QStringList{stored.toString()};
+    for (const QString& part : parts)
+        for (const QString& item : part.split(separators, Qt::SkipEmptyParts))
+            items << item;
+    return items;
 }
 
 // A value already stored as the same text is left alone, so a run that changed

@@ -3,8 +3,10 @@
 #include <QMap>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // The per-user store of the program's settings and of the win and loss
 // counts, and the one place that opens it: "Dramlet/Checkers.ini" in the
@@ -32,6 +34,10 @@ public:
     // A text value, empty when missing; writing an empty text removes it.
     QString ReadText(const QString& Section, const QString& Name) const;
     void WriteText(const QString& Section, const QString& Name, const QString& Text);
+    // A list of texts, written "a, b" (or one a line in the registry's
+    // text): each item trimmed, empty ones dropped; nothing when the name is
+    // missing, an empty list when it is there but empty.
+    std::optional<QStringList> ReadList(const QString& Section, const QString& Name) const;
     // Writes what was changed to disk; false (with the reason on stderr) only
     // when the store on disk does not hold the counts afterwards. (What the
     // settings layer reports cannot tell: it keeps the status a damaged file

@@ -146,30 +146,30 @@ TEST_F(BoardViewTest, TurnedBoardShowsAndTakesTheSquaresTurned) {
     w.Match().PlayOffline(false); // red
     QApplication::processEvents();
     // Red's piece 9 rests on (2, 1): shown on the screen's (5, 6).
-    EXPECT_EQ(w.PieceShape(0, 9)->pos(), w.Board->pos() + QPoint(6 * 32 + 4, 5 * 32 + 4));
-    EXPECT_EQ(w.PieceShape(1, 12)->pos(), w.Board->pos() + QPoint(1 * 32 + 4, 0 * 32 + 4));
+    EXPECT_EQ(w.PieceShown(0, 9).Body.topLeft(), w.Board->pos() + QPoint(6 * 32 + 4, 5 * 32 + 4));
+    EXPECT_EQ(w.PieceShown(1, 12).Body.topLeft(), w.Board->pos() + QPoint(1 * 32 + 4, 0 * 32 + 4));
     w.Match().ReceiveText(MakeMoveMessage(5, 0, 4, 1, 0, false)); // black's 12-16
     // Dragged from the screen's (5, 6) to the screen's (4, 5): the game's (2, 1) to (3, 2).
-    TShape* body = w.PieceShape(0, 9);
-    const QPoint target = w.Board->pos() + QPoint(5 * 32 + 16, 4 * 32 + 16);
-    SendMouse(body, QEvent::MouseButtonPress, QPoint(12, 12));
+    const auto body = [&] { return w.PieceShown(0, 9).Body.topLeft(); };
+    const QPoint target(5 * 32 + 16, 4 * 32 + 16);
+    SendMouse(w.Board, QEvent::MouseButtonPress, body() - w.Board->pos() + QPoint(12, 12));
     ASSERT_TRUE(w.Drag().Holding());
     EXPECT_EQ(w.Drag().FromRow(), 2);
     EXPECT_EQ(w.Drag().FromCol(), 1);
-    SendMouse(body, QEvent::MouseMove, target - body->pos());
-    SendMouse(body, QEvent::MouseButtonRelease, target - body->pos());
+    SendMouse(w.Board, QEvent::MouseMove, target);
+    SendMouse(w.Board, QEvent::MouseButtonRelease, target);
     ASSERT_EQ(w.Match().Game().TurnCount(), 2);
     EXPECT_EQ(w.Match().Game().At(3, 2).Side, 0);
-    EXPECT_EQ(body->pos(), w.Board->pos() + QPoint(5 * 32 + 4, 4 * 32 + 4));
+    EXPECT_EQ(body(), w.Board->pos() + QPoint(5 * 32 + 4, 4 * 32 + 4));
     // Switched off, the board is shown as the game counts it at once.
     w.GameMenu->OwnAtBottomAction->setChecked(false);
-    EXPECT_EQ(body->pos(), w.Board->pos() + QPoint(2 * 32 + 4, 3 * 32 + 4));
+    EXPECT_EQ(body(), w.Board->pos() + QPoint(2 * 32 + 4, 3 * 32 + 4));
     window.reset();
 
     TDramlet& black = Open();
     black.show();
     black.Match().PlayOffline(true);
-    EXPECT_EQ(black.PieceShape(1, 12)->pos(), black.Board->pos() + QPoint(6 * 32 + 4, 7 * 32 + 4));
+    EXPECT_EQ(black.PieceShown(1, 12).Body.topLeft(), black.Board->pos() + QPoint(6 * 32 + 4, 7 * 32 + 4));
 }
 
 // The turned picture is the picture as the game counts it, turned half round:

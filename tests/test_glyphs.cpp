@@ -1,18 +1,19 @@
 #include "app/Glyphs.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A 32 x 16 picture: olive background, a red pixel at (3, 4) in the normal half and a grey
-// pixel at (3, 4) in the greyed half.
-QString WriteFixture(const QTemporaryDir& dir, QSize size = QSize(32, 16)) {
+// A 32 x 16 picture: olive background, a red pixel (or Mark) at (3, 4) in the normal half and
+// a grey pixel at (3, 4) in the greyed half.
+QString WriteFixture(const QTemporaryDir& dir, QSize size = QSize(32, 16), QRgb mark = qRgb(255, 0, 0)) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(qRgb(128, 128, 0));
-    picture.setPixel(3, 4, qRgb(255, 0, 0));
+    picture.setPixel(3, 4, mark);
     if (size.width() > 19) picture.setPixel(16 + 3, 4, qRgb(128, 128, 128));
     const QString path = dir.filePath(QStringLiteral("glyph.png"));
     picture.save(path);
@@ -62,4 +63,33 @@ TEST(LoadGlyph, EveryButtonGlyphHasBothLooks) {
             EXPECT_LT(opaque, 256) << name;
         }
     }
+}
+
+// Made on first use, the icon reads its picture only then, and shows what
+// the icon read at once shows: in every look, painted or as a pixmap.
+TEST(GlyphOnFirstUse, ReadsThePictureWhenFirstUsedAndLooksTheSame) {
+    QTemporaryDir dir;
+    const QString path = WriteFixture(dir, QSize(32, 16), qRgb(0, 0, 255));
+    const QIcon lazy = GlyphOnFirstUse(path);
+    const QIcon copy = lazy; // an icon copied before its first use
+    WriteFixture(dir);
+    const QIcon read = LoadGlyph(path);
+    EXPECT_EQ(Look(lazy, QIcon::Normal).pixel(3, 4), qRgba(255, 0, 0, 255));
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+        EXPECT_EQ(Look(lazy, mode), Look(read, mode)) << mode;
+        EXPECT_EQ(Look(copy, mode), Look(read, mode)) << mode;
+        const auto painted = [mode](const QIcon& icon) {
+            QImage image(24, 20, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            icon.paint(&painter, QRect(2, 1, 20, 18), Qt::AlignCenter, mode);
+            return image;
+        };
+        EXPECT_EQ(painted(lazy), painted(read)) << mode;
+    }
+    for (const QSize size : {QSize(16, 16), QSize(24, 24), QSize(8, 8), QSize(12, 6)})
+        EXPECT_EQ(lazy.actualSize(size), read.actualSize(size)) << size.width() << "x" << size.height();
+    EXPECT_FALSE(lazy.isNull());
+    EXPECT_TRUE(GlyphOnFirstUse(dir.filePath(QStringLiteral("missing.png"))).isNull());
+    EXPECT_EQ(GlyphOnFirstUse(dir.filePath(QStringLiteral("missing.png"))).actualSize(QSize(16, 16)), QSize());
 }

@@ -148,7 +148,7 @@ TEST_F(NetworkGameTest, LegalStepIsSentWithOneSoundAndHandsTheTurnOver) {
     Drag(piece, 4, 3);
     EXPECT_TRUE(peer.Expect("5,2,4,3,00,N"));
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
-    EXPECT_EQ(Dramlet->PieceShape(piece.Side, piece.Index)->pos(), QPoint(11 + 3 * 32, 11 + 4 * 32));
+    EXPECT_EQ(Dramlet->PieceShown(piece.Side, piece.Index).Body.topLeft(), QPoint(11 + 3 * 32, 11 + 4 * 32));
     EXPECT_FALSE(OwnMarker());
     EXPECT_TRUE(OpponentMarker());
     EXPECT_TRUE(RedToMove());
@@ -169,7 +169,7 @@ TEST_F(NetworkGameTest, RefusedDropSnapsBackAndSendsNothing) {
     for (const auto& d : drops) {
         SCOPED_TRACE(d.what);
         Drag(piece, d.row, d.col);
-        EXPECT_EQ(Dramlet->PieceShape(piece.Side, piece.Index)->pos(), QPoint(11 + 2 * 32, 11 + 5 * 32));
+        EXPECT_EQ(Dramlet->PieceShown(piece.Side, piece.Index).Body.topLeft(), QPoint(11 + 2 * 32, 11 + 5 * 32));
         EXPECT_EQ(piece().Row, 5);
         EXPECT_EQ(piece().Col, 2);
         EXPECT_FALSE(piece().Dragging);
@@ -190,7 +190,7 @@ TEST_F(NetworkGameTest, JumpWithAFurtherJumpKeepsTheTurnUntilTheLastJump) {
     const TPieceId jumper{1, 1}; // on (5, 0)
     Drag(jumper, 3, 2);
     EXPECT_TRUE(peer.Expect("5,0,3,2,09,Y"));
-    EXPECT_FALSE(Dramlet->PieceShape(0, 9)->isVisibleTo(&w));
+    EXPECT_FALSE(Dramlet->PieceShown(0, 9).Shown());
     EXPECT_TRUE(OwnMarker());
     EXPECT_EQ(Dramlet->Match().Game().ChainRow(), 3);
     // Only the piece that jumped may go on, and only by jumping.
@@ -208,13 +208,13 @@ TEST_F(NetworkGameTest, JumpWithAFurtherJumpKeepsTheTurnUntilTheLastJump) {
 }
 
 TEST_F(NetworkGameTest, ManReachingTheFarRowIsCrownedOnTheDrop) {
-    TDramlet& w = Host();
+    Host();
     CaptureAllBut(0, {12});
     Put(1, 3, 1, 2);
     Drag(Black(3), 0, 3);
     EXPECT_TRUE(peer.Expect("1,2,0,3,00,N"));
     EXPECT_TRUE(Black(3).IsKing);
-    EXPECT_TRUE(Dramlet->KingShape(1, 3)->isVisibleTo(&w));
+    EXPECT_TRUE(Dramlet->PieceShown(1, 3).King());
 }
 
 TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
@@ -230,7 +230,7 @@ TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
     EXPECT_TRUE(NothingSent());
     peer.Send("2,1,3,2,00,N");
     ASSERT_TRUE(WaitFor([] { return Red(9).Row == 3; }));
-    EXPECT_EQ(Dramlet->PieceShape(0, 9)->pos(), QPoint(11 + 2 * 32, 11 + 3 * 32));
+    EXPECT_EQ(Dramlet->PieceShown(0, 9).Body.topLeft(), QPoint(11 + 2 * 32, 11 + 3 * 32));
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 1);
     EXPECT_TRUE(BlackToMove());
     EXPECT_TRUE(OwnMarker());
@@ -251,7 +251,7 @@ TEST_F(NetworkGameTest, PeerMovesPassesAndJumpsAreApplied) {
     peer.Send("5,4,7,2,02,N");
     ASSERT_TRUE(WaitFor([] { return BlackToMove(); }));
     EXPECT_TRUE(Red(9).IsKing);
-    EXPECT_TRUE(Dramlet->KingShape(0, 9)->isVisibleTo(&w));
+    EXPECT_TRUE(Dramlet->PieceShown(0, 9).King());
     EXPECT_TRUE(Gone(1));
     EXPECT_EQ(w.Match().Losses(), 1);
     EXPECT_EQ(w.Label8->text(), "1");
@@ -702,13 +702,13 @@ TEST_F(NetworkGameTest, RestOfAPeerLineJoinsOnlyThatLineWhileItIsLast) {
 // the piece's resting square: the piece moved without a move message.
 TEST_F(NetworkGameTest, SecondButtonDuringADragChangesNothing) {
     TDramlet& w = Host();
-    TShape* shape = Dramlet->PieceShape(1, 2); // rests on (5,2)
-    // One mouse event with the pointer over the centre of a board square.
+    // Black's piece 2 rests on (5,2). One mouse event with the pointer over
+    // the centre of a board square.
     auto send = [&](QEvent::Type type, int row, int col, Qt::MouseButton button,
                     Qt::MouseButtons held) {
-        const QPoint local = w.Board->pos() + QPoint(col * 32 + 16, row * 32 + 16) - shape->pos();
-        QMouseEvent event(type, local, shape->mapToGlobal(local), button, held, Qt::NoModifier);
-        QApplication::sendEvent(shape, &event);
+        const QPoint local(col * 32 + 16, row * 32 + 16);
+        QMouseEvent event(type, local, w.Board->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w.Board, &event);
     };
     const struct {
         const char* name;
@@ -790,8 +790,8 @@ TEST_F(NetworkGameTest, StartPressedWhileTheAddressIsLookedUpListensAtOnce) {
 TEST_F(NetworkGameTest, DraggedPieceFollowsThePointerSquareBySquare) {
     TDramlet& w = Host();
     const TPieceId piece{1, 2}; // rests on (5, 2)
-    TShape* shape = Dramlet->PieceShape(piece.Side, piece.Index);
-    SendMouse(shape, QEvent::MouseButtonPress, QPoint(12, 12));
+    const auto body = [&] { return Dramlet->PieceShown(piece.Side, piece.Index).Body.topLeft(); };
+    SendMouse(w.Board, QEvent::MouseButtonPress, body() - w.Board->pos() + QPoint(12, 12));
     ASSERT_TRUE(piece().Dragging);
     struct Point {
         int x, y; // in board pixels
@@ -804,9 +804,8 @@ TEST_F(NetworkGameTest, DraggedPieceFollowsThePointerSquareBySquare) {
                           {4 * 32 + 16, 3 * 32 + 16, 3, 4}, {1 * 32 + 16, 6 * 32 + 16, 6, 1},
                           {8 * 32 + 3, 2 * 32 + 3, 2, 8}};
     for (const Point& p : path) {
-        const QPoint onBoard = window->Board->pos() + QPoint(p.x, p.y);
-        SendMouse(shape, QEvent::MouseMove, onBoard - shape->pos());
-        EXPECT_EQ(shape->pos(), QPoint(11 + p.col * 32, 11 + p.row * 32)) << p.x << "," << p.y;
+        SendMouse(w.Board, QEvent::MouseMove, QPoint(p.x, p.y));
+        EXPECT_EQ(body(), QPoint(11 + p.col * 32, 11 + p.row * 32)) << p.x << "," << p.y;
         EXPECT_EQ(piece().Row, p.row);
         EXPECT_EQ(piece().Col, p.col);
         // It still rests where it was picked up, and nothing has been sent.
@@ -814,11 +813,11 @@ TEST_F(NetworkGameTest, DraggedPieceFollowsThePointerSquareBySquare) {
         EXPECT_EQ(piece().LastCol, 2);
     }
     // Back over its own square and let go: it rests where it was.
-    const QPoint home = window->Board->pos() + QPoint(2 * 32 + 16, 5 * 32 + 16);
-    SendMouse(shape, QEvent::MouseMove, home - shape->pos());
-    SendMouse(shape, QEvent::MouseButtonRelease, home - shape->pos());
+    const QPoint home(2 * 32 + 16, 5 * 32 + 16);
+    SendMouse(w.Board, QEvent::MouseMove, home);
+    SendMouse(w.Board, QEvent::MouseButtonRelease, home);
     EXPECT_FALSE(piece().Dragging);
-    EXPECT_EQ(shape->pos(), QPoint(11 + 2 * 32, 11 + 5 * 32));
+    EXPECT_EQ(body(), QPoint(11 + 2 * 32, 11 + 5 * 32));
     EXPECT_TRUE(NothingSent());
     EXPECT_EQ(w.SoundPlayer->PlayCount(), 0);
 }

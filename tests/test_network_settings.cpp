@@ -64,4 +64,58 @@ TEST(NetworkSettingsTest, StoreAndCommandLineTurnTheHelpersOff) {
     }
 }
 
+struct ReachCase {
+    const char* Name;
+    const char* Stored;
+    QStringList DhtNodes;
+    bool PublicRouters;
+    QStringList Stun; // {"default"}: the defaults
+    QString Turn, TurnUser, TurnPassword;
+};
+
+TEST(NetworkSettingsTest, TheInvitationsServersComeFromTheStore) {
+    const QStringList defaults = TNetworkSettings::DefaultReach().StunServers;
+    ASSERT_FALSE(defaults.isEmpty());
+    const ReachCase cases[] = {
+        {"nothing stored", "", {}, true, {"default"}, {}, {}, {}},
+        {"all of them",
+         "[Network]\nDhtNodes=192.0.2.7:6881, [2001:db8::1]:6881\nPublicDhtRouters=false\n"
+         "StunServers=stun.example.org:3478\nTurnServer=turn.example.org:3478\n"
+         "TurnUser=ann\nTurnPassword=\"se,cret\"\n",
+         {"192.0.2.7:6881", "[2001:db8::1]:6881"}, false, {"stun.example.org:3478"},
+         "turn.example.org:3478", "ann", "se,cret"},
+        {"one item, spaces between", "[Network]\nDhtNodes=\"192.0.2.7:6881 198.51.100.2:6881\"\n",
+         {"192.0.2.7:6881", "198.51.100.2:6881"}, true, {"default"}, {}, {}, {}},
+        {"an empty list is none", "[Network]\nStunServers=\n", {}, true, {}, {}, {}, {}},
+        {"what is no server is left out",
+         "[Network]\nDhtNodes=192.0.2.7, host:0, host:65536, -x:1, [zz]:1, ok.example:1\n"
+         "StunServers=nope\nTurnServer=turn.example.org\n",
+         {"ok.example:1"}, true, {}, {}, {}, {}},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString location = PutStore(dir, c.Stored);
+        ASSERT_FALSE(location.isEmpty());
+        const TReachSettings reach = TNetworkSettings::Load(location, {}).Reach;
+        EXPECT_EQ(reach.DhtNodes, c.DhtNodes);
+        EXPECT_EQ(reach.PublicRouters, c.PublicRouters);
+        EXPECT_EQ(reach.StunServers, c.Stun == QStringList{"default"} ? defaults : c.Stun);
+        EXPECT_EQ(reach.TurnServer, c.Turn);
+        EXPECT_EQ(reach.TurnUser, c.TurnUser);
+        EXPECT_EQ(reach.TurnPassword, c.TurnPassword);
+    }
+}
+
+TEST(NetworkSettingsTest, AListOfServersIsBounded) {
+    QByteArray stored = "[Network]\nDhtNodes=";
+    for (int i = 0; i < 1000; ++i)
+        stored += "192.0.2.1:" + QByteArray::number(i + 1) + ", ";
+    QTemporaryDir dir;
+    const QString location = PutStore(dir, stored.constData());
+    const TReachSettings reach = TNetworkSettings::Load(location, {}).Reach;
+    ASSERT_EQ(reach.DhtNodes.size(), TNetworkSettings::MaxServers);
+    EXPECT_EQ(reach.DhtNodes.front(), "192.0.2.1:1");
+}
+
 } // namespace

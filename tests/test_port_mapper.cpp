@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -38,9 +39,28 @@
 // on 203.0.113.1, so a test can make that range count as public to see the
 // connected case as well.
 static std::atomic<bool> BedAddressIsPublic{false};
+
+// The library's own addr_is_reserved. It comes with the local network's
+// module, which is loaded on its own (not into the global scope RTLD_NEXT
+// searches): it is found among the objects loaded by then.
+static void* LibraryAddrIsReserved() {
+    void* found = nullptr;
+    dl_iterate_phdr(
+        [](dl_phdr_info* Info, size_t, void* Found) {
+            if (!Info->dlpi_name || !std::strstr(Info->dlpi_name, "libminiupnpc")) return 0;
+            if (void* library = dlopen(Info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD)) {
+                *static_cast<void**>(Found) = dlsym(library, "addr_is_reserved");
+                dlclose(library);
+            }
+            return 1;
+        },
+        &found);
+    return found;
+}
+
 extern "C" int addr_is_reserved(const char* Address) {
     using TReal = int (*)(const char*);
-    static const auto real = reinterpret_cast<TReal>(dlsym(RTLD_NEXT, "addr_is_reserved"));
+    static const auto real = reinterpret_cast<TReal>(LibraryAddrIsReserved());
     if (BedAddressIsPublic && Address && std::strncmp(Address, "203.0.113.", 10) == 0) return 0;
     return real ? real(Address) : 0;
 }

@@ -6,6 +6,7 @@
 // and the waits' timers moved by the test.
 #include "net/SocketApi.h"
 #include "net/Sockets.h"
+#include "net/reach/TlsSrp.h"
 #include "protocol/Messages.h"
 #include "session/Match.h"
 #include "session/Resume.h"
@@ -346,4 +347,43 @@ TEST_F(RejoinTest, AStateSentLateLeavesTheGameAsItIs) {
     ASSERT_TRUE(Move(*host, 5, 2, 4, 3)) << "the game goes on";
     peer.buffer += peer.socket->readAll();
     EXPECT_FALSE(peer.buffer.contains(RestartMessage));
+}
+
+// A private game's joining copy gets its connection back through the code it
+// joined with: the starting copy lets only it in again, and the game goes on.
+TEST_F(RejoinTest, APrivateGamesJoinerComesBackWithItsCode) {
+    host.reset();
+    host = Make(hostView);
+    host->SetPlayerName(QStringLiteral("Hanna"));
+    host->SetSecureLayers([] { return MakeTlsSrpLayer(); });
+    const QString code = host->StartPrivate();
+    ASSERT_FALSE(code.isEmpty());
+    joiner = Make(joinerView);
+    joiner->SetPlayerName(QStringLiteral("Jonas"));
+    joiner->SetSecureLayers([] { return MakeTlsSrpLayer(); });
+    joinerView.Ask = [](QString& a) {
+        a = QStringLiteral("127.0.0.1");
+        return true;
+    };
+    joinerView.JoinCode = code;
+    joiner->Join();
+    ASSERT_TRUE(WaitFor([&] { return host->Resumable() && joiner->Resumable(); }, 10000));
+    ASSERT_TRUE(Move(*host, 5, 0, 4, 1));
+    ASSERT_TRUE(WaitFor([&] { return joiner->Game().TurnCount() == 1; }));
+
+    ASSERT_TRUE(CutLink());
+    ASSERT_TRUE(Move(*joiner, 2, 1, 3, 2));
+    ASSERT_TRUE(WaitFor([&] { return host->WaitingForOpponent() && joiner->WaitingForOpponent(); },
+                        30000));
+    ASSERT_TRUE(RestoreLink());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (joiner->State() == TConnection::TState::Idle) timers.Advance(1000);
+            return !host->WaitingForOpponent() && !joiner->WaitingForOpponent();
+        },
+        60000))
+        << joinerView.Status.toStdString();
+    EXPECT_EQ(hostView.Status, "Connected again: the game with Jonas goes on.");
+    EXPECT_TRUE(SameGame());
+    EXPECT_EQ(host->PrivateCode(), code);
 }

@@ -453,6 +453,44 @@ TEST_F(SocketsTest, ReceiveIsBoundedByMaximumReceiveLengthAndCutAtAZeroByte) {
     EXPECT_TRUE(Reports.empty());
 }
 
+// A reader that lets go of each text before the next read gets every read at
+// its own length, longer or shorter than the one before, and one that keeps
+// its texts (above) finds them unchanged by the reads after them.
+TEST_F(SocketsTest, ReaderThatLetsGoOfEachTextGetsEveryReadAtItsOwnLength) {
+    TSockets server, client;
+    Hear(server);
+    Hear(client);
+    Connect(server, client);
+    server.MaximumReceiveLength = 5;
+    QByteArray all;
+    std::vector<qsizetype> lengths;
+    server.OnDataAvailable = [&](TSockets* Sender, int) {
+        const QByteArray text = Sender->GetText();
+        all += text;
+        lengths.push_back(text.size());
+    };
+    const struct {
+        QByteArray Sent;
+        std::vector<qsizetype> Reads;
+    } steps[] = {
+        {"abcdefghijkl", {5, 5, 2}},
+        {"x", {1}},
+        {"mnopq", {5}},
+        {QByteArray("r\0s", 3), {1}},
+        {"tuvwxyz", {5, 2}},
+    };
+    std::vector<qsizetype> expected;
+    for (const auto& step : steps) {
+        expected.insert(expected.end(), step.Reads.begin(), step.Reads.end());
+        client.SetText(step.Sent);
+        ASSERT_TRUE(WaitFor([&] { return lengths.size() >= expected.size(); })) << step.Sent.constData();
+    }
+    DeliverPosted();
+    EXPECT_EQ(lengths, expected);
+    EXPECT_EQ(all, "abcdefghijklxmnopqrtuvwxyz");
+    EXPECT_TRUE(Reports.empty());
+}
+
 TEST_F(SocketsTest, OrderlyCloseRaisesSessionClosedOnceAndDisarmsTheSocket) {
     TSockets server;
     Hear(server);

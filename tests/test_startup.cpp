@@ -1,6 +1,7 @@
 #include "app/Errors.h"
 #include "app/Startup.h"
 #include "app/boardclass.h"
+#include "dialogs/Simpleabout.h"
 #include "protocol/Messages.h"
 #include "support/window_fixture.h"
 
@@ -115,4 +116,34 @@ TEST(StartupTest, TerminationSignalInAGameLeavesWithoutAsking) {
         EXPECT_EQ(store.value("Scores/Wins").toString(), "7");
         EXPECT_EQ(store.value("Scores/Losses").toString(), "3");
     }
+}
+
+// Most runs never open the About window: it is made when first asked for,
+// on the main window, and goes with it.
+TEST(StartupTest, AboutWindowIsMadeWhenFirstAskedFor) {
+    {
+        TProgram program;
+        program.Start();
+        EXPECT_EQ(AboutBox, nullptr);
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            if (AboutBox) caption = AboutBox->windowTitle();
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        program.Window()->About1Click();
+        ASSERT_NE(AboutBox, nullptr);
+        EXPECT_EQ(AboutBox->parent(), program.Window());
+        EXPECT_EQ(caption, "About Dramlet");
+    }
+    EXPECT_EQ(AboutBox, nullptr);
+    // A window without the program: its box goes with it all the same.
+    {
+        TDramlet window;
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        window.About1Click();
+        EXPECT_NE(AboutBox, nullptr);
+    }
+    EXPECT_EQ(AboutBox, nullptr);
 }

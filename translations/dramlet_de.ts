@@ -40,6 +40,25 @@
     </message>
 </context>
 <context>
+    <name>Module</name>
+    <message>
+        <source>%1 was built for another version of the program</source>
+        <translation>%1 wurde für eine andere Version des Programms gebaut</translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded: %2</source>
+        <translation>%1 kann nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a module of this program</source>
+        <translation>%1 ist kein Modul dieses Programms</translation>
+    </message>
+    <message>
+        <source>%1 was not found (looked in %2)</source>
+        <translation>%1 wurde nicht gefunden (gesucht in %2)</translation>
+    </message>
+</context>
+<context>
     <name>MoveList</name>
     <message>
         <source>Black wins (0-1)</source>
@@ -308,10 +327,6 @@
         <translation>UPnP: Abgelehnt (%1)</translation>
     </message>
     <message>
-        <source>NAT-PMP: no answer</source>
-        <translation>NAT-PMP: Keine Antwort</translation>
-    </message>
-    <message>
         <source>NAT-PMP: %1</source>
         <translation>NAT-PMP: %1</translation>
     </message>
@@ -342,6 +357,10 @@
     <message>
         <source>not asked</source>
         <translation>nicht angefragt</translation>
+    </message>
+    <message>
+        <source>the router was not asked: %1</source>
+        <translation>der Router wurde nicht gefragt: %1</translation>
     </message>
 </context>
 <context>
@@ -443,6 +462,35 @@
     <message>
         <source>Red to move</source>
         <translation>Rot am Zug</translation>
+    </message>
+</context>
+<context>
+    <name>TDhtMeetingPlace</name>
+    <message>
+        <source>There is no node of the DHT to ask: the public routers are switched off and no DHT nodes are set. Add DHT nodes in the network settings, or allow the public routers.</source>
+        <translation>Es gibt keinen Knoten des DHT, den das Programm fragen kann: Die öffentlichen Router sind abgeschaltet, und es sind keine DHT-Knoten eingetragen. Tragen Sie DHT-Knoten in den Netzwerkeinstellungen ein oder lassen Sie die öffentlichen Router zu.</translation>
+    </message>
+    <message>
+        <source>No node of the DHT answered. Check that this computer is connected to the internet; where a firewall keeps the DHT out, add DHT nodes that can be reached in the network settings.</source>
+        <translation>Kein Knoten des DHT hat geantwortet. Prüfen Sie, ob dieser Computer mit dem Internet verbunden ist; wo eine Firewall das DHT aussperrt, tragen Sie erreichbare DHT-Knoten in den Netzwerkeinstellungen ein.</translation>
+    </message>
+    <message>
+        <source>Reaching the network (the DHT)</source>
+        <translation>Verbindung mit dem Netz (dem DHT) wird aufgebaut</translation>
+    </message>
+    <message numerus="yes">
+        <source>Looking for your friend on the network: %n node(s) reached</source>
+        <translation>
+            <numerusform>Suche nach Ihrem Freund im Netz: %n Knoten erreicht</numerusform>
+            <numerusform>Suche nach Ihrem Freund im Netz: %n Knoten erreicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>On the network: %n node(s) reached</source>
+        <translation>
+            <numerusform>Im Netz: %n Knoten erreicht</numerusform>
+            <numerusform>Im Netz: %n Knoten erreicht</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -919,6 +967,14 @@
         <source>Playing red, see the board turned round with your pieces at the bottom</source>
         <translation>Als Rot das Brett umgedreht sehen, mit den eigenen Steinen unten</translation>
     </message>
+    <message>
+        <source>Start a pri&amp;vate game</source>
+        <translation>&amp;Privates Spiel starten</translation>
+    </message>
+    <message>
+        <source>Wait for a friend who joins with the code shown; nobody else can</source>
+        <translation>Auf einen Freund warten, der mit dem angezeigten Code beitritt; sonst kann niemand beitreten</translation>
+    </message>
 </context>
 <context>
     <name>THelpBox</name>
@@ -936,6 +992,171 @@
     </message>
 </context>
 <context>
+    <name>TInvitation</name>
+    <message>
+        <source>What helps: IPv6 on either side, a port forwarded on either router, or a TURN server in the settings (TurnServer in [Network]).</source>
+        <translation>Was hilft: IPv6 auf einer der beiden Seiten, eine Portweiterleitung an einem der Router oder ein TURN-Server in den Einstellungen (TurnServer in [Network]).</translation>
+    </message>
+    <message>
+        <source>Your friend did not join in time. Invite again and give your friend the new code.</source>
+        <translation>Ihr Freund ist nicht rechtzeitig beigetreten. Laden Sie erneut ein und geben Sie ihm den neuen Code.</translation>
+    </message>
+    <message>
+        <source>No invitation with this code was found. Check the code with your friend: their Dramlet must show it and wait.</source>
+        <translation>Es wurde keine Einladung mit diesem Code gefunden. Prüfen Sie den Code mit Ihrem Freund: Sein Dramlet muss ihn anzeigen und warten.</translation>
+    </message>
+    <message>
+        <source>No path to your friend&apos;s computer was found in time.</source>
+        <translation>Es wurde nicht rechtzeitig ein Weg zum Computer Ihres Freundes gefunden.</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s Dramlet stopped answering while the code was checked. Try again with a new invitation.</source>
+        <translation>Das Dramlet Ihres Freundes hat während der Prüfung des Codes nicht mehr geantwortet. Versuchen Sie es mit einer neuen Einladung noch einmal.</translation>
+    </message>
+    <message>
+        <source>Invitations do not work in this copy of Dramlet (%1). Start or Join a game by address instead.</source>
+        <translation>Einladungen funktionieren in dieser Dramlet-Kopie nicht (%1). Starten Sie stattdessen eine Partie oder treten Sie einer über ihre Adresse bei.</translation>
+    </message>
+    <message>
+        <source>The network parts of this copy of Dramlet could not be started. Start or Join a game by address instead.</source>
+        <translation>Die Netzwerkteile dieser Dramlet-Kopie konnten nicht gestartet werden. Starten Sie stattdessen eine Partie oder treten Sie einer über ihre Adresse bei.</translation>
+    </message>
+    <message>
+        <source>The place where the two Dramlets meet cannot be reached: %1</source>
+        <translation>Der Ort, an dem sich die beiden Dramlets treffen, ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>No path to your friend&apos;s computer was found: %1</source>
+        <translation>Es wurde kein Weg zum Computer Ihres Freundes gefunden: %1</translation>
+    </message>
+    <message>
+        <source>This computer has too many network addresses to leave at the meeting place. Switch off the connections the game does not need and try again.</source>
+        <translation>Dieser Computer hat zu viele Netzwerkadressen, um sie am Treffpunkt zu hinterlassen. Schalten Sie die Verbindungen ab, die das Spiel nicht braucht, und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>The code could not be checked with your friend&apos;s Dramlet: %1 Try again with a new invitation.</source>
+        <translation>Der Code konnte nicht mit dem Dramlet Ihres Freundes geprüft werden: %1 Versuchen Sie es mit einer neuen Einladung noch einmal.</translation>
+    </message>
+    <message>
+        <source>Someone tried to join with a wrong code. The code is used up: invite again and give your friend the new code.</source>
+        <translation>Jemand hat versucht, mit einem falschen Code beizutreten. Der Code ist verbraucht: Laden Sie erneut ein und geben Sie Ihrem Freund den neuen Code.</translation>
+    </message>
+    <message>
+        <source>The code is wrong: the Dramlet that answered does not know it. Ask your friend to invite you again and type the new code.</source>
+        <translation>Der Code ist falsch: Das Dramlet, das geantwortet hat, kennt ihn nicht. Bitten Sie Ihren Freund, Sie erneut einzuladen, und geben Sie den neuen Code ein.</translation>
+    </message>
+    <message>
+        <source>Preparing the code...</source>
+        <translation>Der Code wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Finding the ways your computer can be reached...</source>
+        <translation>Es wird ermittelt, wie Ihr Computer erreichbar ist...</translation>
+    </message>
+    <message>
+        <source>Looking for your friend...</source>
+        <translation>Ihr Freund wird gesucht...</translation>
+    </message>
+    <message>
+        <source>Trying paths to your friend&apos;s computer...</source>
+        <translation>Wege zum Computer Ihres Freundes werden versucht...</translation>
+    </message>
+    <message>
+        <source>Checking the code with your friend&apos;s Dramlet...</source>
+        <translation>Der Code wird mit dem Dramlet Ihres Freundes geprüft...</translation>
+    </message>
+    <message>
+        <source>Connected through a relay.</source>
+        <translation>Über ein Relais verbunden.</translation>
+    </message>
+    <message>
+        <source>Connected directly.</source>
+        <translation>Direkt verbunden.</translation>
+    </message>
+    <message>
+        <source>The invitation was cancelled.</source>
+        <translation>Die Einladung wurde abgebrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>TInviteDialog</name>
+    <message>
+        <source>Invite a friend</source>
+        <translation>Einen Freund einladen</translation>
+    </message>
+    <message>
+        <source>Join with a code</source>
+        <translation>Mit einem Code beitreten</translation>
+    </message>
+    <message>
+        <source>Give your friend this code. In their Dramlet they choose Game &gt; Join with a code... and type it. Keep this window open until the game begins.</source>
+        <translation>Geben Sie Ihrem Freund diesen Code. In seinem Dramlet wählt er Spiel &gt; Mit einem Code beitreten... und gibt ihn ein. Lassen Sie dieses Fenster offen, bis die Partie beginnt.</translation>
+    </message>
+    <message>
+        <source>The code your friend&apos;s Dramlet shows, such as 7-crimson-harbor-tulip:</source>
+        <translation>Der Code, den das Dramlet Ihres Freundes zeigt, etwa 7-crimson-harbor-tulip:</translation>
+    </message>
+    <message>
+        <source>Invitation code</source>
+        <translation>Einladungscode</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the code</source>
+        <translation>Den Code kopieren</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>Under way</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <source>Invite &amp;again</source>
+        <translation>&amp;Erneut einladen</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Beitreten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>TInviteMenu</name>
+    <message>
+        <source>&amp;Invite a friend...</source>
+        <translation>Einen Freund &amp;einladen...</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Join with a &amp;code...</source>
+        <translation>Mit einem &amp;Code beitreten...</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+J</source>
+        <translation>Ctrl+Shift+J</translation>
+    </message>
+    <message>
+        <source>This copy of Dramlet cannot invite: its network parts are missing (%1).</source>
+        <translation>Diese Dramlet-Kopie kann nicht einladen: Ihre Netzwerkteile fehlen (%1).</translation>
+    </message>
+</context>
+<context>
     <name>TJoinDialog</name>
     <message>
         <source>Computer to connect to</source>
@@ -948,6 +1169,22 @@
     <message>
         <source>Address</source>
         <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Games on the local network cannot be listed: %1</source>
+        <translation>Spiele im lokalen Netzwerk können nicht aufgelistet werden: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Code of a private game (leave empty for an open game):</source>
+        <translation>&amp;Code eines privaten Spiels (für ein offenes Spiel leer lassen):</translation>
+    </message>
+    <message>
+        <source>e.g. 7-crimson-harbor-tulip</source>
+        <translation>z. B. 7-crimson-harbor-tulip</translation>
+    </message>
+    <message>
+        <source>Code of a private game</source>
+        <translation>Code eines privaten Spiels</translation>
     </message>
 </context>
 <context>
@@ -1163,6 +1400,26 @@
         <source>You declined the takeback.</source>
         <translation>Sie haben die Zugrücknahme abgelehnt.</translation>
     </message>
+    <message>
+        <source>Private game: waiting for your friend with the code %1.</source>
+        <translation>Privates Spiel: Warten auf Ihren Freund mit dem Code %1.</translation>
+    </message>
+    <message>
+        <source>That is not a game&apos;s code: a code is a number and three words, such as 7-crimson-harbor-tulip.</source>
+        <translation>Das ist kein Spielcode: Ein Code besteht aus einer Zahl und drei Wörtern, etwa 7-crimson-harbor-tulip.</translation>
+    </message>
+    <message>
+        <source>This copy cannot join private games: its secure layer is missing.</source>
+        <translation>Dieses Programm kann privaten Spielen nicht beitreten: Seine Verschlüsselungsschicht fehlt.</translation>
+    </message>
+    <message>
+        <source>This game is private: ask your friend for its code.</source>
+        <translation>Dieses Spiel ist privat: Bitten Sie Ihren Freund um seinen Code.</translation>
+    </message>
+    <message>
+        <source>This copy cannot start private games: its secure layer is missing.</source>
+        <translation>Dieses Programm kann keine privaten Spiele beginnen: Seine Verschlüsselungsschicht fehlt.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1181,6 +1438,47 @@
     <message>
         <source>The record ends here; the game went on to move %1.</source>
         <translation>Die Aufzeichnung endet hier; die Partie ging bis Zug %1 weiter.</translation>
+    </message>
+</context>
+<context>
+    <name>TPrivateCodeDialog</name>
+    <message>
+        <source>Private game</source>
+        <translation>Privates Spiel</translation>
+    </message>
+    <message>
+        <source>Give your friend this computer&apos;s address and this &amp;code; only with the code can they join:</source>
+        <translation>Geben Sie Ihrem Freund die Adresse dieses Computers und diesen &amp;Code; nur mit dem Code kann er beitreten:</translation>
+    </message>
+    <message>
+        <source>Code of this private game</source>
+        <translation>Code dieses privaten Spiels</translation>
+    </message>
+    <message>
+        <source>C&amp;opy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the code</source>
+        <translation>Den Code kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>TPrivateDoor</name>
+    <message>
+        <source>A player without the code was turned away.</source>
+        <translation>Ein Spieler ohne den Code wurde abgewiesen.</translation>
+    </message>
+    <message>
+        <source>Someone tried a wrong code and was turned away.</source>
+        <translation>Jemand hat einen falschen Code versucht und wurde abgewiesen.</translation>
+    </message>
+</context>
+<context>
+    <name>TReachModule</name>
+    <message>
+        <source>the Windows version has no parts for this yet</source>
+        <translation>der Windows-Version fehlen die Teile dafür noch</translation>
     </message>
 </context>
 <context>
@@ -1372,6 +1670,33 @@
     <message>
         <source>Error %1</source>
         <translation>Fehler %1</translation>
+    </message>
+</context>
+<context>
+    <name>TTlsSrpLayer</name>
+    <message>
+        <source>The other side stopped answering while the code was checked. Try again.</source>
+        <translation>Die Gegenseite antwortete nicht mehr, während der Code geprüft wurde. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The secure connection could not be set up on this computer.</source>
+        <translation>Die sichere Verbindung konnte auf diesem Computer nicht eingerichtet werden.</translation>
+    </message>
+    <message>
+        <source>The code does not match: check that you both use the same code, or ask your friend for a new one.</source>
+        <translation>Der Code stimmt nicht: Prüfen Sie, ob Sie beide denselben Code verwenden, oder bitten Sie Ihren Freund um einen neuen.</translation>
+    </message>
+    <message>
+        <source>The other side did not answer as a Dramlet with a code does: check that your friend started a private game, and try again.</source>
+        <translation>Die Gegenseite antwortete nicht wie ein Dramlet mit Code: Prüfen Sie, ob Ihr Freund ein privates Spiel gestartet hat, und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The connection ended while the code was checked. Try again.</source>
+        <translation>Die Verbindung endete, während der Code geprüft wurde. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The secure connection broke: what arrived was not sent by your friend.</source>
+        <translation>Die sichere Verbindung ist abgebrochen: Was ankam, hat Ihr Freund nicht gesendet.</translation>
     </message>
 </context>
 <context>

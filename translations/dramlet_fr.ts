@@ -40,6 +40,25 @@
     </message>
 </context>
 <context>
+    <name>Module</name>
+    <message>
+        <source>%1 was built for another version of the program</source>
+        <translation>%1 a été compilé pour une autre version du programme</translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded: %2</source>
+        <translation>impossible de charger %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a module of this program</source>
+        <translation>%1 n&apos;est pas un module de ce programme</translation>
+    </message>
+    <message>
+        <source>%1 was not found (looked in %2)</source>
+        <translation>%1 est introuvable (cherché dans %2)</translation>
+    </message>
+</context>
+<context>
     <name>MoveList</name>
     <message>
         <source>Black wins (0-1)</source>
@@ -308,10 +327,6 @@
         <translation>UPnP&#xa0;: refusé (%1)</translation>
     </message>
     <message>
-        <source>NAT-PMP: no answer</source>
-        <translation>NAT-PMP&#xa0;: pas de réponse</translation>
-    </message>
-    <message>
         <source>NAT-PMP: %1</source>
         <translation>NAT-PMP&#xa0;: %1</translation>
     </message>
@@ -342,6 +357,10 @@
     <message>
         <source>not asked</source>
         <translation>pas demandé</translation>
+    </message>
+    <message>
+        <source>the router was not asked: %1</source>
+        <translation>le routeur n&apos;a pas été sollicité&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -443,6 +462,35 @@
     <message>
         <source>Red to move</source>
         <translation>Aux rouges de jouer</translation>
+    </message>
+</context>
+<context>
+    <name>TDhtMeetingPlace</name>
+    <message>
+        <source>There is no node of the DHT to ask: the public routers are switched off and no DHT nodes are set. Add DHT nodes in the network settings, or allow the public routers.</source>
+        <translation>Il n&apos;y a aucun nœud de la DHT à interroger : les routeurs publics sont désactivés et aucun nœud DHT n&apos;est indiqué. Ajoutez des nœuds DHT dans les paramètres réseau, ou autorisez les routeurs publics.</translation>
+    </message>
+    <message>
+        <source>No node of the DHT answered. Check that this computer is connected to the internet; where a firewall keeps the DHT out, add DHT nodes that can be reached in the network settings.</source>
+        <translation>Aucun nœud de la DHT n&apos;a répondu. Vérifiez que cet ordinateur est connecté à Internet ; si un pare-feu bloque la DHT, ajoutez dans les paramètres réseau des nœuds DHT joignables.</translation>
+    </message>
+    <message>
+        <source>Reaching the network (the DHT)</source>
+        <translation>Connexion au réseau (la DHT) en cours</translation>
+    </message>
+    <message numerus="yes">
+        <source>Looking for your friend on the network: %n node(s) reached</source>
+        <translation>
+            <numerusform>Recherche de votre ami sur le réseau : %n nœud atteint</numerusform>
+            <numerusform>Recherche de votre ami sur le réseau : %n nœuds atteints</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>On the network: %n node(s) reached</source>
+        <translation>
+            <numerusform>Sur le réseau : %n nœud atteint</numerusform>
+            <numerusform>Sur le réseau : %n nœuds atteints</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -919,6 +967,14 @@
         <source>Playing red, see the board turned round with your pieces at the bottom</source>
         <translation>En jouant les rouges, voir le damier retourné, vos pions en bas</translation>
     </message>
+    <message>
+        <source>Start a pri&amp;vate game</source>
+        <translation>Commencer une partie &amp;privée</translation>
+    </message>
+    <message>
+        <source>Wait for a friend who joins with the code shown; nobody else can</source>
+        <translation>Attendre un ami qui rejoint avec le code affiché ; personne d&apos;autre ne le peut</translation>
+    </message>
 </context>
 <context>
     <name>THelpBox</name>
@@ -936,6 +992,171 @@
     </message>
 </context>
 <context>
+    <name>TInvitation</name>
+    <message>
+        <source>What helps: IPv6 on either side, a port forwarded on either router, or a TURN server in the settings (TurnServer in [Network]).</source>
+        <translation>Ce qui aide : IPv6 d’un côté ou de l’autre, un port redirigé sur l’un des routeurs, ou un serveur TURN dans les réglages (TurnServer dans [Network]).</translation>
+    </message>
+    <message>
+        <source>Your friend did not join in time. Invite again and give your friend the new code.</source>
+        <translation>Votre ami ne vous a pas rejoint à temps. Invitez-le de nouveau et donnez-lui le nouveau code.</translation>
+    </message>
+    <message>
+        <source>No invitation with this code was found. Check the code with your friend: their Dramlet must show it and wait.</source>
+        <translation>Aucune invitation avec ce code n’a été trouvée. Vérifiez le code avec votre ami : son Dramlet doit l’afficher et attendre.</translation>
+    </message>
+    <message>
+        <source>No path to your friend&apos;s computer was found in time.</source>
+        <translation>Aucun chemin vers l’ordinateur de votre ami n’a été trouvé à temps.</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s Dramlet stopped answering while the code was checked. Try again with a new invitation.</source>
+        <translation>Le Dramlet de votre ami a cessé de répondre pendant la vérification du code. Réessayez avec une nouvelle invitation.</translation>
+    </message>
+    <message>
+        <source>Invitations do not work in this copy of Dramlet (%1). Start or Join a game by address instead.</source>
+        <translation>Les invitations ne fonctionnent pas dans cette copie de Dramlet (%1). Lancez plutôt une partie ou rejoignez-en une par son adresse.</translation>
+    </message>
+    <message>
+        <source>The network parts of this copy of Dramlet could not be started. Start or Join a game by address instead.</source>
+        <translation>Les composants réseau de cette copie de Dramlet n’ont pas pu être lancés. Lancez plutôt une partie ou rejoignez-en une par son adresse.</translation>
+    </message>
+    <message>
+        <source>The place where the two Dramlets meet cannot be reached: %1</source>
+        <translation>Le lieu où les deux Dramlet se retrouvent est injoignable : %1</translation>
+    </message>
+    <message>
+        <source>No path to your friend&apos;s computer was found: %1</source>
+        <translation>Aucun chemin vers l’ordinateur de votre ami n’a été trouvé : %1</translation>
+    </message>
+    <message>
+        <source>This computer has too many network addresses to leave at the meeting place. Switch off the connections the game does not need and try again.</source>
+        <translation>Cet ordinateur a trop d’adresses réseau pour les laisser au lieu de rendez-vous. Coupez les connexions dont la partie n’a pas besoin et réessayez.</translation>
+    </message>
+    <message>
+        <source>The code could not be checked with your friend&apos;s Dramlet: %1 Try again with a new invitation.</source>
+        <translation>Le code n’a pas pu être vérifié avec le Dramlet de votre ami : %1 Réessayez avec une nouvelle invitation.</translation>
+    </message>
+    <message>
+        <source>Someone tried to join with a wrong code. The code is used up: invite again and give your friend the new code.</source>
+        <translation>Quelqu’un a essayé de rejoindre avec un code erroné. Le code est épuisé : invitez de nouveau et donnez le nouveau code à votre ami.</translation>
+    </message>
+    <message>
+        <source>The code is wrong: the Dramlet that answered does not know it. Ask your friend to invite you again and type the new code.</source>
+        <translation>Le code est erroné : le Dramlet qui a répondu ne le connaît pas. Demandez à votre ami de vous inviter de nouveau et saisissez le nouveau code.</translation>
+    </message>
+    <message>
+        <source>Preparing the code...</source>
+        <translation>Préparation du code...</translation>
+    </message>
+    <message>
+        <source>Finding the ways your computer can be reached...</source>
+        <translation>Recherche des moyens de joindre votre ordinateur...</translation>
+    </message>
+    <message>
+        <source>Looking for your friend...</source>
+        <translation>Recherche de votre ami...</translation>
+    </message>
+    <message>
+        <source>Trying paths to your friend&apos;s computer...</source>
+        <translation>Essai des chemins vers l’ordinateur de votre ami...</translation>
+    </message>
+    <message>
+        <source>Checking the code with your friend&apos;s Dramlet...</source>
+        <translation>Vérification du code avec le Dramlet de votre ami...</translation>
+    </message>
+    <message>
+        <source>Connected through a relay.</source>
+        <translation>Connecté par un relais.</translation>
+    </message>
+    <message>
+        <source>Connected directly.</source>
+        <translation>Connecté directement.</translation>
+    </message>
+    <message>
+        <source>The invitation was cancelled.</source>
+        <translation>L’invitation a été annulée.</translation>
+    </message>
+</context>
+<context>
+    <name>TInviteDialog</name>
+    <message>
+        <source>Invite a friend</source>
+        <translation>Inviter un ami</translation>
+    </message>
+    <message>
+        <source>Join with a code</source>
+        <translation>Rejoindre avec un code</translation>
+    </message>
+    <message>
+        <source>Give your friend this code. In their Dramlet they choose Game &gt; Join with a code... and type it. Keep this window open until the game begins.</source>
+        <translation>Donnez ce code à votre ami. Dans son Dramlet, il choisit Partie &gt; Rejoindre avec un code... et le saisit. Laissez cette fenêtre ouverte jusqu’au début de la partie.</translation>
+    </message>
+    <message>
+        <source>The code your friend&apos;s Dramlet shows, such as 7-crimson-harbor-tulip:</source>
+        <translation>Le code qu’affiche le Dramlet de votre ami, par exemple 7-crimson-harbor-tulip :</translation>
+    </message>
+    <message>
+        <source>Invitation code</source>
+        <translation>Code d’invitation</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>Copy the code</source>
+        <translation>Copier le code</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>Under way</source>
+        <translation>En cours</translation>
+    </message>
+    <message>
+        <source>Invite &amp;again</source>
+        <translation>Inviter de &amp;nouveau</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Rejoindre</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>TInviteMenu</name>
+    <message>
+        <source>&amp;Invite a friend...</source>
+        <translation>&amp;Inviter un ami...</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Join with a &amp;code...</source>
+        <translation>Rejoindre avec un c&amp;ode...</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+J</source>
+        <translation>Ctrl+Shift+J</translation>
+    </message>
+    <message>
+        <source>This copy of Dramlet cannot invite: its network parts are missing (%1).</source>
+        <translation>Cette copie de Dramlet ne peut pas inviter : ses composants réseau manquent (%1).</translation>
+    </message>
+</context>
+<context>
     <name>TJoinDialog</name>
     <message>
         <source>Computer to connect to</source>
@@ -948,6 +1169,22 @@
     <message>
         <source>Address</source>
         <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Games on the local network cannot be listed: %1</source>
+        <translation>Impossible de lister les parties du réseau local&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Code of a private game (leave empty for an open game):</source>
+        <translation>&amp;Code d&apos;une partie privée (laisser vide pour une partie ouverte) :</translation>
+    </message>
+    <message>
+        <source>e.g. 7-crimson-harbor-tulip</source>
+        <translation>p. ex. 7-crimson-harbor-tulip</translation>
+    </message>
+    <message>
+        <source>Code of a private game</source>
+        <translation>Code d&apos;une partie privée</translation>
     </message>
 </context>
 <context>
@@ -1163,6 +1400,26 @@
         <source>You declined the takeback.</source>
         <translation>Vous avez refusé la reprise du coup.</translation>
     </message>
+    <message>
+        <source>Private game: waiting for your friend with the code %1.</source>
+        <translation>Partie privée : en attente de votre ami avec le code %1.</translation>
+    </message>
+    <message>
+        <source>That is not a game&apos;s code: a code is a number and three words, such as 7-crimson-harbor-tulip.</source>
+        <translation>Ce n&apos;est pas un code de partie : un code est un nombre et trois mots, comme 7-crimson-harbor-tulip.</translation>
+    </message>
+    <message>
+        <source>This copy cannot join private games: its secure layer is missing.</source>
+        <translation>Ce programme ne peut pas rejoindre de parties privées : sa couche sécurisée manque.</translation>
+    </message>
+    <message>
+        <source>This game is private: ask your friend for its code.</source>
+        <translation>Cette partie est privée : demandez son code à votre ami.</translation>
+    </message>
+    <message>
+        <source>This copy cannot start private games: its secure layer is missing.</source>
+        <translation>Ce programme ne peut pas lancer de parties privées : sa couche sécurisée manque.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
@@ -1181,6 +1438,47 @@
     <message>
         <source>The record ends here; the game went on to move %1.</source>
         <translation>L&apos;enregistrement s&apos;arrête ici&#xa0;; la partie a continué jusqu&apos;au coup %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TPrivateCodeDialog</name>
+    <message>
+        <source>Private game</source>
+        <translation>Partie privée</translation>
+    </message>
+    <message>
+        <source>Give your friend this computer&apos;s address and this &amp;code; only with the code can they join:</source>
+        <translation>Donnez à votre ami l&apos;adresse de cet ordinateur et ce &amp;code ; seul le code lui permet de rejoindre :</translation>
+    </message>
+    <message>
+        <source>Code of this private game</source>
+        <translation>Code de cette partie privée</translation>
+    </message>
+    <message>
+        <source>C&amp;opy</source>
+        <translation>C&amp;opier</translation>
+    </message>
+    <message>
+        <source>Copy the code</source>
+        <translation>Copier le code</translation>
+    </message>
+</context>
+<context>
+    <name>TPrivateDoor</name>
+    <message>
+        <source>A player without the code was turned away.</source>
+        <translation>Un joueur sans le code a été refusé.</translation>
+    </message>
+    <message>
+        <source>Someone tried a wrong code and was turned away.</source>
+        <translation>Quelqu&apos;un a essayé un mauvais code et a été refusé.</translation>
+    </message>
+</context>
+<context>
+    <name>TReachModule</name>
+    <message>
+        <source>the Windows version has no parts for this yet</source>
+        <translation>la version Windows n’a pas encore les éléments nécessaires</translation>
     </message>
 </context>
 <context>
@@ -1372,6 +1670,33 @@
     <message>
         <source>Error %1</source>
         <translation>Erreur %1</translation>
+    </message>
+</context>
+<context>
+    <name>TTlsSrpLayer</name>
+    <message>
+        <source>The other side stopped answering while the code was checked. Try again.</source>
+        <translation>L&apos;autre côté a cessé de répondre pendant la vérification du code. Réessayez.</translation>
+    </message>
+    <message>
+        <source>The secure connection could not be set up on this computer.</source>
+        <translation>La connexion sécurisée n&apos;a pas pu être établie sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>The code does not match: check that you both use the same code, or ask your friend for a new one.</source>
+        <translation>Le code ne correspond pas : vérifiez que vous utilisez tous deux le même code, ou demandez-en un nouveau à votre ami.</translation>
+    </message>
+    <message>
+        <source>The other side did not answer as a Dramlet with a code does: check that your friend started a private game, and try again.</source>
+        <translation>L&apos;autre côté n&apos;a pas répondu comme un Dramlet avec un code : vérifiez que votre ami a commencé une partie privée, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The connection ended while the code was checked. Try again.</source>
+        <translation>La connexion a pris fin pendant la vérification du code. Réessayez.</translation>
+    </message>
+    <message>
+        <source>The secure connection broke: what arrived was not sent by your friend.</source>
+        <translation>La connexion sécurisée a été rompue : ce qui est arrivé n&apos;a pas été envoyé par votre ami.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "app/controls/Controls.h"
 
+#include "app/controls/ShadedPanel.h"
+
 #include <QDataStream>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -78,6 +80,15 @@ TKeptLooks& KeptLooks() {
     return looks;
 }
 
+// The circle itself, filling Area with its outline inside.
+void DrawRoundLook(QPainter& painter, const QRect& area, const QColor& brush, const QPen& pen) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    const qreal half = pen.widthF() / 2;
+    painter.drawEllipse(QRectF(area).adjusted(half, half, -half, -half));
+}
+
 } // namespace
 
 TShape::TShape(QWidget* parent) : QWidget(parent) {
@@ -108,34 +119,32 @@ void TShape::CopyLookFrom(const TShape& from) {
 
 void TShape::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    PaintRound(painter, rect(), event->region(), FBrush, FPen);
+}
+
+void PaintRound(QPainter& painter, const QRect& area, const QRegion& dirty, const QColor& brush,
+                const QPen& pen) {
+    painter.save();
+    painter.translate(area.topLeft());
+    const QRect local(QPoint(), area.size());
     // Drawing the antialiased circle is by far the dearest part of a move on
     // the board: where the whole shape is painted straight into the window's
     // pixels, the pixels it left on the same pixels behind are shown again.
     QPoint at;
-    QImage* target =
-        (QRegion(rect()) - event->region()).isEmpty() ? PixelTarget(painter, at) : nullptr;
-    const QRect area(at, size());
-    if (!target || !target->rect().contains(area)) {
-        DrawLook(painter);
-        return;
-    }
-    if (const TKeptLook* look = KeptLooks().Find(*target, area, FBrush, FPen)) {
+    QImage* target = (QRegion(area) - dirty).isEmpty() ? PixelTarget(painter, at) : nullptr;
+    const QRect pixels(at, area.size());
+    if (!target || !target->rect().contains(pixels)) {
+        DrawRoundLook(painter, local, brush, pen);
+    } else if (const TKeptLook* look = KeptLooks().Find(*target, pixels, brush, pen)) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, look->Shown);
-        return;
+    } else {
+        TKeptLook kept{area.size(), brush, pen, target->copy(pixels), QImage()};
+        DrawRoundLook(painter, local, brush, pen);
+        kept.Shown = target->copy(pixels);
+        KeptLooks().Keep(std::move(kept));
     }
-    TKeptLook look{size(), FBrush, FPen, target->copy(area), QImage()};
-    DrawLook(painter);
-    look.Shown = target->copy(area);
-    KeptLooks().Keep(std::move(look));
-}
-
-void TShape::DrawLook(QPainter& painter) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(FPen);
-    painter.setBrush(FBrush);
-    const qreal half = FPen.widthF() / 2;
-    painter.drawEllipse(QRectF(rect()).adjusted(half, half, -half, -half));
+    painter.restore();
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {
@@ -221,7 +230,7 @@ void TKeptPanel::paintEvent(QPaintEvent* event) {
         FLook = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         QPainter onLook(&FLook);
         onLook.fillRect(FLook.rect(), background);
-        drawFrame(&onLook);
+        if (!DrawShadedPanel(onLook, *this)) drawFrame(&onLook);
         FLookKey = key;
     }
     QPainter painter(this);

@@ -42,12 +42,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void DrawLook(QPainter& painter);
-
     QColor FBrush = Qt::white;
     QPen FPen{Qt::black, 1};
     Qt::MouseButton FButton = Qt::NoButton; // the button whose down was reported
 };
+
+// Paints the circle a shape of Area's size, fill and outline shows, at Area
+// in the painter's pixels, of which Dirty is being painted: the pixels are
+// those the shape itself would paint there.
+void PaintRound(QPainter& painter, const QRect& area, const QRegion& dirty, const QColor& brush,
+                const QPen& pen);
 
 // An image control with a drawing surface: what is drawn on Canvas stays there
 // and is shown at the control's top left. Once DrawImage has grown the canvas

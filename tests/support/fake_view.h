@@ -64,6 +64,12 @@ public:
     void PlayMoveSound() override { ++Sounds; }
     void DrawAttention() override { ++Attention; }
     bool AskJoinAddress(QString& Address) override { return Ask && Ask(Address); }
+    // The code the player types with the address (empty: an open game).
+    QString JoinCode;
+    bool AskJoin(QString& Address, QString& Code) override {
+        Code = JoinCode;
+        return AskJoinAddress(Address);
+    }
     QString OpponentName;
     QString Request;
     bool Answerable = false;

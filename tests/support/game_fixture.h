@@ -106,19 +106,19 @@ protected:
     // Drags a piece with the mouse from where it rests to the centre of a
     // square (which may lie off the board), as a player would.
     void Drag(const TPieceId& piece, int row, int col) { Drag(piece(), row, col); }
+    // The press is on the middle of the piece's body as the board shows it.
     void Drag(const TShownPiece& piece, int row, int col) {
-        TShape* shape = Dramlet->PieceShape(piece.Side, piece.Index);
-        const QPoint target = window->Board->pos() + QPoint(col * 32 + 16, row * 32 + 16);
-        SendMouse(shape, QEvent::MouseButtonPress, QPoint(12, 12));
-        SendMouse(shape, QEvent::MouseMove, target - shape->pos());
-        SendMouse(shape, QEvent::MouseButtonRelease, target - shape->pos());
+        const QPoint body = Dramlet->PieceShown(piece.Side, piece.Index).Body.topLeft() - window->Board->pos();
+        SendMouse(window->Board, QEvent::MouseButtonPress, body + QPoint(12, 12));
+        SendMouse(window->Board, QEvent::MouseMove, QPoint(col * 32 + 16, row * 32 + 16));
+        SendMouse(window->Board, QEvent::MouseButtonRelease, QPoint(col * 32 + 16, row * 32 + 16));
     }
-    static void SendMouse(QWidget* shape, QEvent::Type type, QPoint local) {
+    static void SendMouse(QWidget* board, QEvent::Type type, QPoint local) {
         const Qt::MouseButtons held =
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, local, shape->mapToGlobal(local), Qt::LeftButton, held,
+        QMouseEvent event(type, local, board->mapToGlobal(local), Qt::LeftButton, held,
                           Qt::NoModifier);
-        QApplication::sendEvent(shape, &event);
+        QApplication::sendEvent(board, &event);
     }
 
     // Types a line into the chat input and presses Enter, as a player would.

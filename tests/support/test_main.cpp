@@ -1,6 +1,7 @@
 #include "session/NetworkSettings.h"
 #include "session/SettingsStore.h"
 #include "app/SoundPlayer.h"
+#include "net/Module.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     EnterNamespaces(argc, argv);
 #endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef DRAMLET_MODULE_BUILD_DIR
+    // The program's modules are where the build made them.
+    SetModuleFolders({QStringLiteral(DRAMLET_MODULE_BUILD_DIR)});
+#endif
     // A test that presses Start must not announce its game on the machine's
     // real network: only the namespaces of tests/lan have a daemon to talk to.
     if (qEnvironmentVariableIsEmpty("LANBED_DIR"))

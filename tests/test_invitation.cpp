@@ -1,0 +1,324 @@
+#include "session/Invitation.h"
+#include "session/InviteCode.h"
+#include "support/fake_reach.h"
+#include "support/manual_timers.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TState = TInvitation::TState;
+
+// Runs what was queued: the parts an invitation let go of are destroyed.
+void Settle() {
+    QCoreApplication::sendPostedEvents();
+}
+
+// One copy's invitation on its own fake module and timers.
+struct TSide {
+    explicit TSide(std::shared_ptr<TFakeBoard> Board = std::make_shared<TFakeBoard>())
+        : Module(std::move(Board)) {
+        Invitation.OnConnected = [this](std::unique_ptr<TStream> Stream, bool Host_) {
+            Game = std::move(Stream);
+            Host = Host_;
+        };
+    }
+    // The invitation goes first, then whatever it let go of, then the module.
+    ~TSide() {
+        Owned.reset();
+        Settle();
+    }
+    TFakeReach Module;
+    TManualTimers Timers;
+    std::unique_ptr<TInvitation> Owned =
+        std::make_unique<TInvitation>(&Module, QString(), TReachSettings{}, Timers);
+    TInvitation& Invitation = *Owned;
+    std::unique_ptr<TStream> Game;
+    bool Host = false;
+};
+
+// The inviter's record, as the joining copy's meeting place finds it.
+QByteArray InviterRecord(const QString& Code, const QByteArray& Plain) {
+    return TFakeReach::KeysOf(Code).RecordKey.left(8) + Plain;
+}
+
+TEST(InvitationTest, TwoCopiesMeetFindAPathProveTheCodeAndHandTheStreamOn) {
+    for (const TPathFinder::TPath path :
+         {TPathFinder::TPath::Direct, TPathFinder::TPath::Relayed}) {
+        auto board = std::make_shared<TFakeBoard>();
+        TSide inviter(board), guest(board);
+        inviter.Invitation.Invite();
+        const QString code = inviter.Invitation.Code();
+        ASSERT_TRUE(NormalInviteCode(code));
+        guest.Invitation.JoinWith(code);
+        EXPECT_EQ(inviter.Invitation.State(), TState::Deriving);
+        EXPECT_EQ(inviter.Module.DerivedCode, code);
+        EXPECT_EQ(guest.Module.DerivedCode, code);
+
+        inviter.Module.FinishDeriving();
+        guest.Module.FinishDeriving();
+        ASSERT_EQ(inviter.Invitation.State(), TState::Gathering);
+        ASSERT_TRUE(inviter.Module.Paths->Gathering);
+        const TCodeKeys keys = TFakeReach::KeysOf(code);
+        EXPECT_EQ(inviter.Module.Meeting->Looking, keys.GuestSeed);
+        EXPECT_EQ(guest.Module.Meeting->Looking, keys.InviterSeed);
+
+        // The inviter's record is out before the guest's ways are known: the
+        // guest keeps it until its own record is out too.
+        inviter.Module.Paths->Describe("inviter ways");
+        EXPECT_EQ(inviter.Invitation.State(), TState::Meeting);
+        EXPECT_TRUE(inviter.Module.Meeting->Published.contains(keys.InviterSeed));
+        EXPECT_EQ(guest.Invitation.State(), TState::Gathering);
+        guest.Module.Paths->Describe("guest ways");
+        EXPECT_TRUE(guest.Module.Meeting->Published.contains(keys.GuestSeed));
+        ASSERT_EQ(inviter.Invitation.State(), TState::Trying);
+        ASSERT_EQ(guest.Invitation.State(), TState::Trying);
+        EXPECT_EQ(inviter.Module.Paths->Peer, "guest ways");
+        EXPECT_EQ(guest.Module.Paths->Peer, "inviter ways");
+        EXPECT_TRUE(inviter.Module.Paths->Controlling);
+        EXPECT_FALSE(guest.Module.Paths->Controlling);
+
+        const TFakeStream* inviterPath = inviter.Module.Paths->Succeed(path);
+        const TFakeStream* guestPath = guest.Module.Paths->Succeed(path);
+        ASSERT_EQ(inviter.Invitation.State(), TState::Securing);
+        ASSERT_EQ(guest.Invitation.State(), TState::Securing);
+        EXPECT_EQ(inviter.Module.Secure->Lower.get(), inviterPath);
+        EXPECT_EQ(guest.Module.Secure->Lower.get(), guestPath);
+        EXPECT_EQ(inviter.Module.Secure->Code, code);
+        EXPECT_EQ(guest.Module.Secure->Code, code);
+        EXPECT_TRUE(inviter.Module.Secure->Server);
+        EXPECT_FALSE(guest.Module.Secure->Server);
+
+        const TFakeStream* inviterSecure = inviter.Module.Secure->Ready();
+        const TFakeStream* guestSecure = guest.Module.Secure->Ready();
+        EXPECT_EQ(inviter.Invitation.State(), TState::Connected);
+        EXPECT_EQ(inviter.Game.get(), inviterSecure);
+        EXPECT_EQ(guest.Game.get(), guestSecure);
+        EXPECT_TRUE(inviter.Host);
+        EXPECT_FALSE(guest.Host);
+        EXPECT_FALSE(inviter.Invitation.UnderWay());
+        const QString words = path == TPathFinder::TPath::Direct ? "Connected directly."
+                                                                 : "Connected through a relay.";
+        EXPECT_EQ(inviter.Invitation.Words(), words);
+        EXPECT_EQ(guest.Invitation.Words(), words);
+        // The meeting place's work is done; no wait is left running.
+        Settle();
+        EXPECT_EQ(inviter.Module.Live.Meetings, 0);
+        EXPECT_EQ(guest.Module.Live.Meetings, 0);
+        EXPECT_EQ(inviter.Timers.Running(), 0);
+        EXPECT_EQ(guest.Timers.Running(), 0);
+    }
+}
+
+// Brings a lone copy to State, its friend played by hand.
+void BringTo(TSide& Side, bool Inviter, TState State) {
+    const QString code = QStringLiteral("7-crimson-harbor-tulip");
+    Inviter ? Side.Invitation.Invite() : Side.Invitation.JoinWith(code);
+    const QString used = Side.Invitation.Code();
+    if (State == TState::Deriving) return;
+    Side.Module.FinishDeriving();
+    if (State == TState::Gathering) return;
+    Side.Module.Paths->Describe("own ways");
+    if (State == TState::Meeting) return;
+    Side.Module.Meeting->OnFound(InviterRecord(used, Inviter ? "DG1:friend" : "DI1:friend"));
+    if (State == TState::Trying) return;
+    Side.Module.Paths->Succeed(TPathFinder::TPath::Direct);
+}
+
+const TState Steps[] = {TState::Deriving, TState::Gathering, TState::Meeting, TState::Trying,
+                        TState::Securing};
+
+TEST(InvitationTest, CancelAtEveryStepLeavesNothingRunning) {
+    for (const bool inviter : {true, false}) {
+        for (const TState step : Steps) {
+            SCOPED_TRACE(testing::Message() << "inviter " << inviter << ", step " << int(step));
+            TSide side;
+            BringTo(side, inviter, step);
+            ASSERT_EQ(side.Invitation.State(), step);
+            ASSERT_TRUE(side.Invitation.UnderWay());
+            side.Invitation.Cancel();
+            EXPECT_EQ(side.Invitation.State(), TState::Cancelled);
+            EXPECT_FALSE(side.Invitation.UnderWay());
+            Settle();
+            EXPECT_EQ(side.Module.Live.Total(), 0);
+            EXPECT_EQ(side.Timers.Running(), 0);
+            ASSERT_TRUE(side.Module.DeriveCancelled);
+            EXPECT_TRUE(*side.Module.DeriveCancelled);
+            // A derivation that ends late starts nothing again.
+            side.Module.FinishDeriving();
+            side.Timers.Advance(TInvitation::InviterWaitMs);
+            EXPECT_EQ(side.Invitation.State(), TState::Cancelled);
+            EXPECT_EQ(side.Module.Live.Total(), 0);
+        }
+    }
+}
+
+TEST(InvitationTest, TheInvitationsEndLeavesNothingRunning) {
+    for (const TState step : Steps) {
+        SCOPED_TRACE(int(step));
+        TFakeReach module;
+        TManualTimers timers;
+        {
+            TInvitation invitation(&module, {}, {}, timers);
+            invitation.Invite();
+            if (step != TState::Deriving) module.FinishDeriving();
+            if (step >= TState::Meeting) module.Paths->Describe("own ways");
+            if (step >= TState::Trying)
+                module.Meeting->OnFound(InviterRecord(invitation.Code(), "DG1:friend"));
+            if (step >= TState::Securing) module.Paths->Succeed(TPathFinder::TPath::Direct);
+            ASSERT_EQ(invitation.State(), step);
+        }
+        Settle();
+        EXPECT_EQ(module.Live.Total(), 0);
+        EXPECT_TRUE(*module.DeriveCancelled);
+    }
+}
+
+struct FailureCase {
+    const char* Name;
+    bool Inviter;
+    TState At;
+    std::function<void(TSide&)> Break;
+    QStringList Words; // each in what the player is told
+};
+
+TEST(InvitationTest, EachFailureSaysWhyAndWhatHelpsAndEndsTheInvitation) {
+    const auto wait = [](int Ms) { return [Ms](TSide& s) { s.Timers.Advance(Ms); }; };
+    const FailureCase cases[] = {
+        {"meeting place out of reach",
+         true,
+         TState::Gathering,
+         [](TSide& s) { s.Module.Meeting->OnFailed("No node of the network answered."); },
+         {"cannot be reached", "No node of the network answered."}},
+        {"friend never comes",
+         true,
+         TState::Meeting,
+         wait(TInvitation::InviterWaitMs),
+         {"did not join in time", "new code"}},
+        {"the inviter waits on until then",
+         true,
+         TState::Meeting,
+         wait(TInvitation::GuestWaitMs),
+         {}},
+        {"no invitation under this code",
+         false,
+         TState::Meeting,
+         wait(TInvitation::GuestWaitMs),
+         {"No invitation with this code", "Check the code"}},
+        {"no path",
+         true,
+         TState::Trying,
+         [](TSide& s) { s.Module.Paths->OnFailed("Every check timed out."); },
+         {"No path", "Every check timed out.", "IPv6", "port forwarded", "TURN server"}},
+        {"paths take too long",
+         false,
+         TState::Trying,
+         wait(TInvitation::TryingMs),
+         {"No path", "IPv6", "TURN server"}},
+        {"the handshake breaks",
+         false,
+         TState::Securing,
+         [](TSide& s) { s.Module.Secure->OnFailed(false, "The stream ended."); },
+         {"could not be checked", "The stream ended.", "Try again"}},
+        {"the friend stops answering",
+         true,
+         TState::Securing,
+         wait(TInvitation::SecuringMs),
+         {"stopped answering", "new invitation"}},
+        {"a wrong code, inviting",
+         true,
+         TState::Securing,
+         [](TSide& s) { s.Module.Secure->OnFailed(true, "bad record mac"); },
+         {"wrong code", "used up", "new code"}},
+        {"a wrong code, joining",
+         false,
+         TState::Securing,
+         [](TSide& s) { s.Module.Secure->OnFailed(true, "bad record mac"); },
+         {"The code is wrong", "invite you again"}},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSide side;
+        BringTo(side, c.Inviter, c.At);
+        ASSERT_EQ(side.Invitation.State(), c.At);
+        c.Break(side);
+        if (c.Words.isEmpty()) {
+            EXPECT_TRUE(side.Invitation.UnderWay());
+            continue;
+        }
+        ASSERT_EQ(side.Invitation.State(), TState::Failed);
+        EXPECT_EQ(side.Invitation.Words(), side.Invitation.Reason());
+        for (const QString& word : c.Words)
+            EXPECT_TRUE(side.Invitation.Reason().contains(word))
+                << side.Invitation.Reason().toStdString();
+        EXPECT_FALSE(side.Invitation.Reason().contains("bad record mac"));
+        // Over for good: nothing runs, nothing of it is started again.
+        Settle();
+        EXPECT_EQ(side.Module.Live.Total(), 0);
+        EXPECT_EQ(side.Timers.Running(), 0);
+        EXPECT_FALSE(side.Game);
+    }
+}
+
+TEST(InvitationTest, WithoutItsPartsTheInvitationFailsAndSaysSo) {
+    TManualTimers timers;
+    TInvitation missing(nullptr, QStringLiteral("not built"), {}, timers);
+    missing.Invite();
+    EXPECT_EQ(missing.State(), TState::Failed);
+    EXPECT_TRUE(missing.Reason().contains("do not work in this copy"));
+    EXPECT_TRUE(missing.Reason().contains("not built"));
+
+    TFakeReach module;
+    module.MakesParts = false;
+    TInvitation partless(&module, {}, {}, timers);
+    partless.JoinWith(QStringLiteral("7-crimson-harbor-tulip"));
+    module.FinishDeriving();
+    EXPECT_EQ(partless.State(), TState::Failed);
+    EXPECT_TRUE(partless.Reason().contains("could not be started"));
+}
+
+TEST(InvitationTest, RecordsThatDoNotOpenOrAreTheWrongSidesAreLookedPast) {
+    const QString code = QStringLiteral("7-crimson-harbor-tulip");
+    const QByteArray bad[] = {
+        InviterRecord(QStringLiteral("8-crimson-harbor-tulip"), "DI1:sealed with another code"),
+        InviterRecord(code, "DG1:the guest's own record, reflected"),
+        InviterRecord(code, "DI1:"),
+        InviterRecord(code, "no mark at all"),
+        InviterRecord(code, "DI1:" + QByteArray(TInvitation::MaxRecord, 'x')),
+        QByteArray(),
+        QByteArray(3, '\0'),
+    };
+    TSide side;
+    BringTo(side, false, TState::Meeting);
+    for (const QByteArray& record : bad) {
+        side.Module.Meeting->OnFound(record);
+        EXPECT_EQ(side.Invitation.State(), TState::Meeting);
+        EXPECT_TRUE(side.Module.Paths->Peer.isEmpty());
+    }
+    side.Module.Meeting->OnFound(InviterRecord(code, "DI1:the inviter's ways"));
+    EXPECT_EQ(side.Invitation.State(), TState::Trying);
+    EXPECT_EQ(side.Module.Paths->Peer, "the inviter's ways");
+}
+
+TEST(InvitationTest, WordsFollowTheStepsAndThePartsProgress) {
+    TSide side;
+    std::vector<QString> told;
+    side.Invitation.OnChanged = [&] { told.push_back(side.Invitation.Words()); };
+    BringTo(side, true, TState::Meeting);
+    side.Module.Meeting->OnProgress("Reaching the network: 12 nodes");
+    EXPECT_EQ(side.Invitation.Detail(), "Reaching the network: 12 nodes");
+    side.Module.Meeting->OnFound(InviterRecord(side.Invitation.Code(), "DG1:friend"));
+    side.Module.Paths->OnProgress("Trying 6 paths...");
+    EXPECT_EQ(side.Invitation.Detail(), "Trying 6 paths...");
+    const std::vector<QString> expected = {"Preparing the code...",
+                                           "Finding the ways your computer can be reached...",
+                                           "Looking for your friend...",
+                                           "Looking for your friend...",
+                                           "Trying paths to your friend's computer...",
+                                           "Trying paths to your friend's computer..."};
+    EXPECT_EQ(told, expected);
+}
+
+} // namespace
