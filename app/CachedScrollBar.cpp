@@ -7,15 +7,20 @@
 
 namespace {
 
-// Everything in the style option that can change how the bar is drawn.
-QByteArray LookKey(const QStyleOptionSlider& option, qreal ratio) {
+// Everything in the style option that can change how the bar is drawn. The
+// range and the value count only as far as they are seen: where the slider
+// lies and how long it is, and whether either end is reached (an arrow
+// there may be drawn greyed). A transcript that gains line after line keeps
+// its slider on the same pixels for many of them, and so its look.
+QByteArray LookKey(const QStyleOptionSlider& option, qreal ratio, const QRect& slider) {
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
-    out << option.rect.size() << ratio << int(option.orientation) << option.minimum
-        << option.maximum << option.sliderPosition << option.sliderValue << option.singleStep
-        << option.pageStep << int(option.state) << int(option.subControls)
-        << int(option.activeSubControls) << option.upsideDown << int(option.direction)
-        << option.palette.cacheKey() << option.palette.currentColorGroup();
+    out << option.rect.size() << ratio << int(option.orientation) << slider
+        << (option.minimum == option.maximum) << (option.sliderValue <= option.minimum)
+        << (option.sliderValue >= option.maximum) << int(option.state)
+        << int(option.subControls) << int(option.activeSubControls) << option.upsideDown
+        << int(option.direction) << option.palette.cacheKey()
+        << option.palette.currentColorGroup();
     return key;
 }
 
@@ -71,7 +76,9 @@ void TCachedScrollBar::paintEvent(QPaintEvent* event) {
     option.subControls = QStyle::SC_All;
     option.activeSubControls = QStyle::SC_None;
     const qreal ratio = devicePixelRatio();
-    const QByteArray key = LookKey(option, ratio);
+    const QRect slider =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const QByteArray key = LookKey(option, ratio, slider);
     auto look = FLooks.constFind(key);
     if (look == FLooks.constEnd()) {
         if (FLooks.size() >= MaxLooks) FLooks.clear();

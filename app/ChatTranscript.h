@@ -15,6 +15,12 @@ class QTextDocument;
 void KeepLinesShaped(QTextDocument& Transcript);
 constexpr int KeptShapeLength = 512;
 
+// Gives Transcript a document of its own on which a line added at the end is
+// the only one laid out: the line that was last keeps the layout it has
+// (its text has not changed), where the text box would lay it out afresh.
+// Call it before anything else is done with the transcript's document.
+void LayOutAddedLinesAlone(QPlainTextEdit& Transcript);
+
 // Who wrote a line of the transcript.
 enum class TLineFrom { Player, Opponent, Program };
 
@@ -22,7 +28,8 @@ enum class TLineFrom { Player, Opponent, Program };
 // the opponent's lines in a colour of their own (and their rest, added to the
 // line later, in the same colour), so that no text of the opponent's looks
 // like the player's own line; the player's lines and the program's in the
-// transcript's text colour. Copied, the lines are plain text.
+// transcript's text colour. Copied, the lines are plain text. The line is
+// added in its look, so that it is laid out once.
 void AppendLine(QPlainTextEdit& Transcript, const QString& Line, TLineFrom From);
 
 // The colour of the opponent's lines in a transcript with this palette: its

@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <tuple>
 
 TDramlet* Dramlet = nullptr;
 
@@ -369,6 +370,7 @@ void TDramlet::BuildControls() {
     chat->setSpacing(0);
     Memo1 = MakeInParentFont<QPlainTextEdit>(Panel10);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    LayOutAddedLinesAlone(*Memo1);
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::TabFocus);
     Memo1->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical, Memo1));
@@ -880,34 +882,43 @@ bool TDramlet::event(QEvent* Event) {
 }
 
 void TDramlet::ShowControls(const TControlsState& State) {
-    // The same state again changes nothing on screen.
-    if (FShownControls && *FShownControls == State) return;
+    // Each control is set only when what it shows changes: the same state
+    // again costs nothing, and screen readers hear of real changes alone.
+    const std::optional<TControlsState> was = FShownControls;
+    if (was && *was == State) return;
     FShownControls = State;
-    SpeedButton1->setEnabled(State.Start);
-    SpeedButton2->setEnabled(State.Join);
-    SpeedButton4->setEnabled(State.Pass);
-    StartAction->setEnabled(State.Start);
+    const auto changed = [&](bool TControlsState::*Field) {
+        return !was || (*was).*Field != State.*Field;
+    };
+    for (const auto& [field, button, action] :
+         {std::tuple{&TControlsState::Start, SpeedButton1, StartAction},
+          std::tuple{&TControlsState::Join, SpeedButton2, JoinAction},
+          std::tuple{&TControlsState::Pass, SpeedButton4, PassAction}})
+        if (changed(field)) {
+            button->setEnabled(State.*field);
+            action->setEnabled(State.*field);
+        }
     // A private game is started as Start starts one, never as a restart.
+    // (The menus may be made after the first state: they follow every change.)
     if (GameMenu) GameMenu->PrivateGameAction->setEnabled(State.Start && !State.Restarts);
-    JoinAction->setEnabled(State.Join);
-    PassAction->setEnabled(State.Pass);
     if (InviteMenu) InviteMenu->ControlsChanged(State.Join);
-    // Only when it changes: each change is an event for screen readers.
     const QString start = State.Restarts ? tr("Restart") : tr("Start");
-    if (SpeedButton1->accessibleName() != start) {
+    if (changed(&TControlsState::Restarts) && SpeedButton1->accessibleName() != start) {
         SpeedButton1->setToolTip(start);
         SpeedButton1->setAccessibleName(start);
         SpeedButton1->setAccessibleDescription(
             State.Restarts ? tr("Begin a new game with the opponent on both sides")
                            : tr("Wait for an opponent to join; you play black and move first"));
     }
+    const bool classicChanged = changed(&TControlsState::PeerClassic);
     const QString classic =
         State.PeerClassic ? tr("The opponent's program does not offer this.") : QString();
-    for (const auto& [action, on] : {std::pair{ResignAction, State.Resign},
-                                     std::pair{DrawAction, State.Draw},
-                                     std::pair{RematchAction, State.Rematch},
-                                     std::pair{TakebackAction, State.Takeback}}) {
-        action->setEnabled(on);
+    for (const auto& [field, action] : {std::pair{&TControlsState::Resign, ResignAction},
+                                        std::pair{&TControlsState::Draw, DrawAction},
+                                        std::pair{&TControlsState::Rematch, RematchAction},
+                                        std::pair{&TControlsState::Takeback, TakebackAction}}) {
+        if (changed(field)) action->setEnabled(State.*field);
+        if (!classicChanged) continue;
         action->setToolTip(classic.isEmpty() ? action->text().remove(u'&') : classic);
         action->setStatusTip(classic);
     }
@@ -1081,12 +1092,24 @@ void TDramlet::AnnounceOpponentMove(const TGame& Game) {
     if (!played) return;
     const TTurnRecord& last = *played;
     if (turns == FToldTurns && last.Steps.size() == FToldSteps) return;
+    const size_t toldTurns = FToldTurns, toldSteps = FToldSteps;
     FToldTurns = turns;
     FToldSteps = last.Steps.size();
     // Nobody listens until a screen reader asks: the text is not made for nothing.
-    if (!Board->Read() || last.Side == (FMatch->IsHost() ? 1 : 0)) return;
-    Board->Announce(last.Steps.empty() ? tr("Opponent passed")
-                                       : tr("Opponent moved %1").arg(TurnNotation(last)));
+    if (!Board->Read()) return;
+    // The newest of the opponent's turns since the last told, or the last
+    // told grown by a jump: one read may bring the opponent's move and a
+    // pass after it. Turns past the record and before the last are not kept.
+    const uint8_t own = FMatch->IsHost() ? 1 : 0;
+    for (size_t n = turns; n-- > 0 && n + 1 >= toldTurns;) {
+        const TTurnRecord* turn =
+            n + 1 == turns ? played : n < Game.Turns().size() ? &Game.Turns()[n] : nullptr;
+        if (!turn || turn->Side == own) continue;
+        if (n + 1 == toldTurns && turn->Steps.size() == toldSteps) return; // told already
+        Board->Announce(turn->Steps.empty() ? tr("Opponent passed")
+                                            : tr("Opponent moved %1").arg(TurnNotation(*turn)));
+        return;
+    }
 }
 
 bool TDramlet::AskJoinAddress(QString& Address) {

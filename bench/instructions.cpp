@@ -5,6 +5,7 @@
 // difference, so that whatever the first turns pay once cancels out.
 //   instructions receive N        N received pass + move pairs, one read each,
 //                                 the window painted after each as it would be
+//   instructions receive-together N   the same pairs, each pair in one read
 //   instructions movelist-open N  N own pass + received pass pairs at 2,000
 //   instructions movelist-closed N   turns, with the move list open or closed
 //   instructions chat N           N received chat lines, one read each, into
@@ -90,14 +91,19 @@ void ReceiveStream(TMatch& Match, const QByteArray& Stream) {
     }
 }
 
-int Receive(int Count) {
+// Together: each pass comes in one read with the move after it.
+int Receive(int Count, bool Together) {
     TOfflineWindow offline;
     TMatch& match = offline.Window.Match();
     bench::CrownPeerFront(match);
     ReceiveStream(match, bench::PassMoveStream(20));
     std::vector<QByteArray> reads;
     for (int i = 0; i < Count; ++i) reads.push_back(PassMessage + bench::PeerMove(10 + i));
-    Counted(Count, [&](int i) { ReceiveStream(match, reads[size_t(i)]); });
+    Counted(Count, [&](int i) {
+        if (!Together) return ReceiveStream(match, reads[size_t(i)]);
+        match.ReceiveText(reads[size_t(i)]);
+        Settle();
+    });
     std::printf("receive %d done, status \"%s\"\n", Count,
                 qPrintable(offline.Window.StatusText()));
     return 0;
@@ -205,12 +211,13 @@ int main(int argc, char** argv) {
                                  : RoundTrips<bench::TNotifierPingPong>("notifier", count);
     }
     QApplication app(argc, argv);
-    if (mode == "receive") return Receive(count);
+    if (mode == "receive" || mode == "receive-together")
+        return Receive(count, mode == "receive-together");
     if (mode == "movelist-open" || mode == "movelist-closed")
         return MoveList(count, mode == "movelist-open");
     if (mode == "chat" || mode == "chat-burst") return Chat(count, mode == "chat");
     if (mode == "chat-floor") return ChatFloor(count);
-    std::fprintf(stderr, "usage: instructions receive|movelist-open|movelist-closed|chat|"
-                         "chat-burst|chat-floor|sockets|notifier N\n");
+    std::fprintf(stderr, "usage: instructions receive|receive-together|movelist-open|"
+                         "movelist-closed|chat|chat-burst|chat-floor|sockets|notifier N\n");
     return 2;
 }

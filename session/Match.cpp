@@ -104,6 +104,10 @@ TTurnShown TMatch::Turn() const {
 
 void TMatch::ShowState() {
     FDramlet.KeepUnfinished();
+    if (FReading > 0) {
+        FStatePending = true;
+        return;
+    }
     FView.ShowGame(FGame);
     FView.ShowTurn(Turn());
     FView.ShowControls(Controls());
@@ -326,10 +330,8 @@ bool TMatch::TryMove(int FromRow, int FromCol, int ToRow, int ToCol) {
 
 void TMatch::StepPlayed(bool MoreJumps) {
     // The mover keeps the turn for the next jump: only the game has changed.
-    if (MoreJumps) {
-        FDramlet.KeepUnfinished();
-        FView.ShowGame(FGame);
-    }
+    if (MoreJumps)
+        ShowGameOnly();
     else if (FGame.Decided())
         ResultReached();
     else
@@ -338,8 +340,31 @@ void TMatch::StepPlayed(bool MoreJumps) {
 
 // --- What the peer sends ----------------------------------------------------------
 
+void TMatch::ShowGameOnly() {
+    FDramlet.KeepUnfinished();
+    if (FReading > 0)
+        FGamePending = true;
+    else
+        FView.ShowGame(FGame);
+}
+
 void TMatch::ReceiveText(const QByteArray& Text) {
     if (IsClosed()) return;
+    // However many messages the read holds, the window shows the game, the
+    // turn and the controls once, as they are after the last of them.
+    ++FReading;
+    ApplyRead(Text);
+    --FReading;
+    if (FReading > 0) return;
+    const bool state = FStatePending, game = FGamePending;
+    FStatePending = FGamePending = false;
+    if (state || game) FView.ShowGame(FGame);
+    if (!state) return;
+    FView.ShowTurn(Turn());
+    FView.ShowControls(Controls());
+}
+
+void TMatch::ApplyRead(const QByteArray& Text) {
     bool scores = false;
     for (const TPeerMessage& message : FSplitter.Feed(Text)) {
         // Until a connection has shown whether it brings the waiting game

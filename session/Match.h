@@ -227,7 +227,13 @@ private:
     // A step has been played by either side: the turn goes on for a further
     // jump, or it is over and the game may be decided.
     void StepPlayed(bool MoreJumps);
+    // Keeps the game should it be left unfinished, and shows it, the turn and
+    // the controls; inside a read they are shown once, at its end.
     void ShowState() override;
+    // The same for the game alone (a jump sequence goes on).
+    void ShowGameOnly();
+    // The messages of one read, in order.
+    void ApplyRead(const QByteArray& Text);
     TSettingsStore* Store() override { return FStore.get(); }
     void GoOnWith(const TGame& Game) override;
 
@@ -256,4 +262,8 @@ private:
     TGame FGame;
     TDramletChannel FDramlet;
     QString FPlayerName; // from the settings or the menu; empty: the account's name
+    // Reads being applied, and what they leave to show once the outermost ends.
+    int FReading = 0;
+    bool FStatePending = false;
+    bool FGamePending = false;
 };

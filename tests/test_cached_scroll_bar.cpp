@@ -8,6 +8,10 @@
 
 #include "support/test_support.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct TBarState {
@@ -83,6 +87,39 @@ TEST(CachedScrollBar, KeepsOneLookPerStateAndNeverMoreThanItsLimit) {
         bar->grab();
         ASSERT_LE(bar->LooksKept(), TCachedScrollBar::MaxLooks);
     }
+}
+
+// A transcript gaining line after line, emptied past 250 lines and filled
+// again: each state of its bar looks exactly as the style draws a bar in
+// that state, and a look is kept for each picture the
+// style draws, not for each state, so that most lines draw nothing anew.
+TEST(CachedScrollBar, KeepsALookForEachPictureOfAGrowingTranscript) {
+    QWidget window;
+    QScrollBar reference(Qt::Vertical, &window);
+    auto* bar = new TCachedScrollBar(Qt::Vertical, &window);
+    for (QScrollBar* b : {&reference, static_cast<QScrollBar*>(bar)}) {
+        b->resize(16, 224);
+        b->setPageStep(14);
+    }
+    bar->move(40, 0);
+    window.resize(100, 240);
+    window.show();
+    std::vector<QImage> pictures;
+    for (int round = 0; round < 2; ++round)
+        for (int lines = 1; lines <= 251; ++lines) {
+            const int maximum = std::max(0, lines - 14);
+            for (QScrollBar* b : {&reference, static_cast<QScrollBar*>(bar)}) {
+                b->setRange(0, maximum);
+                b->setValue(maximum);
+            }
+            const QImage plain = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(bar->grab().toImage().convertToFormat(QImage::Format_RGB32), plain)
+                << lines << " lines";
+            if (std::find(pictures.begin(), pictures.end(), plain) == pictures.end())
+                pictures.push_back(plain);
+        }
+    EXPECT_EQ(bar->LooksKept(), int(pictures.size()));
+    EXPECT_LT(pictures.size(), 251u);
 }
 
 // The transcript's bar is as tall as the window lets it be; its looks are

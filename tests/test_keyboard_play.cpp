@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <array>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -276,6 +277,35 @@ TEST_F(KeyboardPlayTest, ScreenReadersSeeEachSquareAndCanPlayIt) {
     Press({Qt::Key_Down, Qt::Key_Return, Qt::Key_Up, Qt::Key_Left, Qt::Key_Return});
     EXPECT_EQ(board->text(QAccessible::Description),
               "Opponent moved " + TurnNotation(Turns(w)[1]));
+
+    // A step of the side to move, one row ahead.
+    const auto aStep = [&](int Side) -> std::array<int, 4> {
+        const TGame& game = w.Match().Game();
+        const int ahead = Side == 0 ? 1 : -1;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                for (int to : {col - 1, col + 1})
+                    if (game.At(row, col).Side == Side &&
+                        game.Judge(row, col, row + ahead, to).Legal)
+                        return {row, col, row + ahead, to};
+        return {-1, -1, -1, -1};
+    };
+    if (w.Match().Game().SideToMove() == 1) {
+        const auto own = aStep(1);
+        ASSERT_TRUE(w.Match().TryMove(own[0], own[1], own[2], own[3]));
+        EXPECT_EQ(board->text(QAccessible::Description),
+                  "Opponent moved " + TurnNotation(Turns(w)[1]));
+    }
+    // The opponent's move with a pass after it in one read: the move is
+    // told, though the pass (the player's turn handed on) came last.
+    const size_t before = Turns(w).size();
+    const auto theirs = aStep(0);
+    ASSERT_GE(theirs[0], 0);
+    w.Match().ReceiveText(MakeMoveMessage(theirs[0], theirs[1], theirs[2], theirs[3], 0, false) +
+                          PassMessage);
+    ASSERT_EQ(Turns(w).size(), before + 2);
+    EXPECT_EQ(board->text(QAccessible::Description),
+              "Opponent moved " + TurnNotation(Turns(w)[before]));
 }
 
 namespace {

@@ -261,6 +261,58 @@ TEST_F(MatchTest, ReceivedMessagesChangeWhatTheyShouldAndNothingElse) {
     }
 }
 
+// However many messages one read holds, the game, the turn and the controls
+// are shown once, as they are after its last message; a read that changes
+// none of them shows nothing.
+TEST_F(MatchTest, AReadShowsTheGameOnceAfterItsLastMessage) {
+    // Red, the joining copy, keeps two men where black's man 3 (on 5,4) can
+    // jump both and one out of reach.
+    const auto twoToJump = [](TGame& g) {
+        for (int n = 4; n <= 12; ++n) g.Remove(0, n);
+        g.Place(0, 1, 4, 3);
+        g.Place(0, 2, 2, 1);
+        g.Place(0, 3, 0, 7);
+    };
+    const struct TCase {
+        const char* what;
+        std::function<void(TGame&)> arrange;
+        QByteArray read;
+        int shown;
+        TTurnShown turn;
+    } cases[] = {
+        {"a move and a pass", {}, "5,0,4,1,00,NCPass", 1, TTurnShown::Opponent},
+        {"a jump sequence", twoToJump, "5,4,3,2,01,Y3,2,1,0,02,N", 1, TTurnShown::Own},
+        {"a move, then a new game", {}, "5,0,4,1,00,NRestart", 1, TTurnShown::Opponent},
+        {"a refused move between two passes", {}, "CPass5,0,3,2,00,NCPass", 1,
+         TTurnShown::Opponent},
+        {"scores and a chat line", {}, "C0013         12        M<Opp> hi", 0,
+         TTurnShown::Opponent},
+    };
+    Make();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->PlayOffline(false); // black, the peer, to move
+        if (c.arrange) match->ArrangeForTest(c.arrange);
+        const int before = view.GamesShown;
+        match->ReceiveText(c.read);
+        EXPECT_EQ(view.GamesShown - before, c.shown);
+        EXPECT_EQ(view.Turn, c.turn);
+        EXPECT_EQ(view.Turn, match->Turn());
+        EXPECT_EQ(view.Controls, match->Controls());
+    }
+    // Apart, each read of a jump sequence shows the game as it stands.
+    match->PlayOffline(false);
+    match->ArrangeForTest(twoToJump);
+    const int before = view.GamesShown;
+    match->ReceiveText("5,4,3,2,01,Y");
+    EXPECT_EQ(view.GamesShown - before, 1);
+    EXPECT_EQ(view.Turn, TTurnShown::Opponent);
+    match->ReceiveText("3,2,1,0,02,N");
+    EXPECT_EQ(view.GamesShown - before, 2);
+    EXPECT_EQ(view.Turn, TTurnShown::Own);
+    EXPECT_EQ(match->Game().PiecesLeft(0), 1);
+}
+
 // The rest of a peer's line joins it only while it is the transcript's last
 // line: after the player's own line it starts a line of its own.
 TEST_F(MatchTest, TheRestOfAPeersLineNeverExtendsAnotherLine) {
