@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/FirstUseIconStyle.h"
+
 #include "app/Errors.h"
 #include "app/Translations.h"
 #include "net/Sockets.h"
@@ -8,6 +10,8 @@
 
 TDramletApplication::TDramletApplication(int& argc, char** argv) : QApplication(argc, argv) {
     TDisplayGuard::Release();
+    // The style the platform or -style chose, with its menu bar's icons read late.
+    setStyle(new TFirstUseIconStyle(style()->name()));
     setApplicationName(QStringLiteral("Dramlet"));
     setApplicationVersion(QStringLiteral("1.20"));
     InstallTranslations(*this);

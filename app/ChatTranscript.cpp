@@ -41,11 +41,13 @@ private:
 
 void LayOutAddedLinesAlone(QPlainTextEdit& Transcript) {
     // Made as the text box makes its own, with the other layout.
+    // The font first: a layout set up in the application's font would load
+    // a font engine nothing shows.
     auto* lines = new QTextDocument(&Transcript);
+    lines->setDefaultFont(Transcript.font());
     lines->setDocumentLayout(new TAddedLinesLayout(lines));
     lines->setTextWidth(-1);
     lines->documentLayout()->setPaintDevice(Transcript.viewport());
-    lines->setDefaultFont(Transcript.font());
     Transcript.setDocument(lines); // the text box's own is deleted
 }
 

@@ -2,9 +2,11 @@
 
 #include <QIconEngine>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,23 +15,20 @@ namespace {
 constexpr int GlyphSize = 16;
 constexpr QRgb Olive = qRgb(128, 128, 0);
 
-// Hands every question on to the glyph's icon, made on the first: the
+// Hands every question on to the icon Make gives, made on the first: the
 // copies an icon makes of its engine share it.
-class TGlyphOnFirstUse : public QIconEngine {
+class TIconOnFirstUse : public QIconEngine {
 public:
-    explicit TGlyphOnFirstUse(const QString& Path) : FMade(std::make_shared<TMade>(TMade{Path, {}})) {}
+    explicit TIconOnFirstUse(std::function<QIcon()> Make)
+        : FMade(std::make_shared<TMade>(TMade{std::move(Make), {}})) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         // The rect is already the icon's own size: aligned again, it stays.
         Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        // A glyph has one size, shrunk to fit a smaller one.
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         if (Icon().isNull()) return QSize();
-        QSize actual(GlyphSize, GlyphSize);
-        if (actual.width() > size.width() || actual.height() > size.height())
-            actual.scale(size, Qt::KeepAspectRatio);
-        return actual;
+        return Icon().actualSize(size, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return Icon().pixmap(size, 1.0, mode, state);
@@ -38,15 +37,15 @@ public:
         return Icon().availableSizes(mode, state);
     }
     bool isNull() override { return Icon().isNull(); }
-    QIconEngine* clone() const override { return new TGlyphOnFirstUse(*this); }
+    QIconEngine* clone() const override { return new TIconOnFirstUse(*this); }
 
 private:
     struct TMade {
-        QString Path;
+        std::function<QIcon()> Make;
         std::optional<QIcon> Icon;
     };
     const QIcon& Icon() const {
-        if (!FMade->Icon) FMade->Icon = LoadGlyph(FMade->Path);
+        if (!FMade->Icon) FMade->Icon = FMade->Make();
         return *FMade->Icon;
     }
 
@@ -55,12 +54,29 @@ private:
 
 } // namespace
 
+QIcon IconOnFirstUse(std::function<QIcon()> Make) {
+    return QIcon(new TIconOnFirstUse(std::move(Make)));
+}
+
 QIcon GlyphOnFirstUse(const QString& resourcePath) {
-    return QIcon(new TGlyphOnFirstUse(resourcePath));
+    return IconOnFirstUse([resourcePath] { return LoadGlyph(resourcePath); });
+}
+
+QImage ReadPng(const QString& resourcePath) {
+    // Read as what it is: asked to find out, the reader would load every
+    // picture format's plugin to ask each.
+    QImageReader reader(resourcePath, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QIcon PngIcon(const QString& resourcePath) {
+    const QImage picture = ReadPng(resourcePath);
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
 }
 
 QIcon LoadGlyph(const QString& resourcePath) {
-    QImage picture(resourcePath);
+    QImage picture = ReadPng(resourcePath);
     if (picture.isNull() || picture.width() != 2 * GlyphSize || picture.height() != GlyphSize)
         return QIcon();
     picture = picture.convertToFormat(QImage::Format_ARGB32);

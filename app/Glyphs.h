@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPoint>
 #include <QRectF>
 #include <QSize>
 #include <QString>
+
+#include <functional>
 
 // The icon of a glyph button from its 32 x 16 picture: the left half is the normal look, the
 // right half the greyed look shown while the button is disabled, and olive (128, 128, 0) is
@@ -14,6 +17,13 @@ QIcon LoadGlyph(const QString& resourcePath);
 // The same icon, read and split only when it is first drawn or measured: a
 // button whose glyph is not shown yet costs nothing at start.
 QIcon GlyphOnFirstUse(const QString& resourcePath);
+// An icon that is Make's, called only when the icon is first drawn or
+// measured.
+QIcon IconOnFirstUse(std::function<QIcon()> Make);
+// A PNG picture, read as one; null when it cannot be read.
+QImage ReadPng(const QString& resourcePath);
+// The icon of one PNG picture, or a null icon when it cannot be read.
+QIcon PngIcon(const QString& resourcePath);
 
 class QPainter;
 

@@ -459,7 +459,7 @@ void TDramlet::BuildControls() {
     resize(574, MainMenu1->sizeHint().height() + 359);
     // One PNG: the desktop scales it, and the installed theme icon serves the
     // menus; the SVG would load Qt's SVG plugin at every start.
-    setWindowIcon(QIcon(QStringLiteral(":/icons/dramlet-64.png")));
+    setWindowIcon(IconOnFirstUse([] { return PngIcon(QStringLiteral(":/icons/dramlet-64.png")); }));
 
 }
 

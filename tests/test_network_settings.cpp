@@ -23,8 +23,13 @@ QString PutStore(const QTemporaryDir& Dir, const char* Text) {
     QSettings registry(TSettingsStore::Location(), TSettingsStore::Format());
     registry.clear();
     const QSettings ini(file, QSettings::IniFormat);
-    for (const QString& key : ini.allKeys())
-        registry.setValue(key, ini.value(key).toString());
+    // The registry holds a list as the text it was written as.
+    for (const QString& key : ini.allKeys()) {
+        const QVariant value = ini.value(key);
+        registry.setValue(key, value.typeId() == QMetaType::QStringList
+                                   ? value.toStringList().join(QStringLiteral(", "))
+                                   : value.toString());
+    }
     registry.sync();
     return TSettingsStore::Location();
 #else

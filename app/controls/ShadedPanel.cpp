@@ -1,14 +1,19 @@
 #include "app/controls/ShadedPanel.h"
 
+#include "app/FirstUseIconStyle.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
 bool DrawShadedPanel(QPainter& Painter, const QFrame& Frame) {
-    // Only the style's own class: a subclass or a proxy may draw otherwise.
+    // Only the style's own class: a subclass may draw otherwise, and so may a
+    // proxy that draws frames itself (the program's own only hands out icons).
+    const QStyle* style = Frame.style();
+    if (const auto* own = qobject_cast<const TFirstUseIconStyle*>(style)) style = own->baseStyle();
     const QFrame::Shadow shadow = Frame.frameShadow();
     if (Frame.frameShape() != QFrame::Panel || shadow == QFrame::Plain || Frame.lineWidth() != 1 ||
-        qstrcmp(Frame.style()->metaObject()->className(), "QFusionStyle") != 0 ||
+        qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0 ||
         Painter.device()->devicePixelRatio() != 1)
         return false;
     QStyleOption option;
