@@ -64,6 +64,14 @@ void TInviteMenu::ControlsChanged(bool JoinOffered) {
         action->setToolTip(tip);
         action->setStatusTip(missing ? tip : QString());
     }
+    if (PrivateAction && missing) {
+        PrivateAction->setEnabled(false);
+        const QString tip =
+            tr("This copy of Dramlet cannot start private games: its network parts are missing (%1).")
+                .arg(FWhy);
+        PrivateAction->setToolTip(tip);
+        PrivateAction->setStatusTip(tip);
+    }
 }
 
 void TInviteMenu::Invite() {

@@ -31,6 +31,9 @@ public:
 
     QAction* InviteAction = nullptr;
     QAction* JoinCodeAction = nullptr;
+    // Game > Start a private game, which needs the module too: greyed with
+    // the others when it is missing (offered otherwise as the window says).
+    QAction* PrivateAction = nullptr;
 
     // Gives the program's module, or null with the reason; tests replace it.
     std::function<TReachModule*(QString* Why)> Load;

@@ -512,6 +512,7 @@ void TDramlet::FormCreate() {
     GameMenu->PrivateGameAction->setEnabled(FShownControls && FShownControls->Start &&
                                             !FShownControls->Restarts);
     InviteMenu = new TInviteMenu(*this, *GameMenu1, ResignAction, *FMatch);
+    InviteMenu->PrivateAction = GameMenu->PrivateGameAction;
     GameMenu1->addSeparator();
     QAction* name = GameMenu1->addAction(tr("Your &name..."), this, &TDramlet::Name1Click);
     name->setObjectName(QStringLiteral("Name1"));

@@ -65,8 +65,10 @@ protected:
 TEST_F(InviteWindowTest, WithoutTheModuleTheEntriesAreGreyedAndSayWhy) {
     TDramlet& w = OpenWithModule(false);
     EXPECT_TRUE(w.InviteMenu->InviteAction->isEnabled());
+    EXPECT_TRUE(w.InviteMenu->PrivateAction->isEnabled());
     emit w.GameMenu1->aboutToShow();
-    for (QAction* action : {w.InviteMenu->InviteAction, w.InviteMenu->JoinCodeAction}) {
+    for (QAction* action : {w.InviteMenu->InviteAction, w.InviteMenu->JoinCodeAction,
+                            w.InviteMenu->PrivateAction}) {
         EXPECT_FALSE(action->isEnabled());
         EXPECT_TRUE(action->toolTip().contains("not built")) << action->toolTip().toStdString();
     }
@@ -79,6 +81,7 @@ TEST_F(InviteWindowTest, WithoutTheModuleTheEntriesAreGreyedAndSayWhy) {
     // The match's controls changing gives them back nothing.
     w.InviteMenu->ControlsChanged(true);
     EXPECT_FALSE(w.InviteMenu->JoinCodeAction->isEnabled());
+    EXPECT_FALSE(w.InviteMenu->PrivateAction->isEnabled());
 }
 
 TEST_F(InviteWindowTest, AnInvitationShowsItsCodeAndStepsAndTheGameBeginsOverItsStream) {

@@ -1205,6 +1205,10 @@
         <source>This copy of Dramlet cannot invite: its network parts are missing (%1).</source>
         <translation>Diese Dramlet-Kopie kann nicht einladen: Ihre Netzwerkteile fehlen (%1).</translation>
     </message>
+    <message>
+        <source>This copy of Dramlet cannot start private games: its network parts are missing (%1).</source>
+        <translation>Diese Dramlet-Kopie kann keine privaten Spiele beginnen: Ihre Netzwerkteile fehlen (%1).</translation>
+    </message>
 </context>
 <context>
     <name>TJoinDialog</name>

@@ -1205,6 +1205,10 @@
         <source>This copy of Dramlet cannot invite: its network parts are missing (%1).</source>
         <translation>Cette copie de Dramlet ne peut pas inviter : ses composants réseau manquent (%1).</translation>
     </message>
+    <message>
+        <source>This copy of Dramlet cannot start private games: its network parts are missing (%1).</source>
+        <translation>Cette copie de Dramlet ne peut pas lancer de parties privées : ses composants réseau manquent (%1).</translation>
+    </message>
 </context>
 <context>
     <name>TJoinDialog</name>
