@@ -27,11 +27,11 @@ install(TARGETS dramlet_lan LIBRARY DESTINATION ${DRAMLET_MODULE_INSTALL_DIR})
 # The module that reaches a friend anywhere, loaded on the first invitation
 # or private game.
 install(TARGETS dramlet_reach_module LIBRARY DESTINATION ${DRAMLET_MODULE_INSTALL_DIR})
-# The module is built hardened like the rest, but every call it makes that
+# The modules are built hardened like the rest, but every call it makes that
 # could be checked has sizes the compiler can prove, so no checked variant is
 # left for lintian to find in it.
 file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/lintian-overrides"
-     CONTENT "dramlet: hardening-no-fortify-functions [*/dramlet/dramlet-lan.so]\n")
+     CONTENT "dramlet: hardening-no-fortify-functions [*/dramlet/dramlet-lan.so]\ndramlet: hardening-no-fortify-functions [*/dramlet/dramlet-reach.so]\n")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/lintian-overrides"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME dramlet)
 # A stripped install (cpack, cmake --install --strip) also drops the sections
