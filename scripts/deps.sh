@@ -6,13 +6,16 @@ dramlet_packages_build=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev
   libbenchmark-dev python3 pkg-config libavahi-client-dev
   libnatpmp-dev libminiupnpc-dev
   # Reaching a friend anywhere: the secure layer (TLS-SRP), the code's keys
-  # and sealed records, and the DHT.
-  libgnutls28-dev libsodium-dev libtorrent-rasterbar-dev
+  # and sealed records, the DHT, and a path through both networks (ICE in
+  # its reliable mode).
+  libgnutls28-dev libsodium-dev libtorrent-rasterbar-dev libnice-dev
   # The translations: lrelease and lupdate, and Qt's own texts (the standard
   # buttons) in the user's language when the program runs.
   qt6-l10n-tools qt6-translations-l10n)
 dramlet_packages_test=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick
   desktop-file-utils appstream dpkg-dev file lintian netbase
+  # The NAT bed: routers' NAT in nftables and a STUN/TURN server, in namespaces the tests make.
+  coturn
   # Port mapping: a real router daemon and its firewall in namespaces the tests make.
   miniupnpd-nftables nftables
   # Local network games: real daemons in namespaces the tests make. Installed

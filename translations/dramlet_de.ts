@@ -992,6 +992,56 @@
     </message>
 </context>
 <context>
+    <name>TIcePathFinder</name>
+    <message>
+        <source>Looking for the ways this computer can be reached...</source>
+        <translation>Die Wege, auf denen dieser Computer erreichbar ist, werden gesucht...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Trying %n paths...</source>
+        <translation>
+            <numerusform>Versuche %n Weg...</numerusform>
+            <numerusform>Versuche %n Wege...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This computer has no network address to reach the other player from: check that it is connected to a network.</source>
+        <translation>Dieser Computer hat keine Netzwerkadresse, von der aus er den anderen Spieler erreichen könnte: Prüfen Sie, ob er mit einem Netzwerk verbunden ist.</translation>
+    </message>
+    <message>
+        <source>The other player&apos;s copy described its network in a form this one cannot read; both may need the same version of Dramlet.</source>
+        <translation>Das Programm des anderen Spielers hat sein Netzwerk in einer Form beschrieben, die dieses nicht lesen kann; vielleicht brauchen beide dieselbe Version von Dramlet.</translation>
+    </message>
+    <message>
+        <source>No path through both networks was found within %1 seconds: each side&apos;s router lets nothing in that this side has not sent out first.</source>
+        <translation>Innerhalb von %1 Sekunden wurde kein Weg durch beide Netzwerke gefunden: Der Router jeder Seite lässt nichts herein, was diese Seite nicht zuerst hinausgeschickt hat.</translation>
+    </message>
+    <message>
+        <source>No STUN server in the network settings answered.</source>
+        <translation>Kein STUN-Server aus den Netzwerkeinstellungen hat geantwortet.</translation>
+    </message>
+    <message>
+        <source>What would help: IPv6 on both computers, a port forwarded to this computer on either router, or a TURN server in the network settings.</source>
+        <translation>Was helfen würde: IPv6 auf beiden Computern, eine Portweiterleitung zu diesem Computer an einem der Router oder ein TURN-Server in den Netzwerkeinstellungen.</translation>
+    </message>
+    <message>
+        <source>The TURN server %1 gave no relayed address: check its address, user name and password in the network settings.</source>
+        <translation>Der TURN-Server %1 hat keine Relay-Adresse vergeben: Prüfen Sie seine Adresse, den Benutzernamen und das Passwort in den Netzwerkeinstellungen.</translation>
+    </message>
+    <message>
+        <source>Not even the TURN server %1 carried it: check that the other player&apos;s copy can reach that server too.</source>
+        <translation>Nicht einmal über den TURN-Server %1 ging es: Prüfen Sie, ob auch das Programm des anderen Spielers diesen Server erreicht.</translation>
+    </message>
+    <message>
+        <source>The other player&apos;s copy sent more at once than this one takes, so the connection was ended.</source>
+        <translation>Das Programm des anderen Spielers hat mehr auf einmal geschickt, als dieses annimmt; die Verbindung wurde daher beendet.</translation>
+    </message>
+    <message>
+        <source>The path to the other player was lost: nothing came through it for a while. Check this computer&apos;s network connection.</source>
+        <translation>Der Weg zum anderen Spieler ist verloren: Eine Weile kam nichts mehr durch. Prüfen Sie die Netzwerkverbindung dieses Computers.</translation>
+    </message>
+</context>
+<context>
     <name>TInvitation</name>
     <message>
         <source>What helps: IPv6 on either side, a port forwarded on either router, or a TURN server in the settings (TurnServer in [Network]).</source>

@@ -992,6 +992,56 @@
     </message>
 </context>
 <context>
+    <name>TIcePathFinder</name>
+    <message>
+        <source>Looking for the ways this computer can be reached...</source>
+        <translation>Recherche des moyens de joindre cet ordinateur...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Trying %n paths...</source>
+        <translation>
+            <numerusform>Essai de %n chemin...</numerusform>
+            <numerusform>Essai de %n chemins...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This computer has no network address to reach the other player from: check that it is connected to a network.</source>
+        <translation>Cet ordinateur n&apos;a aucune adresse réseau depuis laquelle joindre l&apos;autre joueur : vérifiez qu&apos;il est connecté à un réseau.</translation>
+    </message>
+    <message>
+        <source>The other player&apos;s copy described its network in a form this one cannot read; both may need the same version of Dramlet.</source>
+        <translation>Le programme de l&apos;autre joueur a décrit son réseau sous une forme que celui-ci ne sait pas lire ; il faut peut-être la même version de Dramlet des deux côtés.</translation>
+    </message>
+    <message>
+        <source>No path through both networks was found within %1 seconds: each side&apos;s router lets nothing in that this side has not sent out first.</source>
+        <translation>Aucun chemin à travers les deux réseaux n&apos;a été trouvé en %1 secondes : le routeur de chaque côté ne laisse rien entrer que ce côté n&apos;ait d&apos;abord envoyé.</translation>
+    </message>
+    <message>
+        <source>No STUN server in the network settings answered.</source>
+        <translation>Aucun serveur STUN des paramètres réseau n&apos;a répondu.</translation>
+    </message>
+    <message>
+        <source>What would help: IPv6 on both computers, a port forwarded to this computer on either router, or a TURN server in the network settings.</source>
+        <translation>Ce qui aiderait : IPv6 sur les deux ordinateurs, un port redirigé vers cet ordinateur sur l&apos;un des routeurs, ou un serveur TURN dans les paramètres réseau.</translation>
+    </message>
+    <message>
+        <source>The TURN server %1 gave no relayed address: check its address, user name and password in the network settings.</source>
+        <translation>Le serveur TURN %1 n&apos;a donné aucune adresse relayée : vérifiez son adresse, le nom d&apos;utilisateur et le mot de passe dans les paramètres réseau.</translation>
+    </message>
+    <message>
+        <source>Not even the TURN server %1 carried it: check that the other player&apos;s copy can reach that server too.</source>
+        <translation>Même le serveur TURN %1 n&apos;a pas pu relier les deux : vérifiez que le programme de l&apos;autre joueur peut lui aussi joindre ce serveur.</translation>
+    </message>
+    <message>
+        <source>The other player&apos;s copy sent more at once than this one takes, so the connection was ended.</source>
+        <translation>Le programme de l&apos;autre joueur a envoyé plus d&apos;un coup que celui-ci n&apos;accepte ; la connexion a donc été fermée.</translation>
+    </message>
+    <message>
+        <source>The path to the other player was lost: nothing came through it for a while. Check this computer&apos;s network connection.</source>
+        <translation>Le chemin vers l&apos;autre joueur est perdu : plus rien n&apos;est passé depuis un moment. Vérifiez la connexion réseau de cet ordinateur.</translation>
+    </message>
+</context>
+<context>
     <name>TInvitation</name>
     <message>
         <source>What helps: IPv6 on either side, a port forwarded on either router, or a TURN server in the settings (TurnServer in [Network]).</source>

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "net/Reach.h"
+
+#include <memory>
+
+// A path finder that gathers host, server-reflexive and relayed candidates
+// and runs ICE checks with libnice in its reliable mode, on a thread of its own.
+std::unique_ptr<TPathFinder> MakeIcePathFinder(const TReachSettings& Settings);

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Two home networks behind routers of chosen kinds, on one "internet" with a
+# STUN server and, optionally, a TURN server (coturn's turnserver, with a
+# configuration of its own), all in network namespaces of their own:
+#
+#   PREFIX-inet  bridge br0: 198.51.100.254/24 (the routers' gateway) and
+#                203.0.113.1/24 (turnserver: STUN and TURN on port 3478)
+#   side a (1) and side b (2), N the side's number:
+#   PREFIX-rX    the home router: lan 192.168.N.1/24 | wan, nftables NAT
+#   PREFIX-hX    the player's computer: eth0 192.168.N.2/24, default via .1
+#   PREFIX-cX    for KIND cgn only: the carrier's router between the home
+#                router (wan 100.64.N.2/24) and the internet
+#
+# The router of kind "eim" maps each of the player's ports to one outside
+# port, whatever the destination (masquerade, as home routers do); "sym"
+# gives every destination a new random port (masquerade random,fully-random);
+# "cgn" is an "eim" home router behind the carrier's own "eim" NAT in
+# 100.64.0.0/10. The routers let in only what answers what went out, and the
+# carrier's router (wan) and the sym/eim router (wan) sit on
+# 198.51.100.N/24.
+#
+# usage: ice_bed.sh up PREFIX DIR KIND_A KIND_B [turn]
+#        ice_bed.sh run PREFIX DIR NS NAME COMMAND...   starts COMMAND in
+#            PREFIX-NS in the background (NS: inet, ha, hb, ra, rb, ca, cb),
+#            its output in DIR/NAME.log; down stops it
+#        ice_bed.sh down PREFIX DIR
+# up writes DIR/bed.env: STUN=, TURN=, TURN_USER=, TURN_PASSWORD= (TURN empty
+# without "turn"). Names take PREFIX as it is: make it unique per run.
+set -uo pipefail
+export PATH=$PATH:/usr/sbin:/sbin
+cmd=${1:-} prefix=${2:-} dir=${3:-}
+
+stop_pid() {
+    local p; p=$(cat "$1" 2>/dev/null) || return 0
+    if kill -0 "$p" 2>/dev/null; then
+        kill "$p"
+        for _ in $(seq 1 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+        kill -0 "$p" 2>/dev/null && kill -9 "$p"
+    fi
+    rm -f "$1"
+}
+
+down() {
+    local f ns
+    for f in "$dir"/*.pid; do [ -e "$f" ] && stop_pid "$f"; done
+    for ns in inet ha hb ra rb ca cb; do ip netns del "$prefix-$ns" 2>/dev/null; done
+    return 0
+}
+
+# The firewall and NAT of a router whose outside link is wan, of MODE
+# masquerade or symmetric.
+nat_rules() {
+    local ns=$1 mode=$2 how="masquerade"
+    [ "$mode" = symmetric ] && how="masquerade random,fully-random"
+    ip netns exec "$ns" nft -f - <<NFT
+table inet bed {
+    chain input {
+        type filter hook input priority 0; policy accept;
+        iifname "wan" ct state established,related accept
+        iifname "wan" drop
+    }
+    chain forward {
+        type filter hook forward priority 0; policy drop;
+        ct state established,related accept
+        iifname "lan" oifname "wan" accept
+    }
+}
+table ip bednat {
+    chain postrouting {
+        type nat hook postrouting priority 100; policy accept;
+        oifname "wan" $how
+    }
+}
+NFT
+}
+
+# A veth pair: $1 in namespace $2, $3 in namespace $4.
+link() {
+    ip link add "$1" netns "$2" type veth peer name "$3" netns "$4" &&
+        ip -n "$2" link set "$1" up && ip -n "$4" link set "$3" up
+}
+
+# One side: its computer, its home router and, for cgn, the carrier's router.
+side() {
+    local x=$1 n=$2 kind=$3 inet=$prefix-inet
+    local h=$prefix-h$x r=$prefix-r$x c=$prefix-c$x
+    ip netns add "$h" && ip netns add "$r" || return 1
+    link eth0 "$h" lan "$r" || return 1
+    ip -n "$h" addr add 192.168.$n.2/24 dev eth0
+    ip -n "$r" addr add 192.168.$n.1/24 dev lan
+    ip -n "$h" route add default via 192.168.$n.1
+    ip netns exec "$r" sysctl -qw net.ipv4.ip_forward=1
+    case $kind in
+    eim | sym)
+        link wan "$r" "p$x" "$inet" && ip -n "$inet" link set "p$x" master br0 || return 1
+        ip -n "$r" addr add 198.51.100.$n/24 dev wan
+        ip -n "$r" route add default via 198.51.100.254
+        if [ "$kind" = sym ]; then nat_rules "$r" symmetric; else nat_rules "$r" masquerade; fi || return 1
+        ;;
+    cgn)
+        ip netns add "$c" || return 1
+        link wan "$r" lan "$c" || return 1
+        ip -n "$r" addr add 100.64.$n.2/24 dev wan
+        ip -n "$c" addr add 100.64.$n.1/24 dev lan
+        ip -n "$r" route add default via 100.64.$n.1
+        link wan "$c" "p$x" "$inet" && ip -n "$inet" link set "p$x" master br0 || return 1
+        ip -n "$c" addr add 198.51.100.$n/24 dev wan
+        ip -n "$c" route add default via 198.51.100.254
+        ip netns exec "$c" sysctl -qw net.ipv4.ip_forward=1
+        nat_rules "$r" masquerade && nat_rules "$c" masquerade || return 1
+        ;;
+    *)
+        echo "ice_bed.sh: unknown kind $kind (eim, sym or cgn)" >&2
+        return 1
+        ;;
+    esac
+    local ns
+    for ns in "$h" "$r" "$c"; do [ -e "/run/netns/$ns" ] && ip -n "$ns" link set lo up; done
+    return 0
+}
+
+# Starts COMMAND in namespace $1 in the background, recorded as $2.
+start() {
+    local ns=$1 name=$2
+    shift 2
+    ip netns exec "$ns" "$@" >"$dir/$name.log" 2>&1 &
+    echo $! >"$dir/$name.pid"
+}
+
+up() {
+    local a=$1 b=$2 turn=${3:-}
+    mkdir -p "$dir" || return 1
+    local inet=$prefix-inet
+    ip netns add "$inet" || return 1
+    ip -n "$inet" link set lo up
+    ip -n "$inet" link add br0 type bridge && ip -n "$inet" link set br0 up || return 1
+    ip -n "$inet" addr add 198.51.100.254/24 dev br0
+    ip -n "$inet" addr add 203.0.113.1/24 dev br0
+    # As on the internet, what goes to a private network is lost on the way,
+    # not refused at once: the neighbour never answers. (coturn stops using a
+    # relay whose send to a peer's home address fails.)
+    ip -n "$inet" route add default via 198.51.100.253
+    side a 1 "$a" && side b 2 "$b" || return 1
+
+    # coturn reads only this file, keeps its users in a database of the bed's,
+    # and is STUN alone unless TURN was asked for.
+    local user=dramlet password=bed-secret-$$
+    {
+        echo "listening-ip=203.0.113.1"
+        echo "listening-port=3478"
+        echo "relay-ip=203.0.113.1"
+        echo "min-port=49152"
+        echo "max-port=49999"
+        echo "realm=bed.test"
+        echo "fingerprint"
+        echo "no-tls"
+        echo "no-dtls"
+        echo "no-cli"
+        echo "no-tcp-relay"
+        echo "userdb=$dir/turndb"
+        echo "pidfile=$dir/turnserver.own.pid"
+        echo "log-file=stdout"
+        echo "simple-log"
+        if [ "$turn" = turn ]; then
+            echo "lt-cred-mech"
+            echo "user=$user:$password"
+        else
+            echo "stun-only"
+        fi
+    } >"$dir/turnserver.conf"
+    start "$inet" turnserver turnserver -c "$dir/turnserver.conf" || return 1
+    # Ready once it listens.
+    local _
+    for _ in $(seq 1 100); do
+        ip netns exec "$inet" ss -Hlun 'sport = :3478' | grep -q 203.0.113.1 && break
+        kill -0 "$(cat "$dir/turnserver.pid")" 2>/dev/null || { cat "$dir/turnserver.log" >&2; return 1; }
+        sleep 0.1
+    done
+    ip netns exec "$inet" ss -Hlun 'sport = :3478' | grep -q 203.0.113.1 ||
+        { echo "ice_bed.sh: turnserver does not listen" >&2; return 1; }
+    {
+        echo "STUN=203.0.113.1:3478"
+        if [ "$turn" = turn ]; then
+            echo "TURN=203.0.113.1:3478"
+            echo "TURN_USER=$user"
+            echo "TURN_PASSWORD=$password"
+        else
+            echo "TURN="
+        fi
+    } >"$dir/bed.env"
+}
+
+case $cmd in
+up)
+    [ $# -ge 5 ] || { echo "usage: $0 up PREFIX DIR KIND_A KIND_B [turn]" >&2; exit 64; }
+    shift 3
+    if ! up "$@"; then
+        down
+        exit 1
+    fi
+    ;;
+run)
+    [ $# -ge 6 ] || { echo "usage: $0 run PREFIX DIR NS NAME COMMAND..." >&2; exit 64; }
+    ns=$4 name=$5
+    shift 5
+    start "$prefix-$ns" "$name" "$@"
+    ;;
+down)
+    [ $# -ge 3 ] || { echo "usage: $0 down PREFIX DIR" >&2; exit 64; }
+    down
+    ;;
+*)
+    echo "usage: $0 up|run|down PREFIX DIR ..." >&2
+    exit 64
+    ;;
+esac

@@ -1,0 +1,307 @@
+#include "net/reach/IceDescription.h"
+#include "net/reach/IcePathFinder.h"
+
+#include "support/namespace_child.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TIceCandidate Candidate(TIceCandidate::TKind Kind, QByteArray Address, std::uint16_t Port, std::uint32_t Priority,
+                        QByteArray Foundation = "1") {
+    return {Kind, std::move(Address), Port, Priority, std::move(Foundation)};
+}
+
+QByteArray V4(int Last) { return QByteArray::fromHex("c0000200").append(char(Last)).right(4); }
+QByteArray V6(int Last) { return QByteArray::fromHex("20010db8000000000000000000000000").left(15).append(char(Last)); }
+
+TIceDescription Sample() {
+    using K = TIceCandidate::TKind;
+    return {"abcd", "0123456789abcdefghij+/", {Candidate(K::Host, V4(1), 5000, 2130706431, "a1"),
+                                               Candidate(K::Host, V6(1), 5001, 2130706430, "a2"),
+                                               Candidate(K::ServerReflexive, V4(9), 40000, 1694498815, "b1"),
+                                               Candidate(K::Relayed, V4(7), 49152, 16777215, "c1")}};
+}
+
+TEST(IceDescription, ComesBackAsItWasAndKeepsTheMostUsefulWhenAllDoNotFit) {
+    const TIceDescription sample = Sample();
+    const QByteArray encoded = EncodeIceDescription(sample);
+    ASSERT_EQ(ParseIceDescription(encoded), sample);
+
+    // Forty host candidates outrank the one relayed and the one reflexive one,
+    // which are still the ones a path through two NATs needs.
+    using K = TIceCandidate::TKind;
+    TIceDescription crowded = sample;
+    for (int i = 0; i < 40; ++i)
+        crowded.Candidates.append(Candidate(K::Host, V6(10 + i), std::uint16_t(6000 + i), 2130000000u + i,
+                                            "f" + QByteArray::number(i)));
+    const QByteArray trimmed = EncodeIceDescription(crowded);
+    EXPECT_LE(trimmed.size(), IceDescriptionLimit);
+    const auto parsed = ParseIceDescription(trimmed);
+    ASSERT_TRUE(parsed);
+    EXPECT_LT(parsed->Candidates.size(), crowded.Candidates.size());
+    for (const TIceCandidate& needed : sample.Candidates)
+        EXPECT_TRUE(parsed->Candidates.contains(needed)) << needed.Foundation.constData();
+    // What was left out ranks below everything kept of its kind.
+    for (const TIceCandidate& left : crowded.Candidates) {
+        if (parsed->Candidates.contains(left)) continue;
+        for (const TIceCandidate& kept : parsed->Candidates)
+            if (kept.Kind == left.Kind && kept.Address.size() == left.Address.size()) {
+                EXPECT_GT(kept.Priority, left.Priority);
+            }
+    }
+}
+
+TEST(IceDescription, RefusesWhatIsNotOneExactly) {
+    const QByteArray good = EncodeIceDescription(Sample());
+    ASSERT_TRUE(ParseIceDescription(good));
+    // Every cut short.
+    for (qsizetype size = 0; size < good.size(); ++size)
+        EXPECT_FALSE(ParseIceDescription(good.left(size))) << size;
+    // The ufrag's length is byte 3, its first character byte 4; the password's
+    // length byte 8; the count byte 31; the first candidate's kind byte 32,
+    // its address length 33, its port 38-39 and its foundation's length 44.
+    const auto changed = [&](qsizetype at, char to) { return QByteArray(good).replace(at, 1, &to, 1); };
+    const struct {
+        const char* What;
+        QByteArray Bytes;
+    } cases[] = {
+        {"a byte too many", good + '\0'},
+        {"another layout", changed(2, 2)},
+        {"a ufrag with a space", changed(4, ' ')},
+        {"a ufrag too short", QByteArray(good).remove(4, 1).replace(3, 1, "\x03")},
+        {"a password length past the end", changed(8, char(200))},
+        {"more candidates than may come", changed(31, 41)},
+        {"a kind that does not exist", changed(32, 4)},
+        {"an address of five bytes", changed(33, 5)},
+        {"port 0", changed(38, 0).replace(39, 1, QByteArray(1, '\0'))},
+        {"an empty foundation", changed(44, 0)},
+        {"more than fits", good + QByteArray(IceDescriptionLimit, 'x')},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(ParseIceDescription(c.Bytes)) << c.What;
+}
+
+// A network namespace of the test's own with one interface that has an
+// IPv4 and an IPv6 address (libnice leaves loopback out of its candidates).
+class IcePathFinderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const TOwnNetwork own = EnterOwnNetwork({{"ip", "iproute2"}});
+        if (!own.Skip.isEmpty()) GTEST_SKIP() << own.Skip.toStdString();
+        ASSERT_TRUE(own.Failure.isEmpty()) << own.Failure.toStdString();
+        for (const QString& command : {QStringLiteral("ip link add d0 type veth peer name d1"),
+                                       QStringLiteral("ip link set d1 up"),
+                                       QStringLiteral("ip addr add 10.9.0.1/24 dev d0"),
+                                       QStringLiteral("ip addr add 2001:db8:9::1/64 dev d0 nodad"),
+                                       QStringLiteral("ip link set d0 up")}) {
+            QProcess run;
+            run.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+            ASSERT_TRUE(run.waitForFinished(30000) && run.exitCode() == 0) << command.toStdString();
+        }
+        ThreadsBefore = OurThreads();
+    }
+
+    // Gathers on Finder and gives its description.
+    static QByteArray Described(TPathFinder& Finder) {
+        QByteArray description;
+        Finder.OnDescription = [&](const QByteArray& d) { description = d; };
+        Finder.Gather();
+        EXPECT_TRUE(WaitFor([&] { return !description.isEmpty(); }, 30000));
+        return description;
+    }
+
+    struct TEnd {
+        std::unique_ptr<TPathFinder> Finder = MakeIcePathFinder({});
+        std::unique_ptr<TStream> Stream;
+        TPathFinder::TPath Path = TPathFinder::TPath::Relayed;
+        QByteArray Received;
+        bool Reading = true;
+        std::optional<std::pair<bool, QString>> Ended;
+        qsizetype ReceivedAtEnd = -1; // what had been read when the end was told
+        QString Failure;
+    };
+
+    // Two finders that have found each other, with their streams.
+    void Connect(TEnd& A, TEnd& B) {
+        for (TEnd* end : {&A, &B}) {
+            end->Finder->OnConnected = [end](std::unique_ptr<TStream> stream, TPathFinder::TPath path) {
+                end->Stream = std::move(stream);
+                end->Path = path;
+                end->Stream->OnReadable = [end] {
+                    if (end->Reading) end->Received += end->Stream->Read();
+                };
+                end->Stream->OnEnded = [end](bool orderly, const QString& reason) {
+                    end->Ended.emplace(orderly, reason);
+                    end->ReceivedAtEnd = end->Received.size();
+                };
+            };
+            end->Finder->OnFailed = [end](const QString& reason) { end->Failure = reason; };
+        }
+        const QByteArray a = Described(*A.Finder), b = Described(*B.Finder);
+        A.Finder->Connect(b, true);
+        B.Finder->Connect(a, false);
+        ASSERT_TRUE(WaitFor([&] { return (A.Stream && B.Stream) || !A.Failure.isEmpty(); }, 40000))
+            << "no path on one network";
+        ASSERT_TRUE(A.Failure.isEmpty()) << A.Failure.toStdString();
+    }
+
+    // This process's threads but GLib's own worker ("gmain"), which GLib
+    // starts on first use and keeps for the process, as Qt does its own.
+    static int OurThreads() {
+        int count = 0;
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() != "gmain") ++count;
+        }
+        return count;
+    }
+
+    // Whether the threads the finders made have all ended.
+    bool ThreadsEnded() const {
+        return WaitFor([&] { return OurThreads() <= ThreadsBefore; }, 20000);
+    }
+
+    // The names of this process's threads, for a message.
+    static std::string ThreadNames() {
+        std::string names;
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly)) names += comm.readAll().trimmed().toStdString() + ' ';
+        }
+        return names;
+    }
+
+    int ThreadsBefore = 0;
+};
+
+QByteArray Pattern(qsizetype Size, int Seed) {
+    QByteArray bytes(Size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < Size; ++i)
+        bytes[i] = char((i * 7 + Seed + i / 253) & 0xff);
+    return bytes;
+}
+
+TEST_F(IcePathFinderTest, TwoCopiesFindADirectPathAndCarryBytesBothWaysInOrder) {
+    TEnd a, b;
+    Connect(a, b);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(a.Path, TPathFinder::TPath::Direct);
+    EXPECT_EQ(b.Path, TPathFinder::TPath::Direct);
+
+    // More than the stream takes in one go, and more than one read's worth.
+    const QByteArray toB = Pattern(3 << 20, 1), toA = Pattern(1 << 20, 2);
+    a.Stream->Send(toB);
+    // Most of it still waits to go out, so what may be dropped is refused.
+    EXPECT_FALSE(a.Stream->SendIfRoom("chat"));
+    b.Stream->Send(toA.left(100));
+    EXPECT_TRUE(b.Stream->SendIfRoom(toA.mid(100)));
+    ASSERT_TRUE(WaitFor([&] { return b.Received.size() >= toB.size() && a.Received.size() >= toA.size(); }, 60000))
+        << b.Received.size() << " and " << a.Received.size() << " bytes came";
+    EXPECT_TRUE(b.Received == toB);
+    EXPECT_TRUE(a.Received == toA);
+
+    // An orderly end reaches the other end as such, told only once all that
+    // went before it has been read: here many reads' worth waits unread when
+    // the end comes (A's thread ends once B has had its end).
+    b.Reading = false;
+    const QByteArray last = Pattern(100000, 5) + "last";
+    a.Stream->Send(last);
+    a.Stream->CloseInOrder();
+    EXPECT_FALSE(a.Stream->IsOpen());
+    a.Stream.reset();
+    a.Finder.reset();
+    ASSERT_TRUE(WaitFor([&] { return OurThreads() <= ThreadsBefore + 1; }, 20000)) << ThreadNames();
+    EXPECT_FALSE(a.Ended) << "the end this side made is not told to it";
+    b.Reading = true;
+    b.Received += b.Stream->Read();
+    ASSERT_TRUE(WaitFor([&] { return b.Ended.has_value(); }, 20000));
+    EXPECT_TRUE(b.Ended->first);
+    EXPECT_EQ(b.ReceivedAtEnd, toB.size() + last.size());
+    EXPECT_TRUE(b.Received.endsWith(last));
+    EXPECT_FALSE(b.Stream->IsOpen());
+
+    b.Stream.reset();
+    b.Finder.reset();
+    EXPECT_TRUE(ThreadsEnded()) << "threads: " << ThreadNames();
+}
+
+TEST_F(IcePathFinderTest, DescriptionsHaveBothAddressFamilies) {
+    auto finder = MakeIcePathFinder({});
+    const auto parsed = ParseIceDescription(Described(*finder));
+    ASSERT_TRUE(parsed);
+    bool v4 = false, v6 = false;
+    for (const TIceCandidate& c : parsed->Candidates) {
+        EXPECT_EQ(c.Kind, TIceCandidate::TKind::Host);
+        (c.Address.size() == 4 ? v4 : v6) = true;
+    }
+    EXPECT_TRUE(v4);
+    EXPECT_TRUE(v6);
+}
+
+TEST_F(IcePathFinderTest, AReaderThatFallsFarBehindEndsTheStreamInsteadOfGrowingWithoutBound) {
+    TEnd a, b;
+    Connect(a, b);
+    if (HasFatalFailure()) return;
+    b.Reading = false;
+    a.Stream->Send(Pattern(6 << 20, 3));
+    ASSERT_TRUE(WaitFor([&] { return b.Ended.has_value(); }, 60000));
+    EXPECT_FALSE(b.Ended->first);
+    EXPECT_TRUE(b.Ended->second.contains(QStringLiteral("more at once"))) << b.Ended->second.toStdString();
+}
+
+TEST_F(IcePathFinderTest, FailuresSayWhyAndWhatWouldHelp) {
+    struct TCase {
+        const char* What;
+        std::function<QByteArray(const QByteArray& Own)> Peer;
+        const char* Says;
+    } cases[] = {
+        {"a description that cannot be read", [](const QByteArray&) { return QByteArray("\x01garbage"); },
+         "cannot read"},
+        // Only addresses that nothing here can reach.
+        {"no path",
+         [](const QByteArray& own) {
+             TIceDescription peer = *ParseIceDescription(own);
+             peer.Candidates = {Candidate(TIceCandidate::TKind::ServerReflexive, V4(77), 40000, 1694498815)};
+             return EncodeIceDescription(peer);
+         },
+         "TURN server"},
+    };
+    for (const TCase& c : cases) {
+        auto finder = MakeIcePathFinder({});
+        QString failure;
+        bool connected = false;
+        finder->OnFailed = [&](const QString& reason) { failure = reason; };
+        finder->OnConnected = [&](std::unique_ptr<TStream>, TPathFinder::TPath) { connected = true; };
+        finder->Connect(c.Peer(Described(*finder)), true);
+        EXPECT_TRUE(failure.isEmpty()) << c.What << ": told while Connect still ran";
+        EXPECT_TRUE(WaitFor([&] { return !failure.isEmpty(); }, 45000)) << c.What;
+        EXPECT_TRUE(failure.contains(QLatin1String(c.Says))) << c.What << ": " << failure.toStdString();
+        EXPECT_FALSE(connected) << c.What;
+    }
+}
+
+TEST_F(IcePathFinderTest, DestroyedWhileCheckingItTellsNothingMoreAndLeavesNoThread) {
+    bool told = false;
+    {
+        auto finder = MakeIcePathFinder({});
+        const QByteArray own = Described(*finder);
+        TIceDescription peer = *ParseIceDescription(own);
+        peer.Candidates = {Candidate(TIceCandidate::TKind::Host, V4(77), 40000, 2130706431)};
+        finder->OnFailed = [&](const QString&) { told = true; };
+        finder->OnProgress = [&](const QString&) { told = true; };
+        finder->Connect(EncodeIceDescription(peer), false);
+    }
+    EXPECT_TRUE(ThreadsEnded()) << "threads: " << ThreadNames();
+    DeliverPosted();
+    EXPECT_FALSE(told);
+}
+
+} // namespace
