@@ -2,6 +2,7 @@
 
 #include "net/reach/CodeKeys.h"
 #include "net/reach/DhtMeetingPlace.h"
+#include "net/reach/IcePathFinder.h"
 #include "net/reach/TlsSrp.h"
 
 namespace {
@@ -22,8 +23,7 @@ public:
         return MakeDhtMeetingPlace(Settings);
     }
     std::unique_ptr<TPathFinder> MakePathFinder(const TReachSettings& Settings) override {
-        (void)Settings;
-        return nullptr;
+        return MakeIcePathFinder(Settings);
     }
     std::unique_ptr<TSecureLayer> MakeSecureLayer() override { return MakeTlsSrpLayer(); }
 };
