@@ -16,9 +16,10 @@
 //
 // usage: reach_player --invite | --join [--dht HOST:PORT]... [--stun HOST:PORT]...
 //        [--turn HOST:PORT --turn-user U --turn-password P] --say TEXT --hear TEXT
-//        [--hurry N]
+//        [--hurry N] [--stay]
 // --hurry N: every wait of the invitation is N times shorter (a player that
-// is to give up soon).
+// is to give up soon). --stay: a failed invitation does not end the process
+// (it ends on "quit"), so that its DHT node stays up as the others' did.
 #include "net/Timers.h"
 #include "net/reach/ReachParts.h"
 #include "session/Invitation.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     TReachSettings settings;
     settings.PublicRouters = false;
-    bool invite = false;
+    bool invite = false, stay = false;
     int hurry = 1;
     QString say, hear;
     for (int i = 1; i < args.size(); ++i) {
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
         else if (a == u"--turn-password") settings.TurnPassword = next, ++i;
         else if (a == u"--say") say = next, ++i;
         else if (a == u"--hear") hear = next, ++i;
+        else if (a == u"--stay") stay = true;
         else if (a == u"--hurry") hurry = std::max(1, next.toInt()), ++i;
     }
 
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
         }
         if (invitation.State() == TInvitation::TState::Failed) {
             Tell("FAILED " + invitation.Reason().toUtf8());
-            QCoreApplication::exit(1);
+            if (!stay) QCoreApplication::exit(1);
         }
     };
     invitation.OnConnected = [&](std::unique_ptr<TStream> Stream, bool Host) {

@@ -209,7 +209,7 @@ private:
         QByteArray guess = A.Code;
         guess[0] = guess[0] == '9' ? '8' : char(guess[0] + 1);
         Start(C, QStringLiteral("inet"),
-              Common() << QStringLiteral("--join") << QStringLiteral("--hurry") << QStringLiteral("10")
+              Common() << QStringLiteral("--join") << QStringLiteral("--hurry") << QStringLiteral("10") << QStringLiteral("--stay")
                        << QStringLiteral("--say") << QStringLiteral("guess") << QStringLiteral("--hear") << ChatA);
         C.Process->write("join " + guess + '\n');
         C.OnLine = [this](const QByteArray& line) {
@@ -250,8 +250,8 @@ private:
             // Both played and heard: the game is over for the bed.
             if (A.DoneAll && B.DoneAll && !Quit) {
                 Quit = true;
-                A.Process->write("quit\n");
-                B.Process->write("quit\n");
+                for (TPlayer* p : {&A, &B, &C})
+                    if (p->Process) p->Process->write("quit\n");
             }
         });
         QObject::connect(process, &QProcess::finished, [&Me] { Me.Exited = true; });
@@ -295,7 +295,19 @@ TEST(InvitationBed, EveryPairOfRoutersMeetsPlaysAndKeepsItsSecrets) {
     clock.start();
     std::vector<std::unique_ptr<TBedRun>> runs;
     int index = 0;
-    for (const TCase& c : Cases) runs.push_back(std::make_unique<TBedRun>(c, index++));
+    // DRAMLET_BED_CASES="eim-sym sym-sym+turn" runs only those; DRAMLET_KEEP_BED
+    // keeps each bed's folder (its capture, items and logs) and names it.
+    const QStringList only = qEnvironmentVariable("DRAMLET_BED_CASES").split(u' ', Qt::SkipEmptyParts);
+    for (const TCase& c : Cases) {
+        const QString name = QStringLiteral("%1-%2%3").arg(QLatin1String(c.A), QLatin1String(c.B),
+                                                          c.Turn ? QStringLiteral("+turn") : QString());
+        if (!only.isEmpty() && !only.contains(name)) continue;
+        runs.push_back(std::make_unique<TBedRun>(c, index++));
+        if (qEnvironmentVariableIsSet("DRAMLET_KEEP_BED")) {
+            runs.back()->Dir.setAutoRemove(false);
+            std::printf("%s: %s\n", qPrintable(name), qPrintable(runs.back()->Dir.path()));
+        }
+    }
     // Each player gives up on its own within the invitation's bounds; this is
     // only the net under them.
     const bool allDone = WaitFor(
