@@ -21,8 +21,11 @@
 
 namespace {
 
-// How long the checks may take before the finder gives up.
-constexpr int CheckSeconds = 30;
+// How long the checks may take before the finder gives up: long enough for
+// the inviting copy to find, at the meeting place, the record of a friend
+// who found its own and began checking at once (a DHT put and the next look
+// take tens of seconds), yet within the invitation's own bound for paths.
+constexpr int CheckSeconds = 75;
 // How long an orderly end waits for the other end's, once nobody holds the stream.
 constexpr int LingerSeconds = 5;
 // What may wait unread before the peer counts as flooding the stream.

@@ -63,6 +63,11 @@ struct TPlayer {
     }
 };
 
+QByteArray ReadAll(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QByteArray ChatOf(const char* Who, const QString& Prefix) {
     return QByteArray("chat line of ") + Who + " " + Prefix.toLatin1() + " only the two may read";
 }
@@ -157,11 +162,18 @@ private:
             CaptureLog += Capture->readAll();
             if (!DhtStarted && CaptureLog.contains("listening on")) StartDht();
         });
+        const QString file = Dir.filePath(QStringLiteral("bed.pcap"));
+        // tcpdump drops to a user of its own, who is no one in a user
+        // namespace: there capture.py records instead.
+        const bool wholeRoot = ReadAll(QStringLiteral("/proc/self/uid_map")).simplified() == "0 0 4294967295";
         Capture->start(QStringLiteral("ip"),
                        InNamespace(QStringLiteral("inet"),
-                                   {QStringLiteral("tcpdump"), QStringLiteral("-i"), QStringLiteral("br0"),
-                                    QStringLiteral("-U"), QStringLiteral("-s"), QStringLiteral("0"),
-                                    QStringLiteral("-w"), Dir.filePath(QStringLiteral("bed.pcap"))}));
+                                   wholeRoot ? QStringList{QStringLiteral("tcpdump"), QStringLiteral("-i"),
+                                                           QStringLiteral("br0"), QStringLiteral("-U"),
+                                                           QStringLiteral("-s"), QStringLiteral("0"),
+                                                           QStringLiteral("-w"), file}
+                                             : QStringList{QStringLiteral("/usr/bin/python3"),
+                                                           QStringLiteral(DRAMLET_REACH_TESTS "/capture.py"), file}));
     }
 
     void StartDht() {
@@ -272,11 +284,6 @@ QList<QByteArray> FormsOf(quint32 Address) {
     const QByteArray text = QByteArray::number(Address >> 24) + '.' + QByteArray::number((Address >> 16) & 255) + '.' +
                             QByteArray::number((Address >> 8) & 255) + '.' + QByteArray::number(Address & 255);
     return {text, plain, xored};
-}
-
-QByteArray ReadAll(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(InvitationBed, EveryPairOfRoutersMeetsPlaysAndKeepsItsSecrets) {
