@@ -224,12 +224,10 @@ private:
                     if (place.OnFound) place.OnFound(record);
                 });
             } else if (item->authoritative) {
-                // Not there yet: ask again, less often the longer it takes,
-                // but often enough that the inviting copy finds its friend's
-                // record while the friend still tries paths to it (30 s).
+                // Not there yet: ask again, less often the longer it takes.
                 Getting = false;
                 NextGet = Now + GetInterval;
-                GetInterval = std::min<std::chrono::milliseconds>(GetInterval * 3 / 2, 8s);
+                GetInterval = std::min<std::chrono::milliseconds>(GetInterval * 3 / 2, 60s);
             }
         } else if (auto* put = lt::alert_cast<lt::dht_put_alert>(Alert)) {
             // Stored nowhere: the routing table was still thin; try again soon.
