@@ -283,19 +283,28 @@ private:
 
     void WorkerGather() {
         if (StreamId != 0 || Ending) return;
-        if (StunIndex < Settings.StunServers.size()) {
-            if (const auto server = Resolve(Settings.StunServers[StunIndex]))
-                g_object_set(Agent, "stun-server", server->first.c_str(), "stun-server-port", server->second,
-                             nullptr);
+        const auto turn = Settings.TurnServer.isEmpty() ? std::nullopt : Resolve(Settings.TurnServer);
+        // The TURN server's answer gives the reflexive address too; asked as
+        // a STUN server as well, on the same socket, its answer would go to
+        // the relay's handling and the question would only time out.
+        const gchar* stun = nullptr;
+        guint stunPort = 0;
+        std::optional<std::pair<std::string, guint>> server;
+        for (; StunIndex < Settings.StunServers.size(); ++StunIndex) {
+            server = Resolve(Settings.StunServers[StunIndex]);
+            if (server && server != turn) {
+                stun = server->first.c_str();
+                stunPort = server->second;
+                break;
+            }
         }
+        g_object_set(Agent, "stun-server", stun, "stun-server-port", stunPort, nullptr);
         StreamId = nice_agent_add_stream(Agent, 1);
         if (StreamId == 0) return WorkerFail(TFailure::NoAddress);
-        if (!Settings.TurnServer.isEmpty()) {
-            if (const auto turn = Resolve(Settings.TurnServer))
-                nice_agent_set_relay_info(Agent, StreamId, 1, turn->first.c_str(), turn->second,
-                                          Settings.TurnUser.toUtf8().constData(),
-                                          Settings.TurnPassword.toUtf8().constData(), NICE_RELAY_TYPE_TURN_UDP);
-        }
+        if (turn)
+            nice_agent_set_relay_info(Agent, StreamId, 1, turn->first.c_str(), turn->second,
+                                      Settings.TurnUser.toUtf8().constData(),
+                                      Settings.TurnPassword.toUtf8().constData(), NICE_RELAY_TYPE_TURN_UDP);
         nice_agent_attach_recv(
             Agent, StreamId, 1, Context,
             +[](NiceAgent*, guint, guint, guint size, gchar* bytes, gpointer self) {

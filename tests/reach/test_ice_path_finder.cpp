@@ -106,15 +106,30 @@ protected:
             run.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
             ASSERT_TRUE(run.waitForFinished(30000) && run.exitCode() == 0) << command.toStdString();
         }
+        // libnice leaves out an interface that has no carrier yet.
+        ASSERT_TRUE(WaitFor(
+            [] {
+                QProcess show;
+                show.start(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link"),
+                                                  QStringLiteral("show"), QStringLiteral("d0")});
+                return show.waitForFinished(30000) && show.readAll().contains("LOWER_UP");
+            },
+            30000))
+            << "d0 has no carrier";
         ThreadsBefore = OurThreads();
     }
 
     // Gathers on Finder and gives its description.
     static QByteArray Described(TPathFinder& Finder) {
         QByteArray description;
+        QString failure;
         Finder.OnDescription = [&](const QByteArray& d) { description = d; };
+        const auto onFailed = std::move(Finder.OnFailed);
+        Finder.OnFailed = [&](const QString& reason) { failure = reason; };
         Finder.Gather();
-        EXPECT_TRUE(WaitFor([&] { return !description.isEmpty(); }, 30000));
+        EXPECT_TRUE(WaitFor([&] { return !description.isEmpty() || !failure.isEmpty(); }, 30000));
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        Finder.OnFailed = onFailed;
         return description;
     }
 
@@ -268,7 +283,7 @@ TEST_F(IcePathFinderTest, FailuresSayWhyAndWhatWouldHelp) {
         // Only addresses that nothing here can reach.
         {"no path",
          [](const QByteArray& own) {
-             TIceDescription peer = *ParseIceDescription(own);
+             TIceDescription peer = ParseIceDescription(own).value_or(TIceDescription{});
              peer.Candidates = {Candidate(TIceCandidate::TKind::ServerReflexive, V4(77), 40000, 1694498815)};
              return EncodeIceDescription(peer);
          },
@@ -292,8 +307,9 @@ TEST_F(IcePathFinderTest, DestroyedWhileCheckingItTellsNothingMoreAndLeavesNoThr
     bool told = false;
     {
         auto finder = MakeIcePathFinder({});
-        const QByteArray own = Described(*finder);
-        TIceDescription peer = *ParseIceDescription(own);
+        const auto own = ParseIceDescription(Described(*finder));
+        ASSERT_TRUE(own);
+        TIceDescription peer = *own;
         peer.Candidates = {Candidate(TIceCandidate::TKind::Host, V4(77), 40000, 2130706431)};
         finder->OnFailed = [&](const QString&) { told = true; };
         finder->OnProgress = [&](const QString&) { told = true; };
