@@ -124,3 +124,39 @@ std::optional<TIceDescription> ParseIceDescription(const QByteArray& Bytes) {
     if (in.Failed() || !in.AtEnd()) return std::nullopt;
     return description;
 }
+
+namespace {
+
+// Whether Address (4 or 16 bytes, network order) has a meaning only inside
+// one network.
+bool InsideOnly(const QByteArray& Address) {
+    const auto* b = reinterpret_cast<const unsigned char*>(Address.constData());
+    if (Address.size() == 4)
+        return b[0] == 10 || (b[0] == 172 && (b[1] & 0xf0) == 16) || (b[0] == 192 && b[1] == 168) ||
+               (b[0] == 100 && (b[1] & 0xc0) == 64) || (b[0] == 169 && b[1] == 254);
+    if (Address.size() == 16)
+        return (b[0] & 0xfe) == 0xfc || (b[0] == 0xfe && (b[1] & 0xc0) == 0x80);
+    return false;
+}
+
+std::set<QByteArray> OutsideAddresses(const QList<TIceCandidate>& Candidates) {
+    std::set<QByteArray> outside;
+    for (const TIceCandidate& candidate : Candidates)
+        if (candidate.Kind == TIceCandidate::TKind::ServerReflexive) outside.insert(candidate.Address);
+    return outside;
+}
+
+} // namespace
+
+QList<TIceCandidate> CandidatesToCheck(const QList<TIceCandidate>& Peer,
+                                       const QList<TIceCandidate>& Own) {
+    const std::set<QByteArray> theirs = OutsideAddresses(Peer), ours = OutsideAddresses(Own);
+    const bool oneNetwork =
+        (theirs.empty() && ours.empty()) ||
+        std::any_of(theirs.begin(), theirs.end(), [&](const QByteArray& a) { return ours.count(a) > 0; });
+    QList<TIceCandidate> toCheck;
+    for (const TIceCandidate& candidate : Peer)
+        if (oneNetwork || candidate.Kind != TIceCandidate::TKind::Host || !InsideOnly(candidate.Address))
+            toCheck.append(candidate);
+    return toCheck;
+}

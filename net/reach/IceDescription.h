@@ -38,3 +38,11 @@ QByteArray EncodeIceDescription(const TIceDescription& Description, int Limit = 
 // The description Bytes encode, or nothing when they are not one exactly
 // (as another copy may send anything, every field is checked).
 std::optional<TIceDescription> ParseIceDescription(const QByteArray& Bytes);
+
+// The peer's candidates this copy may send checks to. A host address that
+// only means something inside the peer's own network (a private, shared or
+// link-local one) is left out unless the two copies are in one network:
+// both seen at one outside address, or neither seen outside at all. Sent
+// across the internet, such checks would show a watcher the peer's network.
+QList<TIceCandidate> CandidatesToCheck(const QList<TIceCandidate>& Peer,
+                                       const QList<TIceCandidate>& Own);

@@ -365,7 +365,7 @@ private:
         nice_agent_set_remote_credentials(Agent, StreamId, Peer.Ufrag.constData(), Peer.Password.constData());
         GSList* remote = nullptr;
         int paths = 0;
-        for (const TIceCandidate& candidate : Peer.Candidates) {
+        for (const TIceCandidate& candidate : CandidatesToCheck(Peer.Candidates, LocalCandidates)) {
             remote = g_slist_append(remote, ToNice(candidate, StreamId));
             for (const TIceCandidate& mine : LocalCandidates)
                 if (mine.Address.size() == candidate.Address.size()) ++paths;

@@ -59,6 +59,53 @@ TEST(IceDescription, ComesBackAsItWasAndKeepsTheMostUsefulWhenAllDoNotFit) {
     }
 }
 
+// Which of the peer's candidates are checked: an address of the peer's own
+// network only when both copies are in one network.
+TEST(IceDescription, ChecksGoToThePeersInsideAddressesOnlyWithinOneNetwork) {
+    using K = TIceCandidate::TKind;
+    const auto bytes = [](std::initializer_list<int> b) {
+        QByteArray a;
+        for (int x : b) a.append(char(x));
+        return a;
+    };
+    const QList<QByteArray> inside = {
+        bytes({10, 1, 2, 3}),    bytes({172, 16, 0, 1}),  bytes({172, 31, 9, 9}),
+        bytes({192, 168, 1, 2}), bytes({100, 64, 0, 1}),  bytes({100, 127, 1, 1}),
+        bytes({169, 254, 3, 4}), QByteArray::fromHex("fd000000000000000000000000000001"),
+        QByteArray::fromHex("fe800000000000000000000000000001")};
+    const QList<QByteArray> outside = {V4(1), bytes({172, 32, 0, 1}), bytes({100, 128, 0, 1}),
+                                       bytes({11, 0, 0, 1}), V6(1)};
+    const TIceCandidate ourSeen = Candidate(K::ServerReflexive, V4(50), 40000, 100);
+    const TIceCandidate theirSeen = Candidate(K::ServerReflexive, V4(60), 40001, 100);
+    const TIceCandidate sameSeen = Candidate(K::ServerReflexive, V4(50), 40002, 100);
+    const TIceCandidate relay = Candidate(K::Relayed, bytes({192, 168, 9, 9}), 49152, 10);
+    struct Case {
+        const char* Name;
+        QList<TIceCandidate> Own, PeerSeen;
+        bool InsideKept;
+    } cases[] = {
+        {"seen at two outside addresses", {ourSeen}, {theirSeen}, false},
+        {"seen at one outside address", {ourSeen}, {sameSeen}, true},
+        {"only this copy seen outside", {ourSeen}, {}, false},
+        {"only the peer seen outside", {}, {theirSeen}, false},
+        {"neither seen outside", {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QList<TIceCandidate> peer = c.PeerSeen;
+        for (const QByteArray& a : inside + outside) peer.append(Candidate(K::Host, a, 5000, 200));
+        peer.append(relay);
+        const QList<TIceCandidate> checked = CandidatesToCheck(peer, c.Own);
+        for (const QByteArray& a : inside)
+            EXPECT_EQ(checked.contains(Candidate(K::Host, a, 5000, 200)), c.InsideKept) << a.toHex().constData();
+        for (const QByteArray& a : outside)
+            EXPECT_TRUE(checked.contains(Candidate(K::Host, a, 5000, 200))) << a.toHex().constData();
+        // What the peer was seen at, and its relay, are always tried.
+        for (const TIceCandidate& seen : c.PeerSeen) EXPECT_TRUE(checked.contains(seen));
+        EXPECT_TRUE(checked.contains(relay));
+    }
+}
+
 TEST(IceDescription, RefusesWhatIsNotOneExactly) {
     const QByteArray good = EncodeIceDescription(Sample());
     ASSERT_TRUE(ParseIceDescription(good));
