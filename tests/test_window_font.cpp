@@ -1,5 +1,7 @@
 #include "app/WindowFont.h"
 
+#include "app/ChatTranscript.h"
+
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -93,6 +95,12 @@ TEST(WindowFont, AWidgetMadeInItsParentsFontLoadsNoFontOfTheApplications) {
     } cases[] = {
         {"line edit", 23, [&] { return MakeInParentFont<QLineEdit>(&parent); }},
         {"text box", 29, [&] { return MakeInParentFont<QPlainTextEdit>(&parent); }},
+        {"transcript with its own layout", 31,
+         [&] {
+             auto* transcript = MakeInParentFont<QPlainTextEdit>(&parent);
+             LayOutAddedLinesAlone(*transcript);
+             return transcript;
+         }},
     };
     for (const auto& c : cases) {
         QFont unused(QStringLiteral("DejaVu Sans Mono"));
