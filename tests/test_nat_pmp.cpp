@@ -161,7 +161,7 @@ TEST(NatPmpClient, AsksForTheAddressAndAMappingInTheProtocolsBytes) {
     ASSERT_EQ(client.PublicAddress(answer, In(2000)), 0);
     EXPECT_EQ(QHostAddress(qFromBigEndian(answer.ExternalAddress)).toString(), "203.0.113.9");
     EXPECT_EQ(answer.Epoch, 7u);
-    ASSERT_EQ(client.MapTcp(5002, 5002, 3600, answer, In(2000)), 0);
+    ASSERT_EQ(client.Map(TPortProtocol::Tcp, 5002, 5002, 3600, answer, In(2000)), 0);
     EXPECT_EQ(answer.InternalPort, 5002);
     EXPECT_EQ(answer.MappedPort, 5002);
     EXPECT_EQ(answer.Lifetime, 3600u);
@@ -179,7 +179,7 @@ TEST(NatPmpClient, RemovalAsksForNoPortAndNoTime) {
     });
     TNatPmpClient client(Loopback(), gateway.Port());
     TNatPmpAnswer answer;
-    EXPECT_EQ(client.MapTcp(5002, 0, 0, answer, In(2000)), 0);
+    EXPECT_EQ(client.Map(TPortProtocol::Tcp, 5002, 0, 0, answer, In(2000)), 0);
     EXPECT_EQ(asked, Bytes({0, 2, 0, 0, 0x13, 0x8a, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -196,7 +196,7 @@ TEST(NatPmpClient, RefusalsAreTheGatewaysResultCodes) {
         });
         TNatPmpClient client(Loopback(), gateway.Port());
         TNatPmpAnswer answer;
-        const int r = client.MapTcp(5002, 5002, 3600, answer, In(2000));
+        const int r = client.Map(TPortProtocol::Tcp, 5002, 5002, 3600, answer, In(2000));
         EXPECT_EQ(r, c.Code);
         EXPECT_EQ(TNatPmpClient::Why(r), c.Words);
     }
@@ -213,7 +213,7 @@ TEST(NatPmpClient, OnlyTheAnswerToTheRequestCounts) {
     });
     TNatPmpClient client(Loopback(), gateway.Port());
     TNatPmpAnswer answer;
-    ASSERT_EQ(client.MapTcp(5002, 5002, 3600, answer, In(2000)), 0);
+    ASSERT_EQ(client.Map(TPortProtocol::Tcp, 5002, 5002, 3600, answer, In(2000)), 0);
     EXPECT_EQ(answer.Lifetime, 1200u);
 }
 

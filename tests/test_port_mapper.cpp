@@ -227,14 +227,14 @@ TEST_F(RouterBedTest, OwnNatPmpClientMapsAndRemovesThroughTheRealRouter) {
     in_addr external{};
     external.s_addr = answer.ExternalAddress;
     EXPECT_STREQ(inet_ntoa(external), External);
-    ASSERT_EQ(client.MapTcp(5002, 5002, 600, answer, within(3000)), 0);
+    ASSERT_EQ(client.Map(TPortProtocol::Tcp, 5002, 5002, 600, answer, within(3000)), 0);
     EXPECT_EQ(answer.InternalPort, 5002);
     EXPECT_EQ(answer.MappedPort, 5002);
     EXPECT_GT(answer.Lifetime, 0u);
     int s = FromInternet();
     EXPECT_GE(s, 0) << "the mapping does not forward the port";
     if (s >= 0) close(s);
-    ASSERT_EQ(client.MapTcp(5002, 0, 0, answer, within(3000)), 0);
+    ASSERT_EQ(client.Map(TPortProtocol::Tcp, 5002, 0, 0, answer, within(3000)), 0);
     s = FromInternet();
     EXPECT_LT(s, 0) << "the removal left the port open";
     if (s >= 0) close(s);
