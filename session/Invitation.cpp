@@ -138,7 +138,6 @@ void TInvitation::AskForMapping() {
     const auto port = quint16(QRandomGenerator::global()->bounded(FirstDynamicPort, 65536));
     TPortMapper::TSettings settings;
     settings.Protocol = TPortProtocol::Udp;
-    settings.Description = QStringLiteral("Dramlet invitation");
     settings.Calls = FRouter;
     // Its end is the invitation's, which does not wait for the router.
     settings.WaitForRemoval = false;

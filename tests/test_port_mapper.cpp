@@ -34,6 +34,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 // libminiupnpc calls addr_is_reserved through its PLT to decide whether an IGD
 // with a reserved external address counts as connected; the bed's router sits
 // on 203.0.113.1, so a test can make that range count as public to see the
@@ -69,12 +71,12 @@ namespace {
 
 constexpr const char* External = "203.0.113.1";
 
-// A TCP connection to Address:5002 made within Ms milliseconds, or -1.
-int ConnectWithin(const char* Address, int Ms) {
+// A TCP connection to Address:Port made within Ms milliseconds, or -1.
+int ConnectWithin(const char* Address, int Ms, quint16 Port = 5002) {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(5002);
+    to.sin_port = htons(Port);
     inet_pton(AF_INET, Address, &to.sin_addr);
     if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
         close(s);
@@ -92,15 +94,15 @@ int ConnectWithin(const char* Address, int Ms) {
     return s;
 }
 
-// A listener on port 5002 that is not the program: it shows whether the
-// router forwards the port, whatever the program does.
-int PlainListener() {
+// A listener on Port that is not the program: it shows whether the router
+// forwards the port, whatever the program does.
+int PlainListener(quint16 Port = 5002) {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in at{};
     at.sin_family = AF_INET;
-    at.sin_port = htons(5002);
+    at.sin_port = htons(Port);
     if (bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(s, 4) != 0) {
         close(s);
         return -1;
@@ -178,21 +180,54 @@ protected:
         w.Match().AddressLookupBoundMs = 0;
         return w;
     }
-    // A connection from the internet side to the router's external port 5002.
-    int FromInternet(int Ms = 1000) {
+    // A connection from the internet side to the router's external Port.
+    int FromInternet(int Ms = 1000, quint16 Port = 5002) {
         EXPECT_EQ(setns(wan, CLONE_NEWNET), 0);
-        const int s = ConnectWithin(External, Ms);
+        const int s = ConnectWithin(External, Ms, Port);
         EXPECT_EQ(setns(lan, CLONE_NEWNET), 0);
         return s;
     }
     // Whether the internet side reaches a plain listener in the LAN.
-    bool ForwardedToLan() {
-        const int listener = PlainListener();
+    bool ForwardedToLan(quint16 Port = 5002) {
+        const int listener = PlainListener(Port);
         EXPECT_GE(listener, 0);
-        const int s = FromInternet();
+        const int s = FromInternet(1000, Port);
         if (s >= 0) close(s);
         close(listener);
         return s >= 0;
+    }
+    // Whether a datagram from the internet side to the router's UDP Port
+    // reaches a plain socket on that port in the LAN within Ms.
+    bool UdpForwardedToLan(quint16 Port, int Ms = 1000) {
+        const auto udp = [](quint16 Bound) {
+            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in at{};
+            at.sin_family = AF_INET;
+            at.sin_port = htons(Bound);
+            EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+            return s;
+        };
+        const int inside = udp(Port);
+        // The internet side's socket is made by a thread of its own: while
+        // this one is out of the LAN, the mapper's thread would find the
+        // internet side's routes in /proc/net (this process's main thread's).
+        int outside = -1;
+        std::thread([&] {
+            if (setns(wan, CLONE_NEWNET) == 0) outside = udp(0);
+        }).join();
+        EXPECT_GE(outside, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(Port);
+        inet_pton(AF_INET, External, &to.sin_addr);
+        EXPECT_EQ(sendto(outside, "ping", 4, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 4);
+        pollfd fd{inside, POLLIN, 0};
+        char got[8] = {};
+        const bool came = poll(&fd, 1, Ms) == 1 && recv(inside, got, sizeof got, 0) == 4 &&
+                          std::memcmp(got, "ping", 4) == 0;
+        close(outside);
+        close(inside);
+        return came;
     }
 
     // Waits for the mapper's attempt to end; the time from Start to its end.
@@ -382,6 +417,35 @@ TEST_P(LeaseTest, TheMappingIsRenewedWhileHeldAndRemovedOnStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, LeaseTest, ::testing::Values("natpmp", "upnp"));
+
+// A UDP port, as an invitation's path asks for one, is forwarded by either
+// method (the UDP port, not the TCP one of that number) and closed by Stop.
+class UdpMappingTest : public RouterBedTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UdpMappingTest, AUdpPortIsForwardedAndRemovedOnStop) {
+    Up(GetParam());
+    if (IsSkipped()) return;
+    BedAddressIsPublic = true;
+    constexpr quint16 port = 53111;
+    ASSERT_FALSE(UdpForwardedToLan(port)) << "the router forwards before Start";
+    TPortMapper::TSettings settings;
+    settings.Protocol = TPortProtocol::Udp;
+    mapper = std::make_unique<TPortMapper>(settings);
+    mapper->Start(port);
+    ASSERT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; }, 7000));
+    const TPortMapping& m = mapper->Mapping();
+    ASSERT_TRUE(m.InPlace()) << m.Failure.toStdString();
+    EXPECT_EQ(m.Method, std::strcmp(GetParam(), "natpmp") == 0 ? TMappingMethod::NatPmp
+                                                                : TMappingMethod::Upnp);
+    EXPECT_EQ(m.ExternalAddress, External);
+    EXPECT_EQ(m.ExternalPort, port);
+    EXPECT_TRUE(UdpForwardedToLan(port, 3000)) << "mapped, but no datagram gets through";
+    EXPECT_FALSE(ForwardedToLan(port)) << "the TCP port was forwarded";
+    mapper->Stop();
+    EXPECT_TRUE(WaitFor([&] { return !UdpForwardedToLan(port); }, 3000)) << "Stop left the port open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, UdpMappingTest, ::testing::Values("natpmp", "upnp"));
 
 // With port mapping turned off (store or command line), Start asks no router
 // and says so at a glance.
