@@ -36,9 +36,10 @@ constexpr qsizetype ReadChunk = 8192;
 // other end's end, after which the agent can stop without losing it.
 constexpr qsizetype MaxFrame = 0xffff;
 // The type preference of the address the home router forwards to the host
-// port: below a host's (120), above the STUN-seen one's (100), as ICE ranks a
-// NAT-assisted address.
-constexpr std::uint32_t MappedPreference = 105;
+// port, against a host's: ICE ranks such a NAT-assisted address at 105 where a
+// host is 120 and the STUN-seen address 100 (the agent scales all three down
+// alike in its reliable mode).
+constexpr std::uint32_t MappedPreference = 105, HostPreference = 120;
 
 // What went wrong, told on the UI thread in the player's words.
 enum class TFailure { NoAddress, BadDescription, NoPath, Lost, Flooded };
@@ -391,7 +392,7 @@ private:
     // IPv4 host candidate on the port asked for; none without such a host
     // candidate (the router forwards to a port this agent does not hold).
     std::optional<TIceCandidate> MappedCandidate() const {
-        if (MappedAddress.size() != 4 || MappedPort == 0 || BindPort == 0) return std::nullopt;
+        if (MappedAddress.size() != 4 || MappedPort == 0) return std::nullopt;
         const TIceCandidate* base = nullptr;
         for (const TIceCandidate& candidate : GatheredCandidates)
             if (candidate.Kind == TIceCandidate::TKind::Host && candidate.Address.size() == 4 &&
@@ -402,7 +403,8 @@ private:
         mapped.Kind = TIceCandidate::TKind::ServerReflexive;
         mapped.Address = MappedAddress;
         mapped.Port = MappedPort;
-        mapped.Priority = MappedPreference << 24 | (base->Priority & 0xffffff);
+        const std::uint32_t preference = (base->Priority >> 24) * MappedPreference / HostPreference;
+        mapped.Priority = preference << 24 | (base->Priority & 0xffffff);
         mapped.Foundation = QByteArrayLiteral("mapped");
         return mapped;
     }
