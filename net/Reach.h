@@ -33,6 +33,9 @@ public:
     virtual void Look(const QByteArray& Seed) = 0;
 
     std::function<void(const QByteArray& Record)> OnFound;
+    // The record last given to Publish is stored where the other copy can
+    // find it now; told once for each record.
+    std::function<void()> OnPublished;
     // Progress in words for the player ("Reaching the network: 12 nodes").
     std::function<void(const QString& Progress)> OnProgress;
     // The meeting place cannot be reached; Reason says why and what would help.

@@ -42,6 +42,12 @@ TInvitation::TInvitation(TReachModule* Module, const QString& Why, const TReachS
         switch (FState) {
         case TState::Gathering:
         case TState::Meeting:
+            if (!FInviter && !FPeerDescription.isEmpty()) {
+                Fail(tr("Your friend's invitation was found, but the answer of this Dramlet "
+                        "could not be left on the network in time. Check this computer's "
+                        "internet connection and try again with a new invitation."));
+                break;
+            }
             Fail(FInviter ? tr("Your friend did not join in time. Invite again and give your "
                                "friend the new code.")
                           : tr("No invitation with this code was found. Check the code with your "
@@ -111,6 +117,7 @@ void TInvitation::KeysDerived(const TCodeKeys& Keys) {
         return;
     }
     FMeeting->OnFound = [this](const QByteArray& Record) { RecordFound(Record); };
+    FMeeting->OnPublished = [this] { RecordPublished(); };
     FMeeting->OnProgress = [this](const QString& Detail) { Progress(Detail); };
     FMeeting->OnFailed = [this](const QString& Reason) {
         Fail(tr("The place where the two Dramlets meet cannot be reached: %1").arg(Reason));
@@ -197,10 +204,21 @@ void TInvitation::RecordFound(const QByteArray& Record) {
     if (!plain || !plain->startsWith(mark)) return;
     FPeerDescription = plain->mid(mark.size());
     TryPaths();
+    // Still waiting for its own record to be stored: the words say the friend is found.
+    if (FState == TState::Meeting && OnChanged) OnChanged();
+}
+
+void TInvitation::RecordPublished() {
+    FPublished = true;
+    TryPaths();
 }
 
 void TInvitation::TryPaths() {
-    if (FState != TState::Meeting || FPeerDescription.isEmpty()) return;
+    // The joining copy's checks wait until its record can be found: the
+    // inviting copy begins its own only then, and a router lets the checks
+    // of one side in only while the other's are going out.
+    if (FState != TState::Meeting || FPeerDescription.isEmpty() || (!FInviter && !FPublished))
+        return;
     // The record is left at the meeting place until the game begins: the
     // friend may not have read it yet.
     Enter(TState::Trying);
@@ -311,6 +329,7 @@ void TInvitation::LetGoOfParts(bool KeepPath) {
     }
     if (TMeetingPlace* meeting = parts->Meeting.get()) {
         meeting->OnFound = {};
+        meeting->OnPublished = {};
         meeting->OnProgress = {};
         meeting->OnFailed = {};
     }
@@ -338,7 +357,9 @@ QString TInvitation::Words() const {
     case TState::Gathering:
         return tr("Finding the ways your computer can be reached...");
     case TState::Meeting:
-        return tr("Looking for your friend...");
+        return !FInviter && !FPeerDescription.isEmpty()
+                   ? tr("Your friend's invitation is found. Leaving the answer on the network...")
+                   : tr("Looking for your friend...");
     case TState::Trying:
         return tr("Trying paths to your friend's computer...");
     case TState::Securing:

@@ -32,7 +32,7 @@ public:
     enum class TState {
         Deriving,  // the keys are being derived from the code
         Gathering, // this copy's ways to be reached are gathered (the friend is looked for already)
-        Meeting,   // this copy's record is published, the friend's is looked for
+        Meeting,   // this copy's record is being published, the friend's is looked for
         Trying,    // both descriptions are known: paths through both networks are tried
         Securing,  // a path works: the code is proved over it
         Connected, // the secure stream went to the game
@@ -99,7 +99,9 @@ private:
     // The router answered on the path's port, or (Mapping null) its wait ran out.
     void MappingAnswered(const TPortMapping* Mapping);
     void RecordFound(const QByteArray& Record);
-    // Begins the checks once both descriptions are known.
+    void RecordPublished();
+    // Begins the checks once both descriptions are known and, on the joining
+    // copy, its own record is stored.
     void TryPaths();
     void PathFound(std::unique_ptr<TStream> Stream, TPathFinder::TPath Path);
     void Secured(std::unique_ptr<TStream> Secure);
@@ -126,6 +128,7 @@ private:
     TCodeKeys FKeys;
     QByteArray FOwnDescription;
     QByteArray FPeerDescription;
+    bool FPublished = false; // this copy's record is stored at the meeting place
     std::shared_ptr<bool> FCancelled;
     std::unique_ptr<TMeetingPlace> FMeeting;
     std::unique_ptr<TPathFinder> FPaths;

@@ -83,6 +83,10 @@ TEST(InvitationTest, TwoCopiesMeetFindAPathProveTheCodeAndHandTheStreamOn) {
         guest.Module.Paths->Describe("guest ways");
         EXPECT_TRUE(guest.Module.Meeting->Published.contains(keys.GuestSeed));
         ASSERT_EQ(inviter.Invitation.State(), TState::Trying);
+        // The guest's checks wait until its own record can be found.
+        EXPECT_EQ(guest.Invitation.State(), TState::Meeting);
+        EXPECT_TRUE(guest.Module.Paths->Peer.isEmpty());
+        guest.Module.Meeting->Stored();
         ASSERT_EQ(guest.Invitation.State(), TState::Trying);
         EXPECT_EQ(inviter.Module.Paths->Peer, "guest ways");
         EXPECT_EQ(guest.Module.Paths->Peer, "inviter ways");
@@ -132,6 +136,7 @@ void BringTo(TSide& Side, bool Inviter, TState State) {
     Side.Module.Paths->Describe("own ways");
     if (State == TState::Meeting) return;
     Side.Module.Meeting->OnFound(InviterRecord(used, Inviter ? "DG1:friend" : "DI1:friend"));
+    Side.Module.Meeting->Stored();
     if (State == TState::Trying) return;
     Side.Module.Paths->Succeed(TPathFinder::TPath::Direct);
 }
@@ -216,6 +221,14 @@ TEST(InvitationTest, EachFailureSaysWhyAndWhatHelpsAndEndsTheInvitation) {
          TState::Meeting,
          wait(TInvitation::GuestWaitMs),
          {"No invitation with this code", "Check the code"}},
+        {"the invitation is found but the answer is never stored",
+         false,
+         TState::Meeting,
+         [](TSide& s) {
+             s.Module.Meeting->OnFound(InviterRecord(s.Invitation.Code(), "DI1:friend"));
+             s.Timers.Advance(TInvitation::GuestWaitMs);
+         },
+         {"invitation was found", "could not be left on the network", "internet connection"}},
         {"no path",
          true,
          TState::Trying,
@@ -306,9 +319,36 @@ TEST(InvitationTest, RecordsThatDoNotOpenOrAreTheWrongSidesAreLookedPast) {
         EXPECT_EQ(side.Invitation.State(), TState::Meeting);
         EXPECT_TRUE(side.Module.Paths->Peer.isEmpty());
     }
+    side.Module.Meeting->Stored();
     side.Module.Meeting->OnFound(InviterRecord(code, "DI1:the inviter's ways"));
     EXPECT_EQ(side.Invitation.State(), TState::Trying);
     EXPECT_EQ(side.Module.Paths->Peer, "the inviter's ways");
+}
+
+// The joining copy begins its checks only once both the inviter's record is
+// found and its own is stored, whichever comes last: the inviting copy can
+// begin its own only then, and each router lets in the other side's checks
+// only while its own side's are going out.
+TEST(InvitationTest, TheJoiningCopysChecksWaitForItsOwnRecordToBeStored) {
+    for (const bool storedFirst : {true, false}) {
+        SCOPED_TRACE(storedFirst ? "stored, then found" : "found, then stored");
+        TSide side;
+        std::vector<QString> told;
+        side.Invitation.OnChanged = [&] { told.push_back(side.Invitation.Words()); };
+        BringTo(side, false, TState::Meeting);
+        const auto found = [&] {
+            side.Module.Meeting->OnFound(InviterRecord(side.Invitation.Code(), "DI1:ways"));
+        };
+        storedFirst ? side.Module.Meeting->Stored() : found();
+        EXPECT_EQ(side.Invitation.State(), TState::Meeting);
+        EXPECT_TRUE(side.Module.Paths->Peer.isEmpty());
+        if (!storedFirst) {
+            EXPECT_EQ(told.back(), "Your friend's invitation is found. Leaving the answer on the network...");
+        }
+        storedFirst ? found() : side.Module.Meeting->Stored();
+        EXPECT_EQ(side.Invitation.State(), TState::Trying);
+        EXPECT_EQ(side.Module.Paths->Peer, "ways");
+    }
 }
 
 TEST(InvitationTest, WordsFollowTheStepsAndThePartsProgress) {

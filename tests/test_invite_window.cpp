@@ -171,6 +171,7 @@ TEST_F(InviteWindowTest, AFailureIsToldAndThePlayerMayTryAgainFromThere) {
     reach.Paths->Describe("own ways");
     reach.Meeting->OnFound(TFakeReach::KeysOf("7-crimson-harbor-tulip").RecordKey.left(8) +
                            "DI1:inviter's ways");
+    reach.Meeting->Stored();
     reach.Paths->Succeed(TPathFinder::TPath::Direct);
     reach.Secure->OnFailed(true, "bad record mac");
     ASSERT_TRUE(Dialog());

@@ -82,6 +82,29 @@ TEST_F(SecureLayerTest, TheRightCodeGivesAnEncryptedStream) {
     EXPECT_EQ(server.Ended, 1);
 }
 
+// Bytes that the lower stream tells of between the end of the handshake and
+// the moment the owner takes the secure stream are read once the owner has
+// it, even from a lower stream that tells only once (as the path through both
+// networks does): the server's first message is sent at once, and here it
+// arrives just as the client's handshake ends.
+TEST_F(SecureLayerTest, WhatArrivesAsTheHandshakeEndsIsRead) {
+    TEnd server(timers), client(timers);
+    pair.A->TellsOnce = pair.B->TellsOnce = true;
+    bool sent = false;
+    pair.B->AfterRead = [&] {
+        if (sent || !server.Stream) return;
+        sent = true;
+        pair.A->Immediate = true;
+        server.Stream->Send("M<Opp> the first move");
+    };
+    server.Layer->Start(pair.TakeA(), QStringLiteral("7-crimson-harbor-tulip"), true);
+    client.Layer->Start(pair.TakeB(), QStringLiteral("7-crimson-harbor-tulip"), false);
+    ASSERT_TRUE(WaitFor([&] { return server.Stream && client.Stream; }));
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(WaitFor([&] { return !client.Received.isEmpty(); }));
+    EXPECT_EQ(client.Received, "M<Opp> the first move");
+}
+
 // A wrong code fails on both ends, each told that the code is wrong; neither
 // gets a stream.
 TEST_F(SecureLayerTest, AWrongCodeFailsOnBothEnds) {

@@ -1040,6 +1040,10 @@
         <source>The path to the other player was lost: nothing came through it for a while. Check this computer&apos;s network connection.</source>
         <translation>Der Weg zum anderen Spieler ist verloren: Eine Weile kam nichts mehr durch. Prüfen Sie die Netzwerkverbindung dieses Computers.</translation>
     </message>
+    <message>
+        <source>No answer from the other computer yet; waiting for its checks...</source>
+        <translation>Noch keine Antwort vom anderen Computer; es wird auf seine Prüfungen gewartet...</translation>
+    </message>
 </context>
 <context>
     <name>TInvitation</name>
@@ -1126,6 +1130,14 @@
     <message>
         <source>The invitation was cancelled.</source>
         <translation>Die Einladung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s invitation was found, but the answer of this Dramlet could not be left on the network in time. Check this computer&apos;s internet connection and try again with a new invitation.</source>
+        <translation>Die Einladung Ihres Freundes wurde gefunden, aber die Antwort dieses Dramlet konnte nicht rechtzeitig im Netz hinterlegt werden. Prüfen Sie die Internetverbindung dieses Computers und versuchen Sie es mit einer neuen Einladung noch einmal.</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s invitation is found. Leaving the answer on the network...</source>
+        <translation>Die Einladung Ihres Freundes ist gefunden. Die Antwort wird im Netz hinterlegt...</translation>
     </message>
 </context>
 <context>

@@ -1040,6 +1040,10 @@
         <source>The path to the other player was lost: nothing came through it for a while. Check this computer&apos;s network connection.</source>
         <translation>Le chemin vers l&apos;autre joueur est perdu : plus rien n&apos;est passé depuis un moment. Vérifiez la connexion réseau de cet ordinateur.</translation>
     </message>
+    <message>
+        <source>No answer from the other computer yet; waiting for its checks...</source>
+        <translation>Pas encore de réponse de l’autre ordinateur ; attente de ses vérifications...</translation>
+    </message>
 </context>
 <context>
     <name>TInvitation</name>
@@ -1126,6 +1130,14 @@
     <message>
         <source>The invitation was cancelled.</source>
         <translation>L’invitation a été annulée.</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s invitation was found, but the answer of this Dramlet could not be left on the network in time. Check this computer&apos;s internet connection and try again with a new invitation.</source>
+        <translation>L’invitation de votre ami a été trouvée, mais la réponse de ce Dramlet n’a pas pu être déposée à temps sur le réseau. Vérifiez la connexion Internet de cet ordinateur et réessayez avec une nouvelle invitation.</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s invitation is found. Leaving the answer on the network...</source>
+        <translation>L’invitation de votre ami est trouvée. Dépôt de la réponse sur le réseau...</translation>
     </message>
 </context>
 <context>

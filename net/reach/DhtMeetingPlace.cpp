@@ -31,6 +31,8 @@ using namespace std::chrono_literals;
 const std::string RecordSalt = "dramlet meeting 1";
 // BEP 44 keeps a value to 1000 bytes, bencoded.
 constexpr size_t MaxValue = 1000;
+// The longest wait between two searches for the other copy's record.
+constexpr std::chrono::seconds MaxGetInterval{8};
 
 const char* const PublicRouters =
     "router.bittorrent.com:6881,dht.transmissionbt.com:6881,router.utorrent.com:6881,"
@@ -192,6 +194,7 @@ private:
         PublicKey = publicKey;
         SecretKey = secretKey;
         Record = Value.toStdString();
+        PublishedTold = false;
         NextPut = Now;
         PutInterval = 15s;
     }
@@ -224,16 +227,24 @@ private:
                     if (place.OnFound) place.OnFound(record);
                 });
             } else if (item->authoritative) {
-                // Not there yet: ask again, less often the longer it takes.
+                // Not there yet: ask again, less often the longer it takes,
+                // but often enough that the friend's path checks, which
+                // begin once its record is stored, are met while they last.
                 Getting = false;
                 NextGet = Now + GetInterval;
-                GetInterval = std::min<std::chrono::milliseconds>(GetInterval * 3 / 2, 60s);
+                GetInterval = std::min<std::chrono::milliseconds>(GetInterval * 3 / 2, MaxGetInterval);
             }
         } else if (auto* put = lt::alert_cast<lt::dht_put_alert>(Alert)) {
-            // Stored nowhere: the routing table was still thin; try again soon.
-            if (put->num_success == 0 && put->public_key == PublicKey.bytes) {
+            if (!Record || put->public_key != PublicKey.bytes || put->salt != RecordSalt) return;
+            if (put->num_success == 0) {
+                // Stored nowhere: the routing table was still thin; try again soon.
                 NextPut = std::min(NextPut, Now + 5s);
                 PutInterval = 15s;
+            } else if (!PublishedTold) {
+                PublishedTold = true;
+                Shared->Post([](TMeetingPlace& place) {
+                    if (place.OnPublished) place.OnPublished();
+                });
             }
         }
     }
@@ -327,6 +338,7 @@ private:
     bool Failed = false;
     QString LastProgress;
     std::optional<std::string> Record;
+    bool PublishedTold = false;
     lt::dht::public_key PublicKey;
     lt::dht::secret_key SecretKey;
     std::optional<std::array<char, 32>> LookKey;

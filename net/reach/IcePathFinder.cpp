@@ -22,8 +22,11 @@
 
 namespace {
 
-// How long the checks may take before the finder gives up.
-constexpr int CheckSeconds = 30;
+// How long the checks may take before the finder gives up. The other copy
+// may begin its checks some seconds after this one (once it has read this
+// copy's record), so checks that have all failed before then do not end the
+// attempt: the agent still answers the other's, which bring it back.
+constexpr int CheckSeconds = 45;
 // How long an orderly end waits for the other end's, once nobody holds the stream.
 constexpr int LingerSeconds = 5;
 // What may wait unread before the peer counts as flooding the stream.
@@ -56,6 +59,8 @@ public:
 
     void OnDescription(const QByteArray& Description);
     void OnProgress(int Paths);
+    // Every check has gone unanswered so far; the other copy's may still come.
+    void OnUnanswered();
     void OnConnected(bool Relayed);
     // Reflexive, Relayed: whether a STUN and a TURN server gave this copy an address.
     void OnFailed(TFailure Failure, bool Reflexive, bool Relayed);
@@ -439,11 +444,9 @@ private:
 
     void WorkerStateChanged(guint State) {
         if (State != NICE_COMPONENT_STATE_FAILED || Ending) return;
-        if (!Connected) {
-            if (Checking) WorkerFail(TFailure::NoPath);
-        } else {
-            WorkerBroken(TFailure::Lost);
-        }
+        if (Connected) return WorkerBroken(TFailure::Lost);
+        // Before a path is found, the deadline alone ends the checks.
+        if (Checking && !Failed) Post([](TIceUi& ui) { ui.OnUnanswered(); });
     }
 
     void WorkerWritable() {
@@ -738,6 +741,11 @@ public:
     void Trying(int Paths) {
         if (OnProgress) OnProgress(QCoreApplication::translate("TIcePathFinder", "Trying %n paths...", nullptr, Paths));
     }
+    void Unanswered() {
+        if (!Done && OnProgress)
+            OnProgress(QCoreApplication::translate(
+                "TIcePathFinder", "No answer from the other computer yet; waiting for its checks..."));
+    }
     void Connected(bool Relayed) {
         if (Done) return;
         Done = true;
@@ -790,6 +798,9 @@ void TIceUi::OnDescription(const QByteArray& Description) {
 }
 void TIceUi::OnProgress(int Paths) {
     if (Finder) Finder->Trying(Paths);
+}
+void TIceUi::OnUnanswered() {
+    if (Finder) Finder->Unanswered();
 }
 void TIceUi::OnConnected(bool Relayed) {
     if (Finder) Finder->Connected(Relayed);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -201,7 +202,9 @@ private:
 
     void Step() {
         if (FReady) {
+            // Told before the owner took the stream: told again once it has.
             if (OnReadable) OnReadable();
+            else FReadableMissed = true;
             return;
         }
         if (FFailed) return;
@@ -217,7 +220,8 @@ private:
                     if (!self) return;
                     if (self->Ready) self->Ready();
                     if (self && self->IsOpen() &&
-                        (!self->FInbound.isEmpty() || gnutls_record_check_pending(self->FSession) > 0))
+                        (std::exchange(self->FReadableMissed, false) || !self->FInbound.isEmpty() ||
+                         gnutls_record_check_pending(self->FSession) > 0))
                         self->ReadableLater();
                 },
                 Qt::QueuedConnection);
@@ -326,6 +330,7 @@ private:
     qsizetype FHandshakeBytes = 0;
     bool FTooMuch = false;
     bool FReady = false;
+    bool FReadableMissed = false;
     bool FFailed = false;
     bool FEnded = false;
     bool FEndTold = false;

@@ -29,6 +29,8 @@ struct TWatched {
     std::unique_ptr<TMeetingPlace> Place;
     std::optional<QByteArray> Found;
     int FoundTimes = 0;
+    // How often the record was told stored.
+    int PublishedTimes = 0;
     QStringList Progress;
     std::optional<QString> Failed;
 
@@ -39,6 +41,7 @@ struct TWatched {
             Found = Record;
             ++FoundTimes;
         };
+        Place->OnPublished = [this] { ++PublishedTimes; };
         Place->OnProgress = [this](const QString& Text) { Progress << Text; };
         Place->OnFailed = [this](const QString& Reason) { Failed = Reason; };
     }
@@ -153,6 +156,8 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     ASSERT_TRUE(WaitFor([&] { return a->Reached() || a->Failed; }, 60000))
         << a->Progress.join(u'|').toStdString();
     ASSERT_FALSE(a->Failed) << a->Failed->toStdString();
+    // The inviting copy is told once its record is stored.
+    ASSERT_TRUE(WaitFor([&] { return a->PublishedTimes > 0 || a->Failed; }, 60000));
     QElapsedTimer sinceGuest;
     sinceGuest.start();
     auto b = In(hostB, BedSettings());
@@ -178,6 +183,10 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     EXPECT_EQ(OpenRecord(otherKeys.RecordKey, *a->Found), std::nullopt);
     EXPECT_TRUE(b->Reached());
     EXPECT_NE(!a->Place, !b->Place);
+
+    // Told once, however often the record was renewed.
+    DeliverPosted();
+    EXPECT_EQ(a->PublishedTimes, 1);
 
     // A reader of everything the nodes store: both records, each sealed.
     const QList<QByteArray> items = Items();

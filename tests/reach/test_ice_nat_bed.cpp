@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,9 @@ struct TPair {
     // Whether a path is to be found, and whether through the relay.
     bool Found;
     bool Relayed;
+    // B begins its checks only once all of A's have gone unanswered, as a
+    // friend does whose record the other copy read late.
+    bool Late = false;
     // Whether A asks its router to forward its port (and offers what it opened).
     bool MapA = false;
 };
@@ -34,7 +38,8 @@ struct TPair {
 const TPair DirectPairs[] = {
     {"eim", "eim", false, true, false}, {"eim", "cgn", false, true, false}, {"cgn", "cgn", false, true, false},
     {"eim", "sym", false, false, false}, {"cgn", "sym", false, false, false}, {"sym", "sym", false, false, false},
-    {"symupnp", "sym", false, false, false}, {"symupnp", "sym", false, true, false, true},
+    {"eim", "eim", false, true, false, true}, {"cgn", "eim", false, true, false, true},
+    {"symupnp", "sym", false, false, false}, {"symupnp", "sym", false, true, false, false, true},
 };
 // The relay carries what no direct path can.
 const TPair RelayedPairs[] = {
@@ -89,9 +94,10 @@ public:
 
     bool Done() const { return !BedFailure.isEmpty() || (A.Exited && B.Exited); }
     QString Name() const {
-        return QStringLiteral("%1%2 - %3%4")
+        return QStringLiteral("%1%2 - %3%4%5")
             .arg(QLatin1String(Pair.A), Pair.MapA ? QStringLiteral(" mapped") : QString(),
-                 QLatin1String(Pair.B), Pair.Turn ? QStringLiteral(" with TURN") : QString());
+                 QLatin1String(Pair.B), Pair.Turn ? QStringLiteral(" with TURN") : QString(),
+                 Pair.Late ? QStringLiteral(", B late") : QString());
     }
 
     const TPair Pair;
@@ -138,7 +144,12 @@ private:
                 Log += (&Me == &A ? "A: " : "B: ") + line.left(200) + '\n';
                 if (line.startsWith("DESCRIPTION ") && Other.Process) {
                     Me.GatherMs = Me.Clock.restart();
-                    Other.Process->write("PEER " + line.mid(12) + '\n');
+                    const QByteArray peer = "PEER " + line.mid(12) + '\n';
+                    if (Pair.Late && &Other == &B) HeldForB = peer;
+                    else Other.Process->write(peer);
+                }
+                else if (line.startsWith("PROGRESS No answer") && &Me == &A && !HeldForB.isEmpty()) {
+                    B.Process->write(std::exchange(HeldForB, QByteArray()));
                 }
                 else if (line.startsWith("CANDIDATES ")) Me.Candidates = line.mid(11);
                 else if (line.startsWith("MAPPED ")) Me.Mapped = line.mid(7);
@@ -161,6 +172,8 @@ private:
                                                          QStringLiteral(DRAMLET_ICE_PLAYER)} +
                                                  Arguments);
     }
+
+    QByteArray HeldForB;
 
 public:
     QByteArray Log;

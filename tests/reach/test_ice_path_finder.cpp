@@ -405,7 +405,7 @@ TEST_F(IcePathFinderTest, FailuresSayWhyAndWhatWouldHelp) {
         finder->OnConnected = [&](std::unique_ptr<TStream>, TPathFinder::TPath) { connected = true; };
         finder->Connect(c.Peer(Described(*finder)), true);
         EXPECT_TRUE(failure.isEmpty()) << c.What << ": told while Connect still ran";
-        EXPECT_TRUE(WaitFor([&] { return !failure.isEmpty(); }, 45000)) << c.What;
+        EXPECT_TRUE(WaitFor([&] { return !failure.isEmpty(); }, 120000)) << c.What;
         EXPECT_TRUE(failure.contains(QLatin1String(c.Says))) << c.What << ": " << failure.toStdString();
         EXPECT_FALSE(connected) << c.What;
     }

@@ -286,12 +286,7 @@ QList<QByteArray> FormsOf(quint32 Address) {
     return {text, plain, xored};
 }
 
-// Not run by default: in this bed about a third of the pairs that have a
-// direct path never meet, because the joining copy's record often does not
-// reach the DHT before its path checks give up (its put waits on nodes that
-// cannot answer). Run it with --gtest_also_run_disabled_tests; every other
-// check of it passes, the watcher's among them.
-TEST(InvitationBed, DISABLED_EveryPairOfRoutersMeetsPlaysAndKeepsItsSecrets) {
+TEST(InvitationBed, EveryPairOfRoutersMeetsPlaysAndKeepsItsSecrets) {
     if (const QString why = NamespacesUnavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
     if (const QString missing = NotInstalled({{"turnserver", "coturn"},
                                               {"nft", "nftables"},

@@ -67,6 +67,10 @@ public:
             Published[Seed] = Record;
             Owner.Board->Put(Seed, Record);
         }
+        // The test's hand: the record published last is stored.
+        void Stored() {
+            if (OnPublished) OnPublished();
+        }
         void Look(const QByteArray& Seed) override {
             Looking = Seed;
             Owner.Board->Lookers.push_back({Seed, this});

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -28,6 +29,10 @@ public:
     void Send(const QByteArray& Bytes) override {
         if (!IsOpen() || Bytes.isEmpty()) return;
         Carried += Bytes;
+        if (Immediate) {
+            if (Peer) Peer->Arrive(Bytes);
+            return;
+        }
         QMetaObject::invokeMethod(
             this,
             [this, Bytes] {
@@ -43,7 +48,9 @@ public:
     QByteArray Read() override {
         const QByteArray bytes = Inbox.left(8192);
         Inbox.remove(0, bytes.size());
-        if (!Inbox.isEmpty()) Notify();
+        if (Inbox.isEmpty()) Told = false;
+        else Notify();
+        if (AfterRead) AfterRead();
         return bytes;
     }
     void CloseInOrder() override { End(true); }
@@ -65,11 +72,19 @@ public:
     QPointer<TPipeEnd> Peer;
     QByteArray Carried; // everything this end sent
     QByteArray Inbox;
+    // Tells once of what arrives until all of it is read, as a stream over
+    // a path through the networks does, instead of at every arrival.
+    bool TellsOnce = false;
+    // What this end sends is in the peer's inbox at once, not on the event loop.
+    bool Immediate = false;
+    // Called at the end of each Read.
+    std::function<void()> AfterRead;
 
 private:
     void Arrive(const QByteArray& Bytes) {
         if (!Up) return;
         Inbox += Bytes;
+        if (TellsOnce && std::exchange(Told, true)) return;
         Notify();
     }
     void Gone(bool Orderly) {
@@ -86,6 +101,7 @@ private:
             Qt::QueuedConnection);
     }
     bool Up = true;
+    bool Told = false;
 };
 
 // A connected pair of pipe ends, handed out once each; the pair keeps
