@@ -10,10 +10,11 @@
 
 class TRouterCalls;
 
-// How the router was asked to forward the game port.
+// How the router was asked to forward the port.
 enum class TMappingMethod { None, NatPmp, Upnp };
 
-// What the home router does for the listening port, as the window shows it.
+// What the home router does for the port asked for (the window shows the
+// listening port's).
 struct TPortMapping {
     enum TState { Off, Asking, Mapped, Failed };
     TState State = Off;
@@ -50,8 +51,9 @@ QString MappingMethodName(TMappingMethod Method);
 enum class TExternalKind { Unusable, Private, Public };
 TExternalKind ClassifyExternalAddress(const QString& Address);
 
-// Asks the home router to forward a port to this machine (TCP, or UDP where the
-// settings say so): NAT-PMP first, then UPnP IGD. Every exchange with the router runs on a worker thread; the
+// Asks the home router to forward a port to this machine (TCP, or UDP where
+// the settings say so): NAT-PMP first, then UPnP IGD. Every exchange with the
+// router runs on a worker thread; the
 // outcome comes back through the event loop as MappingChanged. Every attempt
 // ends within Settings.AttemptMs whatever the router does (a library call that
 // overruns is abandoned on a thread of its own); the mapping is renewed at half

@@ -552,6 +552,37 @@ protected:
     }
 };
 
+// A router that opens another port outside than the one asked for: a UDP
+// port's other one is kept and told (whoever is given the address can use
+// it), a TCP one is handed back, as the game is always joined at its port.
+TEST_F(ScriptedRouterTest, NatPmpOtherPortIsKeptForUdpAndHandedBackForTcp) {
+    UpScripted(R"({"natpmp": {"external": "203.0.113.1", "lifetime": null, "mapped": 40001}})");
+    if (IsSkipped()) return;
+    const struct {
+        TPortProtocol Protocol;
+        TPortMapping::TState State;
+        int ExternalPort;
+        QStringList Asked; // what the router was asked, in order
+    } cases[] = {{TPortProtocol::Udp, TPortMapping::Mapped, 40001, {"5002 3600 udp"}},
+                 {TPortProtocol::Tcp, TPortMapping::Failed, 0, {"5002 3600 tcp", "5002 0 tcp"}}};
+    for (const auto& c : cases) {
+        const QString name = c.Protocol == TPortProtocol::Udp ? "udp" : "tcp";
+        SCOPED_TRACE(name.toStdString());
+        TPortMapper::TSettings settings = NatPmpOnly();
+        settings.Protocol = c.Protocol;
+        const TPortMapping& m = MapWith(settings);
+        EXPECT_EQ(m.State, c.State) << m.Failure.toStdString();
+        EXPECT_EQ(m.ExternalPort, c.ExternalPort);
+        if (c.State == TPortMapping::Failed)
+            EXPECT_TRUE(m.Failure.contains("offered another port")) << m.Failure.toStdString();
+        mapper.reset();
+        QStringList asked;
+        for (const auto& r : Requests("natpmp-map"))
+            if (r.second.endsWith(name)) asked << r.second;
+        EXPECT_EQ(asked.mid(0, c.Asked.size()), c.Asked);
+    }
+}
+
 // What a NAT-PMP router says its external address is decides the word: an
 // address nobody can connect to is no mapping; one behind another NAT is a
 // doubtful one.
