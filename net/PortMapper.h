@@ -53,8 +53,8 @@ TExternalKind ClassifyExternalAddress(const QString& Address);
 
 // Asks the home router to forward a port to this machine (TCP, or UDP where
 // the settings say so): NAT-PMP first, then UPnP IGD. Every exchange with the
-// router runs on a worker thread; the
-// outcome comes back through the event loop as MappingChanged. Every attempt
+// router runs on a worker thread; the outcome comes back through the event
+// loop as MappingChanged. Every attempt
 // ends within Settings.AttemptMs whatever the router does (a library call that
 // overruns is abandoned on a thread of its own); the mapping is renewed at half
 // its lifetime but never sooner than MinRenewMs; a failed attempt or renewal is
