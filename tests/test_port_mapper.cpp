@@ -573,8 +573,9 @@ TEST_F(ScriptedRouterTest, NatPmpOtherPortIsKeptForUdpAndHandedBackForTcp) {
         const TPortMapping& m = MapWith(settings);
         EXPECT_EQ(m.State, c.State) << m.Failure.toStdString();
         EXPECT_EQ(m.ExternalPort, c.ExternalPort);
-        if (c.State == TPortMapping::Failed)
+        if (c.State == TPortMapping::Failed) {
             EXPECT_TRUE(m.Failure.contains("offered another port")) << m.Failure.toStdString();
+        }
         mapper.reset();
         QStringList asked;
         for (const auto& r : Requests("natpmp-map"))
