@@ -180,12 +180,19 @@ protected:
         w.Match().AddressLookupBoundMs = 0;
         return w;
     }
+    // Runs Work on a thread of its own in the internet side's namespace. This
+    // thread stays in the LAN: a mapper's thread reads the routes in /proc/net,
+    // which are this process's main thread's.
+    int OnInternet(const std::function<int()>& Work) {
+        int result = -1;
+        std::thread([&] {
+            if (setns(wan, CLONE_NEWNET) == 0) result = Work();
+        }).join();
+        return result;
+    }
     // A connection from the internet side to the router's external Port.
     int FromInternet(int Ms = 1000, quint16 Port = 5002) {
-        EXPECT_EQ(setns(wan, CLONE_NEWNET), 0);
-        const int s = ConnectWithin(External, Ms, Port);
-        EXPECT_EQ(setns(lan, CLONE_NEWNET), 0);
-        return s;
+        return OnInternet([&] { return ConnectWithin(External, Ms, Port); });
     }
     // Whether the internet side reaches a plain listener in the LAN.
     bool ForwardedToLan(quint16 Port = 5002) {
@@ -208,13 +215,7 @@ protected:
             return s;
         };
         const int inside = udp(Port);
-        // The internet side's socket is made by a thread of its own: while
-        // this one is out of the LAN, the mapper's thread would find the
-        // internet side's routes in /proc/net (this process's main thread's).
-        int outside = -1;
-        std::thread([&] {
-            if (setns(wan, CLONE_NEWNET) == 0) outside = udp(0);
-        }).join();
+        const int outside = OnInternet([&] { return udp(0); });
         EXPECT_GE(outside, 0);
         sockaddr_in to{};
         to.sin_family = AF_INET;

@@ -720,9 +720,11 @@ public:
     }
     void UsePort(quint16 Port) override { Handle->Core->UsePort(Port); }
     void AddMapped(const QString& Address, quint16 Port) override {
+        // An address that is none is no way in, but the description is given again all the same.
         in_addr address{};
-        if (inet_pton(AF_INET, Address.toLatin1().constData(), &address) != 1) return;
-        Handle->Core->AddMapped(QByteArray(reinterpret_cast<const char*>(&address), 4), Port);
+        const bool v4 = inet_pton(AF_INET, Address.toLatin1().constData(), &address) == 1;
+        Handle->Core->AddMapped(v4 ? QByteArray(reinterpret_cast<const char*>(&address), 4) : QByteArray(),
+                                Port);
     }
     void Connect(const QByteArray& PeerDescription, bool Controlling) override {
         auto peer = ParseIceDescription(PeerDescription);
