@@ -351,6 +351,26 @@ TEST_F(IcePathFinderTest, TheHostPortAskedForIsBoundAndTheRoutersForwardIsOffere
     }
 }
 
+// Two copies behind one router are told of one outside address by its
+// forwards: they count as one network and check each other's home addresses
+// (the forwards themselves lead nowhere here, and without its IPv6 address
+// the network has no other way).
+TEST_F(IcePathFinderTest, ForwardsAtOneOutsideAddressMakeOneNetwork) {
+    QProcess drop;
+    drop.start(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("del"),
+                                      QStringLiteral("2001:db8:9::1/64"), QStringLiteral("dev"),
+                                      QStringLiteral("d0")});
+    ASSERT_TRUE(drop.waitForFinished(30000) && drop.exitCode() == 0);
+    TEnd a, b;
+    a.Finder->UsePort(50011);
+    a.Finder->AddMapped(QStringLiteral("198.51.100.1"), 40011);
+    b.Finder->UsePort(50012);
+    b.Finder->AddMapped(QStringLiteral("198.51.100.1"), 40012);
+    Connect(a, b);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(a.Path, TPathFinder::TPath::Direct);
+}
+
 // A port that another program holds is given up for any port; a forward of
 // it then leads nowhere and is not offered.
 TEST_F(IcePathFinderTest, APortThatIsTakenGivesAnyPortAndOffersNoForward) {
