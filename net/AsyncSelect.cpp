@@ -390,11 +390,6 @@ qsizetype TAsyncSelect::QueuedBytes(int Socket) const {
     return reg ? reg->Waiting() : 0;
 }
 
-qsizetype TAsyncSelect::UnreadBytes(int Socket) const {
-    const TRegistration* reg = Find(Socket);
-    return reg ? reg->Unread() : 0;
-}
-
 void TAsyncSelect::Enqueue(quint64 Serial, int Socket, int Event, int Error) {
     Queue.push_back({Serial, {Socket, Event, Error}});
     Wake();

@@ -130,8 +130,6 @@ public:
     qsizetype QueuedBytes(int Socket) const;
     // Notifications queued and not yet delivered.
     qsizetype Pending() const { return qsizetype(Queue.size()) + (DirectPending ? 1 : 0); }
-    // Bytes already taken in from a registered socket and not yet handed out.
-    qsizetype UnreadBytes(int Socket) const;
 
     static constexpr qsizetype MaxQueued = 1 << 20;
 
