@@ -9,11 +9,11 @@
 class TRouterCalls;
 
 // The version of the interfaces below: a module built with others is refused.
-constexpr int LanModuleVersion = 1;
+constexpr int LanModuleVersion = 2;
 
 // What the local network's module makes: the DNS-SD back end of the games
 // on the local network (Avahi's client library, or Windows' dnsapi) and the
-// calls that ask the home router to forward the game port (libnatpmp and
+// calls that ask the home router to forward a port (libnatpmp and
 // libminiupnpc). It is dramlet-lan.so, loaded when a game is first announced
 // or looked for or the port is first mapped; on Windows it is part of the
 // program.

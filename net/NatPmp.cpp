@@ -17,6 +17,7 @@ struct TNatPmpTexts {
 
 constexpr unsigned char Version = 0;
 constexpr unsigned char OpPublicAddress = 0;
+constexpr unsigned char OpMapUdp = 1;
 constexpr unsigned char OpMapTcp = 2;
 // The first wait for an answer; each resend doubles it (RFC 6886, 3.1).
 constexpr int FirstWaitMs = 250;
@@ -86,10 +87,11 @@ int TNatPmpClient::PublicAddress(TNatPmpAnswer& Answer, TClock::time_point Deadl
     return Exchange(request, sizeof request, 12, 0, Answer, Deadline, Cancel);
 }
 
-int TNatPmpClient::MapTcp(quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime,
-                          TNatPmpAnswer& Answer, TClock::time_point Deadline,
-                          const std::function<bool()>& Cancel) {
-    unsigned char request[12] = {Version, OpMapTcp, 0, 0};
+int TNatPmpClient::Map(TPortProtocol Protocol, quint16 InternalPort, quint16 ExternalPort,
+                       quint32 Lifetime, TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                       const std::function<bool()>& Cancel) {
+    unsigned char request[12] = {Version,
+                                 Protocol == TPortProtocol::Udp ? OpMapUdp : OpMapTcp, 0, 0};
     qToBigEndian(InternalPort, request + 4);
     qToBigEndian(ExternalPort, request + 6);
     qToBigEndian(Lifetime, request + 8);
@@ -128,7 +130,7 @@ int TNatPmpClient::Exchange(const unsigned char* Request, int Length, int Answer
             }
             if (n < AnswerLength || packet[0] != Version || packet[1] != 128 + opcode) continue;
             const quint16 result = qFromBigEndian<quint16>(packet + 2);
-            if (opcode == OpMapTcp && qFromBigEndian<quint16>(packet + 8) != Internal) continue;
+            if (opcode != OpPublicAddress && qFromBigEndian<quint16>(packet + 8) != Internal) continue;
             Answer.Epoch = qFromBigEndian<quint32>(packet + 4);
             if (result != 0) return std::clamp<int>(result, 1, 0xffff);
             if (opcode == OpPublicAddress) {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 
+// Which of a port's two kinds the router is asked to forward.
+enum class TPortProtocol { Tcp, Udp };
+
 // What a NAT-PMP gateway answered: its external address (the four bytes in
 // network order, held in one number) for the address request, the ports and
 // the lifetime it granted for a mapping request.
@@ -50,16 +53,16 @@ public:
     // Asks for the gateway's external address.
     virtual int PublicAddress(TNatPmpAnswer& Answer, TClock::time_point Deadline,
                               const std::function<bool()>& Cancel = nullptr) = 0;
-    // Asks the gateway to forward TCP ExternalPort (a suggestion) to
+    // Asks the gateway to forward Protocol's ExternalPort (a suggestion) to
     // InternalPort here for Lifetime seconds; ExternalPort 0 with Lifetime 0
     // removes the mapping of InternalPort.
-    virtual int MapTcp(quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime,
-                       TNatPmpAnswer& Answer, TClock::time_point Deadline,
-                       const std::function<bool()>& Cancel = nullptr) = 0;
+    virtual int Map(TPortProtocol Protocol, quint16 InternalPort, quint16 ExternalPort,
+                    quint32 Lifetime, TNatPmpAnswer& Answer, TClock::time_point Deadline,
+                    const std::function<bool()>& Cancel = nullptr) = 0;
 };
 
 // A NAT-PMP client (RFC 6886) for one gateway: the external address request
-// and TCP mapping requests over UDP, each request resent on the RFC's
+// and TCP and UDP mapping requests over UDP, each request resent on the RFC's
 // schedule (250 ms, doubling) until its answer comes, the deadline passes or
 // Cancelled() holds. Only an answer from the gateway's address and port, of
 // the right version and opcode (and, for a mapping, for the port asked for)
@@ -84,11 +87,12 @@ public:
     // gateway's result code, or one of the outcomes above.
     int PublicAddress(TNatPmpAnswer& Answer, TClock::time_point Deadline,
                       const std::function<bool()>& Cancel = nullptr) override;
-    // Asks the gateway to forward TCP ExternalPort (a suggestion) to
+    // Asks the gateway to forward Protocol's ExternalPort (a suggestion) to
     // InternalPort here for Lifetime seconds; ExternalPort 0 with Lifetime 0
     // removes the mapping of InternalPort. Gives what PublicAddress gives.
-    int MapTcp(quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime, TNatPmpAnswer& Answer,
-               TClock::time_point Deadline, const std::function<bool()>& Cancel = nullptr) override;
+    int Map(TPortProtocol Protocol, quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime,
+            TNatPmpAnswer& Answer, TClock::time_point Deadline,
+            const std::function<bool()>& Cancel = nullptr) override;
 
     // The outcome in words, for the user ("NAT-PMP: ..." is put before it).
     static QString Why(int Outcome);

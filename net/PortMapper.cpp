@@ -127,14 +127,14 @@ bool MayAsk(const char* Url, in_addr_t Gateway, const std::vector<in_addr_t>& Ow
     return std::find(Own.begin(), Own.end(), host) == Own.end();
 }
 
-// Adds (or renews) the UPnP mapping of Port on Igd; Lease gets what was asked.
-int AddUpnp(TUpnpGateway& Igd, quint16 Port, const QByteArray& Description, int Seconds,
-            int& Lease) {
+// Adds (or renews) the UPnP mapping of Protocol's Port on Igd; Lease gets what was asked.
+int AddUpnp(TUpnpGateway& Igd, TPortProtocol Protocol, quint16 Port, const QByteArray& Description,
+            int Seconds, int& Lease) {
     QByteArray lease = QByteArray::number(Seconds);
-    int r = Igd.AddMapping(Port, Description, lease);
+    int r = Igd.AddMapping(Protocol, Port, Description, lease);
     if (r == 725) { // OnlyPermanentLeasesSupported: removed by hand when done
         lease = "0";
-        r = Igd.AddMapping(Port, Description, lease);
+        r = Igd.AddMapping(Protocol, Port, Description, lease);
     }
     Lease = lease.toInt();
     return r;
@@ -143,6 +143,7 @@ int AddUpnp(TUpnpGateway& Igd, quint16 Port, const QByteArray& Description, int 
 // One UPnP attempt from discovery to the added mapping, run as one bounded
 // call: its inputs, then what it found.
 struct TUpnpAttempt {
+    TPortProtocol Protocol = TPortProtocol::Tcp;
     quint16 Port = 0;
     int DelayMs = 1000;
     int LeaseSeconds = 3600;
@@ -199,7 +200,7 @@ struct TUpnpAttempt {
             Why = TMappingTexts::tr("UPnP: the router gave no usable external address");
             return;
         }
-        const int r = AddUpnp(*Igd, Port, Description, LeaseSeconds, Lease);
+        const int r = AddUpnp(*Igd, Protocol, Port, Description, LeaseSeconds, Lease);
         if (r != 0) {
             Why = TMappingTexts::tr("UPnP: refused (%1)").arg(Calls->UpnpErrorText(r));
             return;
@@ -314,18 +315,18 @@ struct TPortMapper::TShared {
                       .arg(QString::fromLatin1(external));
             return false;
         }
-        r = client->MapTcp(Port, Port, quint32(std::max(Settings.LeaseSeconds, 0)), answer,
-                           Deadline, stale);
+        r = client->Map(Settings.Protocol, Port, Port, quint32(std::max(Settings.LeaseSeconds, 0)),
+                        answer, Deadline, stale);
         if (r == 0 && answer.Lifetime == 0) {
             // A lease of no time is no mapping at all.
             Why = TMappingTexts::tr("NAT-PMP: the router granted no time");
             return false;
         }
-        if (r == 0 && answer.MappedPort != Port) {
+        if (r == 0 && answer.MappedPort != Port && Settings.Protocol == TPortProtocol::Tcp) {
             // The joining copy always connects to the game port: another public
             // port is of no use, so it is handed back.
-            client->MapTcp(Port, 0, 0, answer, TClock::now() + std::chrono::milliseconds(300),
-                           stale);
+            client->Map(Settings.Protocol, Port, 0, 0, answer,
+                        TClock::now() + std::chrono::milliseconds(300), stale);
             Why = TMappingTexts::tr("NAT-PMP: the router offered another port");
             return false;
         }
@@ -333,6 +334,7 @@ struct TPortMapper::TShared {
             Why = NatPmpWhy(r);
             return false;
         }
+        Result.ExternalPort = answer.MappedPort;
         return HoldNatPmp(Port, QString::fromLatin1(external), answer.Lifetime, kind, Result);
     }
 
@@ -342,13 +344,15 @@ struct TPortMapper::TShared {
         if (!client) return;
         TNatPmpAnswer answer;
         const unsigned job = Generation.load();
-        client->MapTcp(HeldPort, 0, 0, answer, Deadline, [this, job] { return Stale(job); });
+        client->Map(Settings.Protocol, HeldPort, 0, 0, answer, Deadline,
+                    [this, job] { return Stale(job); });
     }
 
     bool MapUpnp(quint16 Port, TClock::time_point Deadline, unsigned Job, TPortMapping& Result,
                  QString& Why) {
         Igd.reset();
         auto attempt = std::make_shared<TUpnpAttempt>();
+        attempt->Protocol = Settings.Protocol;
         attempt->Port = Port;
         attempt->DelayMs = std::max(100, std::min(Settings.UpnpDelayMs, MsLeft(Deadline)));
         attempt->LeaseSeconds = Settings.LeaseSeconds;
@@ -365,7 +369,8 @@ struct TPortMapper::TShared {
             [attempt] { attempt->Run(); },
             // A mapping that came too late is not left behind on the router.
             [attempt] {
-                if (attempt->Added && attempt->Igd) attempt->Igd->DeleteMapping(attempt->Port);
+                if (attempt->Added && attempt->Igd)
+                    attempt->Igd->DeleteMapping(attempt->Protocol, attempt->Port);
             },
             Deadline, [this, Job] { return Stale(Job); });
         if (!finished) {
@@ -382,6 +387,7 @@ struct TPortMapper::TShared {
         Holding = true;
         Result.Method = TMappingMethod::Upnp;
         Result.ExternalAddress = attempt->External;
+        Result.ExternalPort = Port;
         Result.InternalAddress = QString::fromLatin1(Igd->LanAddress());
         Result.Lifetime = attempt->Lease;
         Result.MayBeUnreachable = attempt->NotConnected ||
@@ -435,9 +441,11 @@ struct TPortMapper::TShared {
             const std::shared_ptr<TUpnpGateway> igd = Igd;
             const QByteArray description = Settings.Description.toUtf8();
             const int seconds = Settings.LeaseSeconds;
-            if (RunBounded([call, igd, Port, description,
-                            seconds] { call->first = AddUpnp(*igd, Port, description, seconds,
-                                                             call->second); },
+            const TPortProtocol protocol = Settings.Protocol;
+            if (RunBounded([call, igd, protocol, Port, description, seconds] {
+                               call->first =
+                                   AddUpnp(*igd, protocol, Port, description, seconds, call->second);
+                           },
                            nullptr,
                            TClock::now() + std::chrono::milliseconds(Settings.AttemptMs),
                            [this, Job] { return Stale(Job); }) &&
@@ -467,7 +475,9 @@ struct TPortMapper::TShared {
         } else if (Held == TMappingMethod::Upnp && Igd) {
             const std::shared_ptr<TUpnpGateway> igd = Igd;
             const quint16 port = HeldPort;
-            RunBounded([igd, port] { igd->DeleteMapping(port); }, nullptr, deadline, nullptr);
+            const TPortProtocol protocol = Settings.Protocol;
+            RunBounded([igd, protocol, port] { igd->DeleteMapping(protocol, port); }, nullptr,
+                       deadline, nullptr);
         }
         Held = TMappingMethod::None;
         HeldPort = 0;
@@ -541,7 +551,7 @@ TPortMapper::~TPortMapper() {
     // An attempt still running has nothing to remove yet (a mapping it gets
     // too late is removed by the call that got it): only a held mapping's
     // removal is worth a wait.
-    if (Shared->Holding)
+    if (Shared->Holding && FSettings.WaitForRemoval)
         Shared->Ended.wait_for(guard, std::chrono::milliseconds(ExitWaitMs),
                                [this] { return Shared->Finished; });
 }
@@ -555,13 +565,14 @@ void TPortMapper::Start(quint16 Port) {
     // if it was not yet; without it the router is not asked, and the reason
     // is what the mapping says.
     const bool asking = FSettings.UseNatPmp || FSettings.UseUpnp;
-    TLanModule* lan = asking ? LanModule() : nullptr;
+    TLanModule* lan = asking && !FSettings.Calls ? LanModule() : nullptr;
+    TRouterCalls* calls = FSettings.Calls ? FSettings.Calls : lan ? &lan->Router() : nullptr;
     {
         std::lock_guard guard(Shared->Lock);
         Shared->Jobs.clear();
-        if (lan) Shared->Calls = &lan->Router();
+        if (calls) Shared->Calls = calls;
     }
-    if (asking && !lan) {
+    if (asking && !calls) {
         FMapping = TPortMapping();
         FMapping.State = TPortMapping::Failed;
         FMapping.Port = Port;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/NatPmp.h"
 #include "net/Timers.h"
 
 #include <QObject>
@@ -7,10 +8,13 @@
 
 #include <memory>
 
-// How the router was asked to forward the game port.
+class TRouterCalls;
+
+// How the router was asked to forward the port.
 enum class TMappingMethod { None, NatPmp, Upnp };
 
-// What the home router does for the listening port, as the window shows it.
+// What the home router does for the port asked for (the window shows the
+// listening port's).
 struct TPortMapping {
     enum TState { Off, Asking, Mapped, Failed };
     TState State = Off;
@@ -20,6 +24,8 @@ struct TPortMapping {
     // The address the router forwards to, as the router saw it (UPnP only).
     QString InternalAddress;
     int Port = 0;
+    // The port the router opened on its internet side, 0 unless Mapped.
+    int ExternalPort = 0;
     // Seconds the router granted; 0 is a mapping without end (UPnP routers that
     // refuse leases).
     int Lifetime = 0;
@@ -45,9 +51,10 @@ QString MappingMethodName(TMappingMethod Method);
 enum class TExternalKind { Unusable, Private, Public };
 TExternalKind ClassifyExternalAddress(const QString& Address);
 
-// Asks the home router to forward a TCP port to this machine: NAT-PMP first,
-// then UPnP IGD. Every exchange with the router runs on a worker thread; the
-// outcome comes back through the event loop as MappingChanged. Every attempt
+// Asks the home router to forward a port to this machine (TCP, or UDP where
+// the settings say so): NAT-PMP first, then UPnP IGD. Every exchange with the
+// router runs on a worker thread; the outcome comes back through the event
+// loop as MappingChanged. Every attempt
 // ends within Settings.AttemptMs whatever the router does (a library call that
 // overruns is abandoned on a thread of its own); the mapping is renewed at half
 // its lifetime but never sooner than MinRenewMs; a failed attempt or renewal is
@@ -55,7 +62,7 @@ TExternalKind ClassifyExternalAddress(const QString& Address);
 // the default gateway is asked, never one at this machine's own addresses or
 // at the mapped port, and only a usable unicast external address counts.
 // Stop or the destructor removes the mapping; the destructor waits for the
-// removal at most ExitWaitMs.
+// removal at most ExitWaitMs, unless its settings say it need not.
 class TPortMapper : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +80,15 @@ public:
         int RemoveMs = 1000;
         int LeaseSeconds = 3600;
         QString Description = QStringLiteral("Dramlet");
+        // What is forwarded. Another UDP port than the one asked for, which a
+        // router may open outside, is kept (ExternalPort says which); another
+        // TCP port is given back, as the game is always joined at its own.
+        TPortProtocol Protocol = TPortProtocol::Tcp;
+        // The router's calls; null: the local network module's.
+        TRouterCalls* Calls = nullptr;
+        // Whether the destructor waits (at most ExitWaitMs) for a held
+        // mapping's removal; without, the worker removes it on its own.
+        bool WaitForRemoval = true;
         // The shortest wait before a renewal, whatever lifetime is granted.
         int MinRenewMs = 60000;
         // The first wait before a failed attempt is made again; it doubles up

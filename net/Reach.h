@@ -50,6 +50,13 @@ public:
     // Gathers this copy's ways to be reached; OnDescription gives them, as
     // bytes to hand to the other copy.
     virtual void Gather() = 0;
+    // Binds this copy's host addresses to UDP Port where it can be had (any
+    // port where not). Called before Gather, or not at all.
+    virtual void UsePort(quint16 Port) = 0;
+    // The home router forwards Address:Port (IPv4, on its internet side) to
+    // the port UsePort gave: every description given after this call holds
+    // it as a way in, and one given before is given again with it.
+    virtual void AddMapped(const QString& Address, quint16 Port) = 0;
     // The other copy's description; the checks between the two begin.
     // Controlling: this side decides which path is used (the inviting copy).
     virtual void Connect(const QByteArray& PeerDescription, bool Controlling) = 0;

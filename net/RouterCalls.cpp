@@ -35,17 +35,22 @@ public:
         External = QByteArray(external);
         return r;
     }
-    int AddMapping(quint16 Port, const QByteArray& Description,
+    int AddMapping(TPortProtocol Protocol, quint16 Port, const QByteArray& Description,
                    const QByteArray& LeaseSeconds) override {
         const QByteArray port = QByteArray::number(Port);
         return UPNP_AddPortMapping(Urls.controlURL, Data.first.servicetype, port.constData(),
-                                   port.constData(), Lan, Description.constData(), "TCP", nullptr,
-                                   LeaseSeconds.constData());
+                                   port.constData(), Lan, Description.constData(),
+                                   Name(Protocol), nullptr, LeaseSeconds.constData());
     }
-    void DeleteMapping(quint16 Port) override {
+    void DeleteMapping(TPortProtocol Protocol, quint16 Port) override {
         const QByteArray port = QByteArray::number(Port);
-        UPNP_DeletePortMapping(Urls.controlURL, Data.first.servicetype, port.constData(), "TCP",
-                               nullptr);
+        UPNP_DeletePortMapping(Urls.controlURL, Data.first.servicetype, port.constData(),
+                               Name(Protocol), nullptr);
+    }
+
+private:
+    static const char* Name(TPortProtocol Protocol) {
+        return Protocol == TPortProtocol::Udp ? "UDP" : "TCP";
     }
 };
 
@@ -71,14 +76,17 @@ public:
         return 0;
     }
 
-    int MapTcp(quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime, TNatPmpAnswer& Answer,
-               TClock::time_point Deadline, const std::function<bool()>& Cancel) override {
+    int Map(TPortProtocol Protocol, quint16 InternalPort, quint16 ExternalPort, quint32 Lifetime,
+            TNatPmpAnswer& Answer, TClock::time_point Deadline,
+            const std::function<bool()>& Cancel) override {
+        const bool udp = Protocol == TPortProtocol::Udp;
         natpmpresp_t answer{};
-        int r = sendnewportmappingrequest(&Session, NATPMP_PROTOCOL_TCP, InternalPort, ExternalPort,
-                                          Lifetime);
+        int r = sendnewportmappingrequest(&Session, udp ? NATPMP_PROTOCOL_UDP : NATPMP_PROTOCOL_TCP,
+                                          InternalPort, ExternalPort, Lifetime);
         if (r >= 0) r = Wait(answer, Deadline, Cancel);
         if (r < 0) return Outcome(r, Cancel);
-        if (answer.type != NATPMP_RESPTYPE_TCPPORTMAPPING) return TNatPmpClient::NoAnswer;
+        if (answer.type != (udp ? NATPMP_RESPTYPE_UDPPORTMAPPING : NATPMP_RESPTYPE_TCPPORTMAPPING))
+            return TNatPmpClient::NoAnswer;
         Answer = TNatPmpAnswer();
         Answer.InternalPort = answer.pnu.newportmapping.privateport;
         Answer.MappedPort = answer.pnu.newportmapping.mappedpublicport;

@@ -20,11 +20,11 @@ public:
     // 0 with External set to the router's address on the internet side, or
     // the UPnP error.
     virtual int ExternalAddress(QByteArray& External) = 0;
-    // Forwards TCP Port to the same port at LanAddress for LeaseSeconds
-    // ("0": without end); 0 or the UPnP error.
-    virtual int AddMapping(quint16 Port, const QByteArray& Description,
+    // Forwards Protocol's Port to the same port at LanAddress for
+    // LeaseSeconds ("0": without end); 0 or the UPnP error.
+    virtual int AddMapping(TPortProtocol Protocol, quint16 Port, const QByteArray& Description,
                            const QByteArray& LeaseSeconds) = 0;
-    virtual void DeleteMapping(quint16 Port) = 0;
+    virtual void DeleteMapping(TPortProtocol Protocol, quint16 Port) = 0;
 };
 
 // What a UPnP search found: no device answered, none that answered may be

@@ -1,11 +1,14 @@
 #include "session/Invitation.h"
 
+#include "net/PortMapper.h"
 #include "net/Timers.h"
 #include "session/InviteCode.h"
+#include "session/NetworkSettings.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -18,6 +21,9 @@ const QByteArray GuestMark = QByteArrayLiteral("DG1:");
 // The largest record the meeting place keeps.
 constexpr int MaxPublished = 900;
 
+// The first of the dynamic ports (RFC 6335), one of which the path's port is.
+constexpr int FirstDynamicPort = 49152;
+
 QString WhatHelpsAPath() {
     return QCoreApplication::translate(
         "TInvitation",
@@ -29,8 +35,9 @@ QString WhatHelpsAPath() {
 
 TInvitation::TInvitation(TReachModule* Module, const QString& Why, const TReachSettings& Settings,
                          TTimerSource& Timers, QObject* Parent)
-    : QObject(Parent), FModule(Module), FWhy(Why), FSettings(Settings),
+    : QObject(Parent), FModule(Module), FWhy(Why), FSettings(Settings), FTimers(Timers),
       FCancelled(std::make_shared<bool>(false)) {
+    FMappingWait = Timers.Make([this] { MappingAnswered(nullptr); });
     FWait = Timers.Make([this] {
         switch (FState) {
         case TState::Gathering:
@@ -128,12 +135,52 @@ void TInvitation::KeysDerived(const TCodeKeys& Keys) {
     };
     Enter(TState::Gathering);
     FMeeting->Look(FInviter ? FKeys.GuestSeed : FKeys.InviterSeed);
+    if (FState != TState::Gathering) return;
+    AskForMapping();
     if (FState == TState::Gathering) FPaths->Gather();
+}
+
+void TInvitation::AskForMapping() {
+    if (!CurrentNetworkSettings().PortMapping) return;
+    const auto port = quint16(QRandomGenerator::global()->bounded(FirstDynamicPort, 65536));
+    TPortMapper::TSettings settings;
+    settings.Protocol = TPortProtocol::Udp;
+    settings.Calls = FRouter;
+    // Its end is the invitation's, which does not wait for the router.
+    settings.WaitForRemoval = false;
+    FMapper = std::make_unique<TPortMapper>(settings, nullptr, FTimers);
+    connect(FMapper.get(), &TPortMapper::MappingChanged, this,
+            [this](const TPortMapping& Mapping) { MappingAnswered(&Mapping); });
+    FPaths->UsePort(port);
+    FAwaitingMapping = true;
+    FMappingWait->Start(settings.AttemptMs + MappingMarginMs);
+    FMapper->Start(port);
+}
+
+void TInvitation::MappingAnswered(const TPortMapping* Mapping) {
+    if (!FAwaitingMapping) return;
+    if (Mapping && (Mapping->State == TPortMapping::Asking || Mapping->State == TPortMapping::Off))
+        return;
+    FAwaitingMapping = false;
+    FMappingWait->Stop();
+    // Only a forward from the internet itself is a way in. One that failed or
+    // came too late is given up, so that the router is not asked again.
+    if (Mapping && Mapping->InPlace() &&
+        ClassifyExternalAddress(Mapping->ExternalAddress) == TExternalKind::Public) {
+        // The description gathered so far lacks it: the next one holds it.
+        FOwnDescription.clear();
+        FPaths->AddMapped(Mapping->ExternalAddress, quint16(Mapping->ExternalPort));
+    } else {
+        FMapper->Stop();
+    }
+    if (!FOwnDescription.isEmpty()) DescriptionGathered(FOwnDescription);
 }
 
 void TInvitation::DescriptionGathered(const QByteArray& Description) {
     if (FState != TState::Gathering || Description.isEmpty()) return;
     FOwnDescription = Description;
+    // The router's answer on the path's port is waited for a little.
+    if (FAwaitingMapping) return;
     const QByteArray sealed =
         FModule->Seal(FKeys.RecordKey, (FInviter ? InviterMark : GuestMark) + Description);
     if (sealed.size() > MaxPublished) {
@@ -264,12 +311,21 @@ void TInvitation::LetGoOfParts(bool KeepPath) {
         std::unique_ptr<TMeetingPlace> Meeting;
         std::unique_ptr<TPathFinder> Paths;
         std::unique_ptr<TSecureLayer> Secure;
+        std::unique_ptr<TPortMapper> Mapper;
     };
     auto parts = std::make_shared<TParts>();
     parts->Meeting = std::move(FMeeting);
+    FAwaitingMapping = false;
+    FMappingWait->Stop();
     if (!KeepPath) {
         parts->Paths = std::move(FPaths);
         parts->Secure = std::move(FSecure);
+        // The path may run through the router's forward: it goes with the path.
+        parts->Mapper = std::move(FMapper);
+    }
+    if (TPortMapper* mapper = parts->Mapper.get()) {
+        disconnect(mapper, nullptr, this, nullptr);
+        mapper->Stop();
     }
     if (TMeetingPlace* meeting = parts->Meeting.get()) {
         meeting->OnFound = {};
@@ -287,7 +343,7 @@ void TInvitation::LetGoOfParts(bool KeepPath) {
         secure->OnReady = {};
         secure->OnFailed = {};
     }
-    if (!parts->Meeting && !parts->Paths && !parts->Secure) return;
+    if (!parts->Meeting && !parts->Paths && !parts->Secure && !parts->Mapper) return;
     // A part may be the caller, inside its own handler: the parts go once
     // that handler has returned, even when the invitation goes first.
     QMetaObject::invokeMethod(

@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 
+class TPortMapper;
+class TRouterCalls;
 class TTimer;
 class TTimerSource;
+struct TPortMapping;
 
 // One invitation to a friend anywhere, through a code, as one state: the
 // keys are derived from the code, each copy leaves its sealed ways to be
@@ -20,6 +23,9 @@ class TTimerSource;
 // attempt: whatever ends it (a wrong code too) ends the invitation, and a
 // new one begins afresh. Cancel, or the end of the object, leaves nothing
 // of it running.
+// Where the player lets the program ask the home router for ports, the
+// path's UDP port is asked to be forwarded as well: what the router opens
+// joins this copy's ways to be reached, and the forward lasts as the path.
 class TInvitation : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +50,9 @@ public:
     static constexpr int SecuringMs = 30 * 1000;
     // Records longer than this are not opened.
     static constexpr int MaxRecord = 1000;
+    // How much longer than the router's bound of one attempt its answer on
+    // the path's port is waited for before the description goes out without.
+    static constexpr int MappingMarginMs = 500;
 
     // Module null: this copy has none, and Why says why; the invitation
     // fails at once when it begins. Timers gives the waits their time.
@@ -57,6 +66,9 @@ public:
     void JoinWith(const QString& Code);
     // Gives up at any step before Connected; nothing of it is left running.
     void Cancel();
+    // The calls the router is asked through for the path's port (a test's);
+    // the local network module's unless set. Call before the invitation begins.
+    void UseRouter(TRouterCalls* Calls) { FRouter = Calls; }
 
     TState State() const { return FState; }
     bool Inviter() const { return FInviter; }
@@ -81,6 +93,11 @@ private:
     void Begin(const QString& Code, bool Inviter);
     void KeysDerived(const TCodeKeys& Keys);
     void DescriptionGathered(const QByteArray& Description);
+    // Asks the router to forward a UDP port of the dynamic range to the path
+    // finder's host addresses, which are bound to it, where the settings allow.
+    void AskForMapping();
+    // The router answered on the path's port, or (Mapping null) its wait ran out.
+    void MappingAnswered(const TPortMapping* Mapping);
     void RecordFound(const QByteArray& Record);
     void RecordPublished();
     // Begins the checks once both descriptions are known and, on the joining
@@ -99,6 +116,8 @@ private:
     TReachModule* FModule;
     QString FWhy;
     TReachSettings FSettings;
+    TTimerSource& FTimers;
+    TRouterCalls* FRouter = nullptr;
     TState FState = TState::Deriving;
     bool FInviter = false;
     bool FBegun = false;
@@ -115,4 +134,8 @@ private:
     std::unique_ptr<TPathFinder> FPaths;
     std::unique_ptr<TSecureLayer> FSecure;
     std::unique_ptr<TTimer> FWait;
+    std::unique_ptr<TPortMapper> FMapper;
+    std::unique_ptr<TTimer> FMappingWait;
+    // The description waits for the router's answer on the path's port.
+    bool FAwaitingMapping = false;
 };

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // Which of the optional network helpers this run may use: asking the router to
-// forward the game port, and announcing a waiting game on the local network.
+// forward the game port (and an invitation's UDP port), and announcing a
+// waiting game on the local network.
 // Both are on unless the command line or section "Network" of the per-user
 // store (the file that keeps the scores) turns them off. The same section
 // gives the servers an invitation uses to reach a friend anywhere.

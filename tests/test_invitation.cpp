@@ -1,11 +1,20 @@
+#include "net/PortMapper.h"
+#include "net/RouterCalls.h"
 #include "session/Invitation.h"
 #include "session/InviteCode.h"
+#include "session/NetworkSettings.h"
 #include "support/fake_reach.h"
 #include "support/manual_timers.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -359,6 +368,218 @@ TEST(InvitationTest, WordsFollowTheStepsAndThePartsProgress) {
                                            "Trying paths to your friend's computer...",
                                            "Trying paths to your friend's computer..."};
     EXPECT_EQ(told, expected);
+}
+
+// A home router that speaks NAT-PMP to the port mapper's threads: it grants
+// every mapping asked for, with External as its internet address, and keeps
+// each request. It has no UPnP.
+class TFakeRouter : public TRouterCalls {
+public:
+    struct TRequest {
+        TPortProtocol Protocol;
+        quint16 Port;
+        quint32 Lifetime; // 0: the mapping's removal
+    };
+
+    explicit TFakeRouter(const char* External_) { inet_pton(AF_INET, External_, &External); }
+
+    bool DefaultGateway(quint32& Gateway) override {
+        Gateway = qToBigEndian<quint32>(0xc0a80101);
+        return true;
+    }
+    std::unique_ptr<TNatPmpSession> OpenNatPmp() override { return std::make_unique<TSession>(*this); }
+    std::unique_ptr<TUpnpGateway> FindUpnpGateway(int, const std::function<bool(const char*)>&,
+                                                  TUpnpSearch& Found) override {
+        Found = TUpnpSearch::NoAnswer;
+        return nullptr;
+    }
+    QString UpnpErrorText(int Error) override { return QString::number(Error); }
+
+    std::vector<TRequest> Requests() {
+        std::lock_guard lock(Lock);
+        return Asked;
+    }
+    // Whether the mapping of Port was asked for, and then removed.
+    bool Removed(quint16 Port) {
+        const std::vector<TRequest> asked = Requests();
+        return std::any_of(asked.begin(), asked.end(),
+                           [&](const TRequest& r) { return r.Port == Port && r.Lifetime == 0; });
+    }
+
+private:
+    struct TSession : TNatPmpSession {
+        explicit TSession(TFakeRouter& Router_) : Router(Router_) {}
+        int PublicAddress(TNatPmpAnswer& Answer, TClock::time_point,
+                          const std::function<bool()>&) override {
+            Answer = TNatPmpAnswer();
+            Answer.ExternalAddress = Router.External;
+            return 0;
+        }
+        int Map(TPortProtocol Protocol, quint16 Internal, quint16 External, quint32 Lifetime,
+                TNatPmpAnswer& Answer, TClock::time_point, const std::function<bool()>&) override {
+            {
+                std::lock_guard lock(Router.Lock);
+                Router.Asked.push_back({Protocol, Internal, Lifetime});
+            }
+            Answer = TNatPmpAnswer();
+            Answer.InternalPort = Internal;
+            Answer.MappedPort = Lifetime == 0 ? 0 : External;
+            Answer.Lifetime = Lifetime;
+            return 0;
+        }
+        TFakeRouter& Router;
+    };
+
+    in_addr_t External = 0;
+    std::mutex Lock;
+    std::vector<TRequest> Asked;
+};
+
+// An inviting copy whose player lets it ask the router for ports, and its
+// router; the router stays until every thread of the mapper has ended.
+struct TMappedSide {
+    explicit TMappedSide(const char* External = "198.51.100.7") : Router(External) {
+        CurrentNetworkSettings().PortMapping = true;
+        Side->Invitation.UseRouter(&Router);
+        Side->Invitation.Invite();
+        Side->Module.FinishDeriving();
+    }
+    ~TMappedSide() {
+        Side.reset();
+        CurrentNetworkSettings().PortMapping = false;
+        EXPECT_TRUE(WaitFor([] { return TPortMapper::LiveThreads() == 0; }));
+    }
+    TFakeReach::TPaths& Paths() { return *Side->Module.Paths; }
+    quint16 Port() { return Paths().Port; }
+    // The description the meeting place was given, empty when none.
+    QByteArray Published() {
+        const auto* meeting = Side->Module.Meeting;
+        if (!meeting || meeting->Published.isEmpty()) return {};
+        return meeting->Published.first().mid(8 + 4); // the seal's tag, the side's mark
+    }
+    TInvitation& Invitation() { return Side->Invitation; }
+
+    TFakeRouter Router;
+    std::unique_ptr<TSide> Side = std::make_unique<TSide>();
+};
+
+// How long the description waits for the router at most.
+int MappingBoundMs() {
+    return TPortMapper::TSettings().AttemptMs + TInvitation::MappingMarginMs;
+}
+
+// The router forwards a UDP port of the dynamic range to the path's host
+// addresses, and the description that goes out holds what it opened,
+// whether the gathering or the router finished first.
+TEST(InvitationMappingTest, TheRoutersForwardJoinsTheDescriptionWhicheverComesFirst) {
+    for (const bool gatheredFirst : {true, false}) {
+        SCOPED_TRACE(gatheredFirst ? "gathered first" : "mapped first");
+        TMappedSide side;
+        ASSERT_EQ(side.Invitation().State(), TState::Gathering);
+        const quint16 port = side.Port();
+        EXPECT_GE(port, 49152);
+        if (gatheredFirst) {
+            side.Paths().Describe("ways without the forward");
+            EXPECT_EQ(side.Invitation().State(), TState::Gathering);
+            EXPECT_EQ(side.Published(), "");
+        }
+        ASSERT_TRUE(WaitFor([&] { return !side.Paths().Mapped.isEmpty(); }));
+        EXPECT_EQ(side.Paths().Mapped, "198.51.100.7:" + QString::number(port));
+        const std::vector<TFakeRouter::TRequest> asked = side.Router.Requests();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0].Protocol, TPortProtocol::Udp);
+        EXPECT_EQ(asked[0].Port, port);
+        EXPECT_GT(asked[0].Lifetime, 0u);
+        // What was described before the router answered does not go out.
+        EXPECT_EQ(side.Published(), "");
+        side.Paths().Describe("ways with the forward");
+        EXPECT_EQ(side.Invitation().State(), TState::Meeting);
+        EXPECT_EQ(side.Published(), "ways with the forward");
+    }
+}
+
+// The router is waited for a little past its own bound, then the description
+// goes out without it; an answer after that is not used and the router is
+// not asked on.
+TEST(InvitationMappingTest, TheDescriptionWaitsForTheRouterOnlyAShortWhile) {
+    TMappedSide side;
+    side.Paths().Describe("own ways");
+    side.Side->Timers.Advance(MappingBoundMs() - 1);
+    EXPECT_EQ(side.Published(), "");
+    side.Side->Timers.Advance(1);
+    EXPECT_EQ(side.Invitation().State(), TState::Meeting);
+    EXPECT_EQ(side.Published(), "own ways");
+    DeliverPosted();
+    EXPECT_TRUE(side.Paths().Mapped.isEmpty());
+    for (const TFakeRouter::TRequest& r : side.Router.Requests())
+        EXPECT_EQ(r.Lifetime, 0u) << "a mapping was asked for after the wait";
+}
+
+// A router whose internet side is itself behind another NAT opens nothing
+// the friend could reach: its forward is not offered, and not kept.
+TEST(InvitationMappingTest, AForwardThatDoesNotReachTheInternetIsNotOffered) {
+    for (const char* external : {"100.64.3.4", "10.1.2.3"}) {
+        SCOPED_TRACE(external);
+        TMappedSide side(external);
+        side.Paths().Describe("own ways");
+        ASSERT_TRUE(WaitFor([&] { return !side.Published().isEmpty(); }));
+        EXPECT_EQ(side.Published(), "own ways");
+        EXPECT_TRUE(side.Paths().Mapped.isEmpty());
+        EXPECT_TRUE(WaitFor([&] { return side.Router.Removed(side.Port()); }));
+    }
+}
+
+// Where the player does not let the program ask the router, it is not asked
+// and nothing waits for it.
+TEST(InvitationMappingTest, WithPortMappingOffTheRouterIsNotAsked) {
+    TFakeRouter router("198.51.100.7");
+    {
+        TSide side;
+        side.Invitation.UseRouter(&router);
+        side.Invitation.Invite();
+        side.Module.FinishDeriving();
+        EXPECT_EQ(side.Module.Paths->Port, 0);
+        side.Module.Paths->Describe("own ways");
+        EXPECT_EQ(side.Invitation.State(), TState::Meeting);
+        DeliverPosted();
+    }
+    EXPECT_TRUE(router.Requests().empty());
+}
+
+// The forward lasts as long as the path may run through it: whatever ends
+// the invitation removes it, a game over the path keeps it until its end.
+TEST(InvitationMappingTest, TheForwardEndsWithTheInvitationAndLastsThroughTheGame) {
+    const std::pair<const char*, std::function<void(TMappedSide&)>> ends[] = {
+        {"cancelled", [](TMappedSide& s) { s.Invitation().Cancel(); }},
+        {"no path", [](TMappedSide& s) { s.Paths().OnFailed("none"); }},
+        {"closed", [](TMappedSide& s) { s.Side.reset(); }},
+        {"game over", [](TMappedSide& s) {
+             s.Paths().Succeed(TPathFinder::TPath::Direct);
+             s.Side->Module.Secure->Ready();
+             ASSERT_EQ(s.Invitation().State(), TState::Connected);
+             // Kept, it is renewed when half its lease has passed.
+             s.Side->Timers.Advance(qint64(TPortMapper::TSettings().LeaseSeconds) * 500);
+             EXPECT_TRUE(WaitFor([&] {
+                 const auto asked = s.Router.Requests();
+                 return std::count_if(asked.begin(), asked.end(),
+                                      [](const auto& r) { return r.Lifetime > 0; }) >= 2;
+             })) << "not renewed while the game ran";
+             EXPECT_FALSE(s.Router.Removed(s.Port())) << "removed while the game ran";
+             s.Side.reset();
+         }}};
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        TMappedSide side;
+        const quint16 port = side.Port();
+        ASSERT_TRUE(WaitFor([&] { return !side.Paths().Mapped.isEmpty(); }));
+        side.Paths().Describe("ways with the forward");
+        side.Side->Module.Meeting->OnFound(
+            InviterRecord(side.Invitation().Code(), "DG1:friend"));
+        ASSERT_EQ(side.Invitation().State(), TState::Trying);
+        EXPECT_FALSE(side.Router.Removed(port));
+        end(side);
+        EXPECT_TRUE(WaitFor([&] { return side.Router.Removed(port); }));
+    }
 }
 
 } // namespace

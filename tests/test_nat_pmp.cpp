@@ -84,9 +84,10 @@ QByteArray AddressAnswer(int Result = 0, int Opcode = 128) {
     return Bytes({0, Opcode, 0, Result, 0, 0, 0, 7, 203, 0, 113, 9});
 }
 
-// What a gateway says to a mapping request for Internal, granting Mapped for Lifetime.
-QByteArray MapAnswer(int Internal, int Mapped, int Lifetime, int Result = 0) {
-    QByteArray b = Bytes({0, 130, 0, Result, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0});
+// What a gateway says to a mapping request for Internal, granting Mapped for
+// Lifetime: to a TCP one (opcode 2, answered as 130) unless Opcode says.
+QByteArray MapAnswer(int Internal, int Mapped, int Lifetime, int Result = 0, int Opcode = 130) {
+    QByteArray b = Bytes({0, Opcode, 0, Result, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0});
     qToBigEndian<quint16>(quint16(Internal), b.data() + 8);
     qToBigEndian<quint16>(quint16(Mapped), b.data() + 10);
     qToBigEndian<quint32>(quint32(Lifetime), b.data() + 12);
@@ -148,26 +149,35 @@ private:
 } // namespace
 
 // The requests are the RFC's bytes, and the answers' fields are read from
-// their places.
+// their places; a UDP port is asked for with opcode 1, a TCP one with 2, and
+// only the answer to that opcode counts (the other comes first here).
 TEST(NatPmpClient, AsksForTheAddressAndAMappingInTheProtocolsBytes) {
-    std::vector<QByteArray> requests;
-    TResponder gateway([&](const QByteArray& r, int) -> std::vector<QByteArray> {
-        requests.push_back(r);
-        if (r.size() == 2) return {AddressAnswer()};
-        return {MapAnswer(5002, 5002, 3600)};
-    });
-    TNatPmpClient client(Loopback(), gateway.Port());
-    TNatPmpAnswer answer;
-    ASSERT_EQ(client.PublicAddress(answer, In(2000)), 0);
-    EXPECT_EQ(QHostAddress(qFromBigEndian(answer.ExternalAddress)).toString(), "203.0.113.9");
-    EXPECT_EQ(answer.Epoch, 7u);
-    ASSERT_EQ(client.MapTcp(5002, 5002, 3600, answer, In(2000)), 0);
-    EXPECT_EQ(answer.InternalPort, 5002);
-    EXPECT_EQ(answer.MappedPort, 5002);
-    EXPECT_EQ(answer.Lifetime, 3600u);
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0], Bytes({0, 0}));
-    EXPECT_EQ(requests[1], Bytes({0, 2, 0, 0, 0x13, 0x8a, 0x13, 0x8a, 0, 0, 0x0e, 0x10}));
+    const struct {
+        TPortProtocol Protocol;
+        int Opcode;
+    } cases[] = {{TPortProtocol::Tcp, 2}, {TPortProtocol::Udp, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Opcode);
+        std::vector<QByteArray> requests;
+        TResponder gateway([&](const QByteArray& r, int) -> std::vector<QByteArray> {
+            requests.push_back(r);
+            if (r.size() == 2) return {AddressAnswer()};
+            return {MapAnswer(5002, 5002, 60, 0, 128 + 3 - c.Opcode),
+                    MapAnswer(5002, 5002, 3600, 0, 128 + c.Opcode)};
+        });
+        TNatPmpClient client(Loopback(), gateway.Port());
+        TNatPmpAnswer answer;
+        ASSERT_EQ(client.PublicAddress(answer, In(2000)), 0);
+        EXPECT_EQ(QHostAddress(qFromBigEndian(answer.ExternalAddress)).toString(), "203.0.113.9");
+        EXPECT_EQ(answer.Epoch, 7u);
+        ASSERT_EQ(client.Map(c.Protocol, 5002, 5002, 3600, answer, In(2000)), 0);
+        EXPECT_EQ(answer.InternalPort, 5002);
+        EXPECT_EQ(answer.MappedPort, 5002);
+        EXPECT_EQ(answer.Lifetime, 3600u);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0], Bytes({0, 0}));
+        EXPECT_EQ(requests[1], Bytes({0, c.Opcode, 0, 0, 0x13, 0x8a, 0x13, 0x8a, 0, 0, 0x0e, 0x10}));
+    }
 }
 
 // Removing a mapping is a request with no port and no time.
@@ -179,7 +189,7 @@ TEST(NatPmpClient, RemovalAsksForNoPortAndNoTime) {
     });
     TNatPmpClient client(Loopback(), gateway.Port());
     TNatPmpAnswer answer;
-    EXPECT_EQ(client.MapTcp(5002, 0, 0, answer, In(2000)), 0);
+    EXPECT_EQ(client.Map(TPortProtocol::Tcp, 5002, 0, 0, answer, In(2000)), 0);
     EXPECT_EQ(asked, Bytes({0, 2, 0, 0, 0x13, 0x8a, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -196,7 +206,7 @@ TEST(NatPmpClient, RefusalsAreTheGatewaysResultCodes) {
         });
         TNatPmpClient client(Loopback(), gateway.Port());
         TNatPmpAnswer answer;
-        const int r = client.MapTcp(5002, 5002, 3600, answer, In(2000));
+        const int r = client.Map(TPortProtocol::Tcp, 5002, 5002, 3600, answer, In(2000));
         EXPECT_EQ(r, c.Code);
         EXPECT_EQ(TNatPmpClient::Why(r), c.Words);
     }
@@ -213,7 +223,7 @@ TEST(NatPmpClient, OnlyTheAnswerToTheRequestCounts) {
     });
     TNatPmpClient client(Loopback(), gateway.Port());
     TNatPmpAnswer answer;
-    ASSERT_EQ(client.MapTcp(5002, 5002, 3600, answer, In(2000)), 0);
+    ASSERT_EQ(client.Map(TPortProtocol::Tcp, 5002, 5002, 3600, answer, In(2000)), 0);
     EXPECT_EQ(answer.Lifetime, 1200u);
 }
 

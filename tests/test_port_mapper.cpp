@@ -34,6 +34,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 // libminiupnpc calls addr_is_reserved through its PLT to decide whether an IGD
 // with a reserved external address counts as connected; the bed's router sits
 // on 203.0.113.1, so a test can make that range count as public to see the
@@ -69,12 +71,12 @@ namespace {
 
 constexpr const char* External = "203.0.113.1";
 
-// A TCP connection to Address:5002 made within Ms milliseconds, or -1.
-int ConnectWithin(const char* Address, int Ms) {
+// A TCP connection to Address:Port made within Ms milliseconds, or -1.
+int ConnectWithin(const char* Address, int Ms, quint16 Port = 5002) {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(5002);
+    to.sin_port = htons(Port);
     inet_pton(AF_INET, Address, &to.sin_addr);
     if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
         close(s);
@@ -92,15 +94,15 @@ int ConnectWithin(const char* Address, int Ms) {
     return s;
 }
 
-// A listener on port 5002 that is not the program: it shows whether the
-// router forwards the port, whatever the program does.
-int PlainListener() {
+// A listener on Port that is not the program: it shows whether the router
+// forwards the port, whatever the program does.
+int PlainListener(quint16 Port = 5002) {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in at{};
     at.sin_family = AF_INET;
-    at.sin_port = htons(5002);
+    at.sin_port = htons(Port);
     if (bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(s, 4) != 0) {
         close(s);
         return -1;
@@ -178,21 +180,55 @@ protected:
         w.Match().AddressLookupBoundMs = 0;
         return w;
     }
-    // A connection from the internet side to the router's external port 5002.
-    int FromInternet(int Ms = 1000) {
-        EXPECT_EQ(setns(wan, CLONE_NEWNET), 0);
-        const int s = ConnectWithin(External, Ms);
-        EXPECT_EQ(setns(lan, CLONE_NEWNET), 0);
-        return s;
+    // Runs Work on a thread of its own in the internet side's namespace. This
+    // thread stays in the LAN: a mapper's thread reads the routes in /proc/net,
+    // which are this process's main thread's.
+    int OnInternet(const std::function<int()>& Work) {
+        int result = -1;
+        std::thread([&] {
+            if (setns(wan, CLONE_NEWNET) == 0) result = Work();
+        }).join();
+        return result;
+    }
+    // A connection from the internet side to the router's external Port.
+    int FromInternet(int Ms = 1000, quint16 Port = 5002) {
+        return OnInternet([&] { return ConnectWithin(External, Ms, Port); });
     }
     // Whether the internet side reaches a plain listener in the LAN.
-    bool ForwardedToLan() {
-        const int listener = PlainListener();
+    bool ForwardedToLan(quint16 Port = 5002) {
+        const int listener = PlainListener(Port);
         EXPECT_GE(listener, 0);
-        const int s = FromInternet();
+        const int s = FromInternet(1000, Port);
         if (s >= 0) close(s);
         close(listener);
         return s >= 0;
+    }
+    // Whether a datagram from the internet side to the router's UDP Port
+    // reaches a plain socket on that port in the LAN within Ms.
+    bool UdpForwardedToLan(quint16 Port, int Ms = 1000) {
+        const auto udp = [](quint16 Bound) {
+            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in at{};
+            at.sin_family = AF_INET;
+            at.sin_port = htons(Bound);
+            EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+            return s;
+        };
+        const int inside = udp(Port);
+        const int outside = OnInternet([&] { return udp(0); });
+        EXPECT_GE(outside, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(Port);
+        inet_pton(AF_INET, External, &to.sin_addr);
+        EXPECT_EQ(sendto(outside, "ping", 4, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 4);
+        pollfd fd{inside, POLLIN, 0};
+        char got[8] = {};
+        const bool came = poll(&fd, 1, Ms) == 1 && recv(inside, got, sizeof got, 0) == 4 &&
+                          std::memcmp(got, "ping", 4) == 0;
+        close(outside);
+        close(inside);
+        return came;
     }
 
     // Waits for the mapper's attempt to end; the time from Start to its end.
@@ -227,14 +263,14 @@ TEST_F(RouterBedTest, OwnNatPmpClientMapsAndRemovesThroughTheRealRouter) {
     in_addr external{};
     external.s_addr = answer.ExternalAddress;
     EXPECT_STREQ(inet_ntoa(external), External);
-    ASSERT_EQ(client.MapTcp(5002, 5002, 600, answer, within(3000)), 0);
+    ASSERT_EQ(client.Map(TPortProtocol::Tcp, 5002, 5002, 600, answer, within(3000)), 0);
     EXPECT_EQ(answer.InternalPort, 5002);
     EXPECT_EQ(answer.MappedPort, 5002);
     EXPECT_GT(answer.Lifetime, 0u);
     int s = FromInternet();
     EXPECT_GE(s, 0) << "the mapping does not forward the port";
     if (s >= 0) close(s);
-    ASSERT_EQ(client.MapTcp(5002, 0, 0, answer, within(3000)), 0);
+    ASSERT_EQ(client.Map(TPortProtocol::Tcp, 5002, 0, 0, answer, within(3000)), 0);
     s = FromInternet();
     EXPECT_LT(s, 0) << "the removal left the port open";
     if (s >= 0) close(s);
@@ -383,6 +419,35 @@ TEST_P(LeaseTest, TheMappingIsRenewedWhileHeldAndRemovedOnStop) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, LeaseTest, ::testing::Values("natpmp", "upnp"));
 
+// A UDP port, as an invitation's path asks for one, is forwarded by either
+// method (the UDP port, not the TCP one of that number) and closed by Stop.
+class UdpMappingTest : public RouterBedTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UdpMappingTest, AUdpPortIsForwardedAndRemovedOnStop) {
+    Up(GetParam());
+    if (IsSkipped()) return;
+    BedAddressIsPublic = true;
+    constexpr quint16 port = 53111;
+    ASSERT_FALSE(UdpForwardedToLan(port)) << "the router forwards before Start";
+    TPortMapper::TSettings settings;
+    settings.Protocol = TPortProtocol::Udp;
+    mapper = std::make_unique<TPortMapper>(settings);
+    mapper->Start(port);
+    ASSERT_TRUE(WaitFor([&] { return mapper->Mapping().State != TPortMapping::Asking; }, 7000));
+    const TPortMapping& m = mapper->Mapping();
+    ASSERT_TRUE(m.InPlace()) << m.Failure.toStdString();
+    EXPECT_EQ(m.Method, std::strcmp(GetParam(), "natpmp") == 0 ? TMappingMethod::NatPmp
+                                                                : TMappingMethod::Upnp);
+    EXPECT_EQ(m.ExternalAddress, External);
+    EXPECT_EQ(m.ExternalPort, port);
+    EXPECT_TRUE(UdpForwardedToLan(port, 3000)) << "mapped, but no datagram gets through";
+    EXPECT_FALSE(ForwardedToLan(port)) << "the TCP port was forwarded";
+    mapper->Stop();
+    EXPECT_TRUE(WaitFor([&] { return !UdpForwardedToLan(port); }, 3000)) << "Stop left the port open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, UdpMappingTest, ::testing::Values("natpmp", "upnp"));
+
 // With port mapping turned off (store or command line), Start asks no router
 // and says so at a glance.
 TEST_F(RouterBedTest, StartAsksNoRouterWhenPortMappingIsOff) {
@@ -487,6 +552,38 @@ protected:
             .arg(External, QLatin1String(Stall));
     }
 };
+
+// A router that opens another port outside than the one asked for: a UDP
+// port's other one is kept and told (whoever is given the address can use
+// it), a TCP one is handed back, as the game is always joined at its port.
+TEST_F(ScriptedRouterTest, NatPmpOtherPortIsKeptForUdpAndHandedBackForTcp) {
+    UpScripted(R"({"natpmp": {"external": "203.0.113.1", "lifetime": null, "mapped": 40001}})");
+    if (IsSkipped()) return;
+    const struct {
+        TPortProtocol Protocol;
+        TPortMapping::TState State;
+        int ExternalPort;
+        QStringList Asked; // what the router was asked, in order
+    } cases[] = {{TPortProtocol::Udp, TPortMapping::Mapped, 40001, {"5002 3600 udp"}},
+                 {TPortProtocol::Tcp, TPortMapping::Failed, 0, {"5002 3600 tcp", "5002 0 tcp"}}};
+    for (const auto& c : cases) {
+        const QString name = c.Protocol == TPortProtocol::Udp ? "udp" : "tcp";
+        SCOPED_TRACE(name.toStdString());
+        TPortMapper::TSettings settings = NatPmpOnly();
+        settings.Protocol = c.Protocol;
+        const TPortMapping& m = MapWith(settings);
+        EXPECT_EQ(m.State, c.State) << m.Failure.toStdString();
+        EXPECT_EQ(m.ExternalPort, c.ExternalPort);
+        if (c.State == TPortMapping::Failed) {
+            EXPECT_TRUE(m.Failure.contains("offered another port")) << m.Failure.toStdString();
+        }
+        mapper.reset();
+        QStringList asked;
+        for (const auto& r : Requests("natpmp-map"))
+            if (r.second.endsWith(name)) asked << r.second;
+        EXPECT_EQ(asked.mid(0, c.Asked.size()), c.Asked);
+    }
+}
 
 // What a NAT-PMP router says its external address is decides the word: an
 // address nobody can connect to is no mapping; one behind another NAT is a

@@ -8,6 +8,7 @@
 
 #include <nice/agent.h>
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -37,6 +38,11 @@ constexpr qsizetype ReadChunk = 8192;
 // frame of length 0 ends the stream in order; the second acknowledges the
 // other end's end, after which the agent can stop without losing it.
 constexpr qsizetype MaxFrame = 0xffff;
+// The type preference of the address the home router forwards to the host
+// port, against a host's: ICE ranks such a NAT-assisted address at 105 where a
+// host is 120 and the STUN-seen address 100 (the agent scales all three down
+// alike in its reliable mode).
+constexpr std::uint32_t MappedPreference = 105, HostPreference = 120;
 
 // What went wrong, told on the UI thread in the player's words.
 enum class TFailure { NoAddress, BadDescription, NoPath, Lost, Flooded };
@@ -234,6 +240,12 @@ public:
     void Gather() {
         Invoke([this] { WorkerGather(); });
     }
+    void UsePort(quint16 Port) {
+        Invoke([this, Port] { BindPort = Port; });
+    }
+    void AddMapped(QByteArray Address, quint16 Port) {
+        Invoke([this, address = std::move(Address), Port] { WorkerMapped(address, Port); });
+    }
     void Connect(TIceDescription Peer, bool Controlling) {
         Invoke([this, peer = std::move(Peer), Controlling] { WorkerConnect(peer, Controlling); });
     }
@@ -306,6 +318,7 @@ private:
         g_object_set(Agent, "stun-server", stun, "stun-server-port", stunPort, nullptr);
         StreamId = nice_agent_add_stream(Agent, 1);
         if (StreamId == 0) return WorkerFail(TFailure::NoAddress);
+        if (BindPort != 0) nice_agent_set_port_range(Agent, StreamId, 1, BindPort, BindPort);
         if (turn)
             nice_agent_set_relay_info(Agent, StreamId, 1, turn->first.c_str(), turn->second,
                                       Settings.TurnUser.toUtf8().constData(),
@@ -316,7 +329,16 @@ private:
                 static_cast<TIceCore*>(self)->WorkerReceived(bytes, size);
             },
             this);
-        if (!nice_agent_gather_candidates(Agent, StreamId)) WorkerFail(TFailure::NoAddress);
+        if (!nice_agent_gather_candidates(Agent, StreamId)) WorkerPortRefused();
+    }
+
+    // Gathering failed: on the port asked for, it is tried again on any port.
+    void WorkerPortRefused() {
+        if (BindPort == 0) return WorkerFail(TFailure::NoAddress);
+        BindPort = 0;
+        nice_agent_remove_stream(Agent, StreamId);
+        StreamId = 0;
+        WorkerGather();
     }
 
     void WorkerGathered() {
@@ -341,20 +363,55 @@ private:
             return WorkerGather();
         }
         if (candidates.isEmpty()) return WorkerFail(TFailure::NoAddress);
-        LocalCandidates = candidates;
-        gchar* ufrag = nullptr;
-        gchar* password = nullptr;
-        nice_agent_get_local_credentials(Agent, StreamId, &ufrag, &password);
-        TIceDescription description{QByteArray(ufrag), QByteArray(password), candidates};
-        g_free(ufrag);
-        g_free(password);
-        const QByteArray encoded = EncodeIceDescription(description);
+        GatheredCandidates = candidates;
         Gathered = true;
-        Post([encoded](TIceUi& ui) { ui.OnDescription(encoded); });
+        WorkerDescribe();
         if (PendingPeer) {
             const auto [peer, controlling] = *std::exchange(PendingPeer, std::nullopt);
             WorkerConnect(peer, controlling);
         }
+    }
+
+    // Gives the UI thread this copy's ways to be reached: what was gathered,
+    // and the router's forward of the host port when one is known.
+    void WorkerDescribe() {
+        LocalCandidates = GatheredCandidates;
+        if (const auto mapped = MappedCandidate()) LocalCandidates.append(*mapped);
+        gchar* ufrag = nullptr;
+        gchar* password = nullptr;
+        nice_agent_get_local_credentials(Agent, StreamId, &ufrag, &password);
+        TIceDescription description{QByteArray(ufrag), QByteArray(password), LocalCandidates};
+        g_free(ufrag);
+        g_free(password);
+        const QByteArray encoded = EncodeIceDescription(description);
+        Post([encoded](TIceUi& ui) { ui.OnDescription(encoded); });
+    }
+
+    void WorkerMapped(const QByteArray& Address, quint16 Port) {
+        MappedAddress = Address;
+        MappedPort = Port;
+        if (Gathered && !Ending) WorkerDescribe();
+    }
+
+    // The mapped address as a server-reflexive candidate whose base is the
+    // IPv4 host candidate on the port asked for; none without such a host
+    // candidate (the router forwards to a port this agent does not hold).
+    std::optional<TIceCandidate> MappedCandidate() const {
+        if (MappedAddress.size() != 4 || MappedPort == 0) return std::nullopt;
+        const TIceCandidate* base = nullptr;
+        for (const TIceCandidate& candidate : GatheredCandidates)
+            if (candidate.Kind == TIceCandidate::TKind::Host && candidate.Address.size() == 4 &&
+                candidate.Port == BindPort && (!base || candidate.Priority > base->Priority))
+                base = &candidate;
+        if (!base) return std::nullopt;
+        TIceCandidate mapped;
+        mapped.Kind = TIceCandidate::TKind::ServerReflexive;
+        mapped.Address = MappedAddress;
+        mapped.Port = MappedPort;
+        const std::uint32_t preference = (base->Priority >> 24) * MappedPreference / HostPreference;
+        mapped.Priority = preference << 24 | (base->Priority & 0xffffff);
+        mapped.Foundation = QByteArrayLiteral("mapped");
+        return mapped;
     }
 
     void WorkerConnect(const TIceDescription& Peer, bool Controlling) {
@@ -566,7 +623,12 @@ private:
     guint StreamId = 0;
     qsizetype StunIndex = 0;
     bool Reflexive = false, Relayed = false;
-    QList<TIceCandidate> LocalCandidates;
+    // What the agent gathered, and with the mapped address what is described.
+    QList<TIceCandidate> GatheredCandidates, LocalCandidates;
+    // The host port asked for (0: any), and the router's forward to it.
+    quint16 BindPort = 0;
+    QByteArray MappedAddress;
+    quint16 MappedPort = 0;
     bool Gathered = false, Checking = false, Connected = false, Failed = false, BrokenOnce = false;
     bool Released = false, Ending = false, PeerEnded = false, PeerAcked = false;
     std::atomic<bool> OrderlyEnd = false;
@@ -655,6 +717,14 @@ public:
     void Gather() override {
         if (OnProgress) OnProgress(QCoreApplication::translate("TIcePathFinder", "Looking for the ways this computer can be reached..."));
         Handle->Core->Gather();
+    }
+    void UsePort(quint16 Port) override { Handle->Core->UsePort(Port); }
+    void AddMapped(const QString& Address, quint16 Port) override {
+        // An address that is none is no way in, but the description is given again all the same.
+        in_addr address{};
+        const bool v4 = inet_pton(AF_INET, Address.toLatin1().constData(), &address) == 1;
+        Handle->Core->AddMapped(v4 ? QByteArray(reinterpret_cast<const char*>(&address), 4) : QByteArray(),
+                                Port);
     }
     void Connect(const QByteArray& PeerDescription, bool Controlling) override {
         auto peer = ParseIceDescription(PeerDescription);

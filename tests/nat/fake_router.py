@@ -7,7 +7,8 @@ IGD's description and control, each answering as a JSON file says.
 CONFIG is read again for every request, so a test may change the router's
 mind while it runs. Keys (all optional):
   natpmp:  {"bind": "192.168.77.1", "external": "203.0.113.1",
-            "lifetime": SECONDS or null (grant what is asked), "silent": false}
+            "lifetime": SECONDS or null (grant what is asked), "silent": false,
+            "mapped": PORT or null (open the port asked for)}
   ssdp:    {"bind": "192.168.77.1", "replies": [[FROM_ADDRESS, LOCATION], ...]}
   http:    [{"bind": ADDRESS, "port": PORT, "external": TEXT,
              "stall": "none" | "description" | SOAP_ACTION}]  (a stalled reply: a byte a second)
@@ -54,12 +55,13 @@ def natpmp(bind):
             s.sendto(struct.pack("!BBHI", 0, 128, 0, epoch) + address, peer)
         elif op in (1, 2) and len(data) >= 12:
             _, _, _, internal, external, asked = struct.unpack("!BBHHHI", data[:12])
-            log("natpmp-map", f"{internal} {asked}")
+            log("natpmp-map", f"{internal} {asked} {'udp' if op == 1 else 'tcp'}")
             if c.get("silent"):
                 continue
             lifetime = asked if asked == 0 or c.get("lifetime") is None else c["lifetime"]
-            s.sendto(struct.pack("!BBHIHHI", 0, 128 + op, 0, epoch, internal,
-                                 external or internal, lifetime), peer)
+            opened = (c.get("mapped") if asked else None) or external or internal
+            s.sendto(struct.pack("!BBHIHHI", 0, 128 + op, 0, epoch, internal, opened, lifetime),
+                     peer)
 
 
 def ssdp(bind):

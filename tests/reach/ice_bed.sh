@@ -15,7 +15,9 @@
 # port, whatever the destination (masquerade, as home routers do); "sym"
 # gives every destination a new random port (masquerade random,fully-random);
 # "cgn" is an "eim" home router behind the carrier's own "eim" NAT in
-# 100.64.0.0/10. The routers let in only what answers what went out, and the
+# 100.64.0.0/10; "symupnp" is a "sym" router that also runs miniupnpd (UPnP
+# IGD and NAT-PMP), which forwards the ports its player asks for (its log in
+# DIR/miniupnpd-X.log). The routers let in only what answers what went out, and the
 # carrier's router (wan) and the sym/eim router (wan) sit on
 # 198.51.100.N/24.
 #
@@ -28,6 +30,7 @@
 # without "turn"). Names take PREFIX as it is: make it unique per run.
 set -uo pipefail
 export PATH=$PATH:/usr/sbin:/sbin
+here=$(cd "$(dirname "$0")" && pwd)
 cmd=${1:-} prefix=${2:-} dir=${3:-}
 
 stop_pid() {
@@ -74,6 +77,88 @@ table ip bednat {
 NFT
 }
 
+# A symmetric router's firewall and NAT with miniupnpd's chains, for the
+# home network 192.168.N.0/24: only what comes from that network gets a new
+# random port per destination, so that the router's own questions (miniupnpd
+# asks the STUN server for its external address) go out unchanged.
+upnp_rules() {
+    local ns=$1 n=$2
+    ip netns exec "$ns" nft -f - <<NFT
+table inet bed {
+    chain input {
+        type filter hook input priority 0; policy accept;
+        iifname "wan" ct state established,related accept
+        iifname "wan" drop
+    }
+    chain forward {
+        type filter hook forward priority 0; policy drop;
+        ct state established,related accept
+        iifname "lan" oifname "wan" accept
+        jump miniupnpd
+    }
+    chain miniupnpd {
+    }
+    chain prerouting {
+        type nat hook prerouting priority -100; policy accept;
+        jump prerouting_miniupnpd
+    }
+    chain postrouting {
+        type nat hook postrouting priority 100; policy accept;
+        jump postrouting_miniupnpd
+        oifname "wan" ip saddr 192.168.$n.0/24 masquerade random,fully-random
+    }
+    chain prerouting_miniupnpd {
+    }
+    chain postrouting_miniupnpd {
+    }
+}
+NFT
+}
+
+# Runs miniupnpd on router $1 (side $2, number $3); returns once it listens.
+# It learns its external address from a plain STUN responder of its own on
+# the internet (203.0.113.1:3479): it asks its question with the change
+# requests of RFC 5780, which the bed's STUN server refuses, and would then
+# take the router for one behind another NAT and forward nothing.
+upnp_daemon() {
+    local r=$1 x=$2 n=$3 conf=$dir/miniupnpd-$2.conf log=$dir/miniupnpd-$2.log
+    cat >"$conf" <<CONF
+ext_ifname=wan
+listening_ip=lan
+ext_perform_stun=yes
+ext_stun_host=203.0.113.1
+ext_stun_port=3479
+ipv6_disable=yes
+http_port=0
+enable_natpmp=yes
+enable_upnp=yes
+secure_mode=yes
+system_uptime=yes
+notify_interval=30
+clean_ruleset_interval=600
+min_lifetime=1
+lease_file=$dir/miniupnpd-$x.leases
+uuid=3d2a1b9e-6f5c-4a1e-9b7d-0c1e2f3a4b$n$n
+friendly_name=bed home router $x
+upnp_table_name=bed
+upnp_nat_table_name=bed
+upnp_forward_chain=miniupnpd
+upnp_nat_chain=prerouting_miniupnpd
+upnp_nat_postrouting_chain=postrouting_miniupnpd
+allow 1024-65535 192.168.$n.0/24 1024-65535
+deny 0-65535 0.0.0.0/0 0-65535
+CONF
+    start "$r" "miniupnpd-$x" miniupnpd -d -f "$conf" -P "$dir/miniupnpd-$x.pidfile"
+    local _
+    for _ in $(seq 1 100); do
+        grep -q 'Listening for NAT-PMP' "$log" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    echo "ice_bed.sh: miniupnpd did not come up:" >&2
+    tail -20 "$log" >&2
+    return 1
+}
+
 # A veth pair: $1 in namespace $2, $3 in namespace $4.
 link() {
     ip link add "$1" netns "$2" type veth peer name "$3" netns "$4" &&
@@ -91,11 +176,15 @@ side() {
     ip -n "$h" route add default via 192.168.$n.1
     ip netns exec "$r" sysctl -qw net.ipv4.ip_forward=1
     case $kind in
-    eim | sym)
+    eim | sym | symupnp)
         link wan "$r" "p$x" "$inet" && ip -n "$inet" link set "p$x" master br0 || return 1
         ip -n "$r" addr add 198.51.100.$n/24 dev wan
         ip -n "$r" route add default via 198.51.100.254
-        if [ "$kind" = sym ]; then nat_rules "$r" symmetric; else nat_rules "$r" masquerade; fi || return 1
+        case $kind in
+        sym) nat_rules "$r" symmetric ;;
+        symupnp) upnp_rules "$r" "$n" && ip -n "$h" route add 224.0.0.0/4 dev eth0 ;;
+        *) nat_rules "$r" masquerade ;;
+        esac || return 1
         ;;
     cgn)
         ip netns add "$c" || return 1
@@ -110,7 +199,7 @@ side() {
         nat_rules "$r" masquerade && nat_rules "$c" masquerade || return 1
         ;;
     *)
-        echo "ice_bed.sh: unknown kind $kind (eim, sym or cgn)" >&2
+        echo "ice_bed.sh: unknown kind $kind (eim, sym, symupnp or cgn)" >&2
         return 1
         ;;
     esac
@@ -178,6 +267,11 @@ up() {
     done
     ip netns exec "$inet" ss -Hlun 'sport = :3478' | grep -q 203.0.113.1 ||
         { echo "ice_bed.sh: turnserver does not listen" >&2; return 1; }
+    if [ "$a" = symupnp ] || [ "$b" = symupnp ]; then
+        start "$inet" stun-upnp python3 "$here/../nat/stun_responder.py" 203.0.113.1 3479
+    fi
+    [ "$a" = symupnp ] && { upnp_daemon "$prefix-ra" a 1 || return 1; }
+    [ "$b" = symupnp ] && { upnp_daemon "$prefix-rb" b 2 || return 1; }
     {
         echo "STUN=203.0.113.1:3478"
         if [ "$turn" = turn ]; then

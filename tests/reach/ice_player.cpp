@@ -3,14 +3,20 @@
 // other's. Lines on standard output tell the test what happens; the other
 // player's description comes on standard input, as the meeting place would
 // bring it:
-//   out "CANDIDATES <kinds>", "DESCRIPTION <base64>", in "PEER <base64>",
+//   out "MAPPED <address:port>" or "UNMAPPED <why>" (with --map, before the
+//   rest), "CANDIDATES <kinds>", "DESCRIPTION <base64>", in "PEER <base64>",
 //   out "PROGRESS <text>", "CONNECTED direct|relayed <ms>", "RECEIVED <bytes>",
 //   "ENDED orderly" (the side that is not controlling, once the other has
 //   ended the stream after all its bytes), or "FAILED <reason>" (exit 1).
 // usage: ice_player [--stun HOST:PORT]... [--turn HOST:PORT --turn-user U
-//        --turn-password P] [--controlling] [--bytes N]
+//        --turn-password P] [--controlling] [--bytes N] [--port N] [--map]
+// --port binds the host addresses to UDP port N; --map (with --port) first
+// asks the home router to forward that port, as an invitation does, and
+// offers what the router opened.
 #include "net/reach/IceDescription.h"
 #include "net/reach/IcePathFinder.h"
+#include "net/Module.h"
+#include "net/PortMapper.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -43,6 +49,8 @@ int main(int argc, char** argv) {
     settings.PublicRouters = false;
     bool controlling = false;
     qint64 bytes = 200000;
+    quint16 port = 0;
+    bool map = false;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -53,6 +61,8 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--turn-password")) settings.TurnPassword = next, ++i;
         else if (a == QLatin1String("--controlling")) controlling = true;
         else if (a == QLatin1String("--bytes")) bytes = next.toLongLong(), ++i;
+        else if (a == QLatin1String("--port")) port = next.toUShort(), ++i;
+        else if (a == QLatin1String("--map")) map = true;
         else {
             Say("FAILED unknown argument " + a.toUtf8());
             return 64;
@@ -65,6 +75,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TStream> stream;
     QElapsedTimer clock;
     qint64 received = 0;
+    bool asked = false;
     const auto finish = [&](int code) { QTimer::singleShot(0, &app, [&app, code] { app.exit(code); }); };
 
     finder->OnDescription = [](const QByteArray& d) {
@@ -138,8 +149,29 @@ int main(int argc, char** argv) {
             }
         }
     });
-    finder->Gather();
+    // The router's module is where the build made it.
+    SetModuleFolders({QStringLiteral(DRAMLET_MODULE_BUILD_DIR)});
+    TPortMapper::TSettings mapping;
+    mapping.Protocol = TPortProtocol::Udp;
+    TPortMapper mapper(mapping);
+    if (port != 0) finder->UsePort(port);
+    if (map && port != 0) {
+        QObject::connect(&mapper, &TPortMapper::MappingChanged, [&](const TPortMapping& m) {
+            if (m.State == TPortMapping::Asking || m.State == TPortMapping::Off) return;
+            if (m.InPlace() && ClassifyExternalAddress(m.ExternalAddress) == TExternalKind::Public) {
+                finder->AddMapped(m.ExternalAddress, quint16(m.ExternalPort));
+                Say("MAPPED " + m.ExternalAddress.toUtf8() + ':' + QByteArray::number(m.ExternalPort));
+            } else {
+                Say("UNMAPPED " + m.Failure.toUtf8());
+            }
+            if (!std::exchange(asked, true)) finder->Gather();
+        });
+        mapper.Start(port);
+    } else {
+        finder->Gather();
+    }
     const int code = app.exec();
+    mapper.Stop();
     stream.reset();
     finder.reset();
     // The agent's thread lets go of the path only once the other end has

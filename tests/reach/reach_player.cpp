@@ -20,6 +20,7 @@
 // --hurry N: every wait of the invitation is N times shorter (a player that
 // is to give up soon). --stay: a failed invitation does not end the process
 // (it ends on "quit"), so that its DHT node stays up as the others' did.
+#include "net/Module.h"
 #include "net/Timers.h"
 #include "net/reach/ReachParts.h"
 #include "session/Invitation.h"
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
         else if (a == u"--hurry") hurry = std::max(1, next.toInt()), ++i;
     }
 
+    // The router's module (asked to forward the path's port, as the program
+    // asks where port mapping is on) is where the build made it.
+    SetModuleFolders({QStringLiteral(DRAMLET_MODULE_BUILD_DIR)});
     TFakeView view;
     TMatch match(view);
     match.Activate();

@@ -28,15 +28,18 @@ struct TPair {
     // B begins its checks only once all of A's have gone unanswered, as a
     // friend does whose record the other copy read late.
     bool Late = false;
+    // Whether A asks its router to forward its port (and offers what it opened).
+    bool MapA = false;
 };
 
 // A symmetric NAT gives the other side nothing to aim at, and the home
 // routers let in only answers to what went out: no direct path has it at
-// either end.
+// either end, unless the router forwards the port its player asked for.
 const TPair DirectPairs[] = {
     {"eim", "eim", false, true, false}, {"eim", "cgn", false, true, false}, {"cgn", "cgn", false, true, false},
     {"eim", "sym", false, false, false}, {"cgn", "sym", false, false, false}, {"sym", "sym", false, false, false},
     {"eim", "eim", false, true, false, true}, {"cgn", "eim", false, true, false, true},
+    {"symupnp", "sym", false, false, false}, {"symupnp", "sym", false, true, false, false, true},
 };
 // The relay carries what no direct path can.
 const TPair RelayedPairs[] = {
@@ -49,6 +52,7 @@ struct TPlayer {
     std::unique_ptr<QProcess> Process;
     QByteArray Pending;
     QByteArray Candidates;
+    QByteArray Mapped; // "198.51.100.1:53111"
     QByteArray Connected; // "direct 812"
     QByteArray Failed;
     bool Received = false, Ended = false, Exited = false;
@@ -90,9 +94,10 @@ public:
 
     bool Done() const { return !BedFailure.isEmpty() || (A.Exited && B.Exited); }
     QString Name() const {
-        return QStringLiteral("%1 - %2%3%4").arg(QLatin1String(Pair.A), QLatin1String(Pair.B),
-                                                Pair.Turn ? QStringLiteral(" with TURN") : QString(),
-                                                Pair.Late ? QStringLiteral(", B late") : QString());
+        return QStringLiteral("%1%2 - %3%4%5")
+            .arg(QLatin1String(Pair.A), Pair.MapA ? QStringLiteral(" mapped") : QString(),
+                 QLatin1String(Pair.B), Pair.Turn ? QStringLiteral(" with TURN") : QString(),
+                 Pair.Late ? QStringLiteral(", B late") : QString());
     }
 
     const TPair Pair;
@@ -121,7 +126,9 @@ private:
             common << QStringLiteral("--turn") << QString::fromLatin1(Setting("TURN")) << QStringLiteral("--turn-user")
                    << QString::fromLatin1(Setting("TURN_USER")) << QStringLiteral("--turn-password")
                    << QString::fromLatin1(Setting("TURN_PASSWORD"));
-        Start(A, B, QStringLiteral("ha"), common + QStringList{QStringLiteral("--controlling")});
+        QStringList a = common + QStringList{QStringLiteral("--controlling")};
+        if (Pair.MapA) a << QStringLiteral("--port") << QStringLiteral("53111") << QStringLiteral("--map");
+        Start(A, B, QStringLiteral("ha"), a);
         Start(B, A, QStringLiteral("hb"), common);
     }
 
@@ -145,6 +152,7 @@ private:
                     B.Process->write(std::exchange(HeldForB, QByteArray()));
                 }
                 else if (line.startsWith("CANDIDATES ")) Me.Candidates = line.mid(11);
+                else if (line.startsWith("MAPPED ")) Me.Mapped = line.mid(7);
                 else if (line.startsWith("CONNECTED ")) Me.Connected = line.mid(10);
                 else if (line.startsWith("FAILED ")) {
                     Me.Failed = line.mid(7);
@@ -177,7 +185,8 @@ template <size_t Count>
 void RunPairs(const TPair (&Pairs)[Count]) {
     if (const QString why = NamespacesUnavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
     if (const QString missing =
-            NotInstalled({{"turnserver", "coturn"}, {"nft", "nftables"}, {"ip", "iproute2"}, {"ss", "iproute2"}});
+            NotInstalled({{"turnserver", "coturn"}, {"nft", "nftables"}, {"ip", "iproute2"}, {"ss", "iproute2"},
+                          {"miniupnpd", "miniupnpd-nftables"}, {"python3", "python3"}});
         !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
 
@@ -206,6 +215,9 @@ void RunPairs(const TPair (&Pairs)[Count]) {
         std::printf("%-20s gathered in %lld ms; %s\n", run->Name().toLocal8Bit().constData(),
                     static_cast<long long>(a.GatherMs), outcome.constData());
         EXPECT_TRUE(a.Candidates.contains("srflx")) << a.Candidates.constData();
+        if (run->Pair.MapA) {
+            EXPECT_EQ(a.Mapped, "198.51.100.1:53111") << run->Log.constData();
+        }
         if (run->Pair.Turn) {
             EXPECT_TRUE(a.Candidates.contains("relay")) << a.Candidates.constData();
         }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,86 @@ TEST_F(IcePathFinderTest, DescriptionsHaveBothAddressFamilies) {
     }
     EXPECT_TRUE(v4);
     EXPECT_TRUE(v6);
+}
+
+// The mapped candidates in Description: the router's forwards, as offered.
+QList<TIceCandidate> Forwards(const QByteArray& Description) {
+    QList<TIceCandidate> forwards;
+    if (const auto parsed = ParseIceDescription(Description))
+        for (const TIceCandidate& c : parsed->Candidates)
+            if (c.Kind == TIceCandidate::TKind::ServerReflexive) forwards << c;
+    return forwards;
+}
+
+// The host addresses are bound to the port asked for, and the router's
+// forward of it is offered as a way in, ranked below the host addresses,
+// whether it is known before the gathering or comes after the description.
+TEST_F(IcePathFinderTest, TheHostPortAskedForIsBoundAndTheRoutersForwardIsOfferedOnIt) {
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "forward known before" : "forward known after");
+        auto finder = MakeIcePathFinder({});
+        const quint16 port = before ? 50007 : 50008;
+        finder->UsePort(port);
+        if (before) finder->AddMapped(QStringLiteral("198.51.100.1"), 40000);
+        QByteArray description = Described(*finder);
+        const auto parsed = ParseIceDescription(description);
+        ASSERT_TRUE(parsed);
+        std::uint32_t hostPriority = 0;
+        for (const TIceCandidate& c : parsed->Candidates)
+            if (c.Kind == TIceCandidate::TKind::Host) {
+                EXPECT_EQ(c.Port, port);
+                hostPriority = std::max(hostPriority, c.Priority);
+            }
+        if (!before) {
+            EXPECT_TRUE(Forwards(description).isEmpty());
+            finder->OnDescription = [&](const QByteArray& d) { description = d; };
+            finder->AddMapped(QStringLiteral("198.51.100.1"), 40000);
+            ASSERT_TRUE(WaitFor([&] { return !Forwards(description).isEmpty(); }));
+        }
+        const QList<TIceCandidate> forwards = Forwards(description);
+        ASSERT_EQ(forwards.size(), 1);
+        EXPECT_EQ(forwards[0].Address, QByteArray::fromHex("c6336401"));
+        EXPECT_EQ(forwards[0].Port, 40000);
+        EXPECT_LT(forwards[0].Priority, hostPriority);
+    }
+}
+
+// Two copies behind one router are told of one outside address by its
+// forwards: they count as one network and check each other's home addresses
+// (the forwards themselves lead nowhere here, and without its IPv6 address
+// the network has no other way).
+TEST_F(IcePathFinderTest, ForwardsAtOneOutsideAddressMakeOneNetwork) {
+    QProcess drop;
+    drop.start(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("del"),
+                                      QStringLiteral("2001:db8:9::1/64"), QStringLiteral("dev"),
+                                      QStringLiteral("d0")});
+    ASSERT_TRUE(drop.waitForFinished(30000) && drop.exitCode() == 0);
+    TEnd a, b;
+    a.Finder->UsePort(50011);
+    a.Finder->AddMapped(QStringLiteral("198.51.100.1"), 40011);
+    b.Finder->UsePort(50012);
+    b.Finder->AddMapped(QStringLiteral("198.51.100.1"), 40012);
+    Connect(a, b);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(a.Path, TPathFinder::TPath::Direct);
+}
+
+// A port that another program holds is given up for any port; a forward of
+// it then leads nowhere and is not offered.
+TEST_F(IcePathFinderTest, APortThatIsTakenGivesAnyPortAndOffersNoForward) {
+    const quint16 port = 50009;
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv6, port));
+    auto finder = MakeIcePathFinder({});
+    finder->UsePort(port);
+    finder->AddMapped(QStringLiteral("198.51.100.1"), 40000);
+    const auto parsed = ParseIceDescription(Described(*finder));
+    ASSERT_TRUE(parsed);
+    EXPECT_FALSE(parsed->Candidates.isEmpty());
+    for (const TIceCandidate& c : parsed->Candidates) {
+        EXPECT_EQ(c.Kind, TIceCandidate::TKind::Host);
+        EXPECT_NE(c.Port, port);
+    }
 }
 
 TEST_F(IcePathFinderTest, AReaderThatFallsFarBehindEndsTheStreamInsteadOfGrowingWithoutBound) {

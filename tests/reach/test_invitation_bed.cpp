@@ -33,13 +33,14 @@ struct TCase {
 };
 
 // What comes of each pair: a symmetric NAT at either end leaves no direct
-// path (the other router lets in only answers), which only a relay bridges.
+// path (the other router lets in only answers), which only a relay bridges,
+// unless the router forwards the port the invitation asked it for.
 const TCase Cases[] = {
     {"eim", "eim", false, true, false, true},  {"eim", "cgn", false, true, false, false},
     {"cgn", "cgn", false, true, false, false}, {"cgn", "eim", false, true, false, false},
     {"eim", "sym", false, false, false, false}, {"sym", "cgn", false, false, false, false},
     {"sym", "sym", false, false, false, false}, {"sym", "sym", true, true, true, false},
-    {"eim", "sym", true, true, true, false},
+    {"eim", "sym", true, true, true, false},   {"symupnp", "sym", false, true, false, false},
 };
 
 // The DHT's nodes on the bed's internet, each in a network of its own.
@@ -292,7 +293,8 @@ TEST(InvitationBed, EveryPairOfRoutersMeetsPlaysAndKeepsItsSecrets) {
                                               {"nft", "nftables"},
                                               {"ip", "iproute2"},
                                               {"ss", "iproute2"},
-                                              {"tcpdump", "tcpdump"}});
+                                              {"tcpdump", "tcpdump"},
+                                              {"miniupnpd", "miniupnpd-nftables"}});
         !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import libtorrent")}) != 0)

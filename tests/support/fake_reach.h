@@ -88,6 +88,10 @@ public:
             if (Owner.Paths == this) Owner.Paths = nullptr;
         }
         void Gather() override { Gathering = true; }
+        void UsePort(quint16 Port_) override { Port = Port_; }
+        void AddMapped(const QString& Address, quint16 Port_) override {
+            Mapped = Address + u':' + QString::number(Port_);
+        }
         void Connect(const QByteArray& PeerDescription, bool Controlling_) override {
             Peer = PeerDescription;
             Controlling = Controlling_;
@@ -102,6 +106,8 @@ public:
         }
         TFakeReach& Owner;
         bool Gathering = false;
+        quint16 Port = 0;
+        QString Mapped; // "address:port", empty until given
         QByteArray Peer;
         bool Controlling = false;
     };
