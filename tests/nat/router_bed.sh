@@ -19,15 +19,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 cmd=$1 prefix=$2
 LAN=$prefix-lan RTR=$prefix-router WAN=$prefix-wan
 
-stop_pid() {
-    local p; p=$(cat "$1" 2>/dev/null) || return 0
-    if kill -0 "$p" 2>/dev/null; then
-        kill "$p"
-        for _ in $(seq 1 30); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-        kill -0 "$p" 2>/dev/null && kill -9 "$p"
-    fi
-    rm -f "$1"
-}
+# shellcheck source=../support/stop_pid.sh
+source "$here/../support/stop_pid.sh"
 
 down() {
     local dir=$1 f

@@ -21,19 +21,12 @@ cmd=$1 prefix=$2 dir=$3
 NET=$prefix-net DHT=$prefix-dht A=$prefix-a B=$prefix-b
 NODES="198.51.100.1 10.201.0.1 10.202.0.1 10.203.0.1 10.204.0.1"
 
-stop_pid() {
-    local p; p=$(cat "$1" 2>/dev/null) || return 0
-    if kill -0 "$p" 2>/dev/null; then
-        kill -INT "$p"
-        for _ in $(seq 1 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-        kill -0 "$p" 2>/dev/null && kill -9 "$p"
-    fi
-    rm -f "$1"
-}
+# shellcheck source=../support/stop_pid.sh
+source "$here/../support/stop_pid.sh"
 
 down() {
     local f ns
-    for f in "$dir"/*.pid; do [ -e "$f" ] && stop_pid "$f"; done
+    for f in "$dir"/*.pid; do [ -e "$f" ] && stop_pid "$f" INT; done
     for ns in $A $B $DHT $NET; do ip netns del "$ns" 2>/dev/null; done
     return 0
 }
