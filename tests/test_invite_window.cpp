@@ -171,6 +171,10 @@ TEST_F(InviteWindowTest, AFailureIsToldAndThePlayerMayTryAgainFromThere) {
     reach.Paths->Describe("own ways");
     reach.Meeting->OnFound(TFakeReach::KeysOf("7-crimson-harbor-tulip").RecordKey.left(8) +
                            "DI1:inviter's ways");
+    // The friend's invitation is found; this copy's answer is not stored yet.
+    EXPECT_EQ(Dialog()->StepText->text(),
+              "Your friend's invitation is found. Leaving the answer on the network...");
+    Shot("join-2-answering");
     reach.Meeting->Stored();
     reach.Paths->Succeed(TPathFinder::TPath::Direct);
     reach.Secure->OnFailed(true, "bad record mac");
