@@ -8,11 +8,11 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <mutex>
 #include <thread>
 
@@ -381,7 +381,9 @@ public:
         quint32 Lifetime; // 0: the mapping's removal
     };
 
-    explicit TFakeRouter(const char* External_) { inet_pton(AF_INET, External_, &External); }
+    // External_: the router's address outside, as text; kept as NAT-PMP gives it (network order).
+    explicit TFakeRouter(const char* External_)
+        : External(qToBigEndian(QHostAddress(QLatin1String(External_)).toIPv4Address())) {}
 
     bool DefaultGateway(quint32& Gateway) override {
         Gateway = qToBigEndian<quint32>(0xc0a80101);
@@ -430,7 +432,7 @@ private:
         TFakeRouter& Router;
     };
 
-    in_addr_t External = 0;
+    quint32 External = 0;
     std::mutex Lock;
     std::vector<TRequest> Asked;
 };

@@ -24,7 +24,9 @@ TEST(InviteCodeTest, TheWordsAreDistinctSortedAndPlain) {
     for (qsizetype i = 0; i < words.size(); ++i) {
         SCOPED_TRACE(words[i].toStdString());
         EXPECT_TRUE(plain.match(words[i]).hasMatch());
-        if (i > 0) EXPECT_LT(words[i - 1], words[i]) << "out of order or twice";
+        if (i > 0) {
+            EXPECT_LT(words[i - 1], words[i]) << "out of order or twice";
+        }
     }
 }
 
