@@ -11,7 +11,8 @@
 
 #include <QCoreApplication>
 
-TConnection::TConnection(TStatusLine& Status, QObject* Parent) : QObject(Parent), FStatus(Status) {}
+TConnection::TConnection(TStatusLine& Status, QObject* Parent, TTimerSource& Timers)
+    : QObject(Parent), FStatus(Status), FTimers(Timers) {}
 
 TConnection::~TConnection() {
     Close();
@@ -69,6 +70,10 @@ bool TConnection::ListenPrivately(const QString& Code) {
     if (!Code.isEmpty() && !CanSecure()) return false;
     if (FState == TState::Idle && !Listen()) return false;
     if (FState != TState::Listening) return false;
+    if (Code != FHostCode) {
+        FWrongCodes = 0;
+        FDoorShutUntilMs = 0;
+    }
     FHostCode = Code;
     return true;
 }
@@ -213,7 +218,7 @@ void TConnection::SessionAvailable() {
     // One opponent at a time: while the first peer's connection is open, or
     // a private game's door is busy with one, a further connector is turned
     // away and the game stays with the first.
-    if (Open() || FDoor) {
+    if (Open() || FDoor || (!FHostCode.isEmpty() && FTimers.NowMs() < FDoorShutUntilMs)) {
         FSocket->RefuseSession();
         return;
     }
@@ -225,18 +230,28 @@ void TConnection::SessionAvailable() {
     }
     auto tcp = std::make_unique<TSocketStream>(*FSocket);
     FTcp = tcp.get();
-    FDoor = new TPrivateDoor(std::move(tcp), FHostCode, SecureLayers(), TTimerSource::Real(), this);
+    FDoor = new TPrivateDoor(std::move(tcp), FHostCode, SecureLayers(), FTimers, this);
     FDoor->OnAdmitted = [this](std::unique_ptr<TStream> Secure) {
         DropPassage();
         Carry(std::move(Secure));
         Opened(TState::HostConnected);
     };
-    FDoor->OnTurnedAway = [this](const QString& Told) {
+    FDoor->OnTurnedAway = [this](const QString& Told, bool WrongCode) {
         DropPassage();
         FTcp = nullptr;
         // The door ended the connection in order; what is left goes.
         if (FSocket->DataSocket() >= 0) FSocket->Disconnect();
-        if (!Told.isEmpty()) FStatus.ShowStatus(Told);
+        QString told = Told;
+        if (WrongCode && ++FWrongCodes > FreeWrongCodes) {
+            const int doublings = std::min(FWrongCodes - FreeWrongCodes - 1, 16);
+            const int waitMs = std::min<long long>(qint64(GuessWaitMs) << doublings, GuessWaitMaxMs);
+            FDoorShutUntilMs = FTimers.NowMs() + waitMs;
+            told = QCoreApplication::translate(
+                       "TMatch", "Wrong codes were tried %n times: the next joiner is let try in %1 seconds.",
+                       nullptr, FWrongCodes)
+                       .arg(waitMs / 1000);
+        }
+        if (!told.isEmpty()) FStatus.ShowStatus(told);
     };
 }
 

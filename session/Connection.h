@@ -11,6 +11,7 @@
 #include <memory>
 
 class TStatusLine;
+class TTimerSource;
 class TSockets;
 class TPrivateDoor;
 class TSecureLayer;
@@ -46,8 +47,17 @@ public:
         int Probes = 3;
     };
 
-    // Status: where the player is told how the connection stands.
-    TConnection(TStatusLine& Status, QObject* Parent);
+    // A private game takes the first wrong code at no cost; after each one
+    // more, the door stays shut to every joiner for a wait that doubles from
+    // GuessWaitMs up to GuessWaitMaxMs, so that codes cannot be tried one
+    // connection after another.
+    static constexpr int FreeWrongCodes = 1;
+    static constexpr int GuessWaitMs = 2000;
+    static constexpr int GuessWaitMaxMs = 60000;
+
+    // Status: where the player is told how the connection stands. Timers
+    // gives a private game's waits their time.
+    TConnection(TStatusLine& Status, QObject* Parent, TTimerSource& Timers);
     ~TConnection() override;
 
     TState State() const { return FState; }
@@ -153,6 +163,10 @@ private:
     QString FHostCode; // the private game's code, as the starting copy
     QString FJoinCode; // the code of the game being joined, or empty
     TPrivateDoor* FDoor = nullptr;
+    TTimerSource& FTimers;
+    // Wrong codes tried at this private game, and until when its door is shut.
+    int FWrongCodes = 0;
+    long long FDoorShutUntilMs = 0;
     std::unique_ptr<TSecureLayer> FSecure;
     TPeerSession FSession;
     std::function<void(const QByteArray&)> FOutgoing;

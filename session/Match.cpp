@@ -9,7 +9,7 @@
 #include <QDir>
 
 TMatch::TMatch(TMatchView& View, QObject* Parent, TTimerSource& Timers)
-    : QObject(Parent), FView(View), FStatus(View), FConnection(new TConnection(FStatus, this)),
+    : QObject(Parent), FView(View), FStatus(View), FConnection(new TConnection(FStatus, this, Timers)),
       FPresence(new TPresence(View, this)), FStore(std::make_unique<TSettingsStore>()),
       FScores(*FStore), FChat(View), FDramlet(*this, View, FStatus, FChat, *FConnection, Timers) {
     FConnection->OnOpened = [this] {

@@ -60,7 +60,7 @@ TPrivateDoor::TPrivateDoor(std::unique_ptr<TStream> Tcp, const QString& Code,
         FDecided = true;
         FTimer->Stop();
         if (OnTurnedAway)
-            OnTurnedAway(FToldPrivate ? QCoreApplication::translate("TPrivateDoor", "A player without the code was turned away.") : QString());
+            OnTurnedAway(FToldPrivate ? QCoreApplication::translate("TPrivateDoor", "A player without the code was turned away.") : QString(), false);
     };
 }
 
@@ -127,7 +127,7 @@ void TPrivateDoor::Secure() {
     };
     FLayer->OnFailed = [this](bool WrongCode, const QString& Reason) {
         if (OnTurnedAway)
-            OnTurnedAway(WrongCode ? QCoreApplication::translate("TPrivateDoor", "Someone tried a wrong code and was turned away.") : QString());
+            OnTurnedAway(WrongCode ? QCoreApplication::translate("TPrivateDoor", "Someone tried a wrong code and was turned away.") : QString(), WrongCode);
         (void)Reason;
     };
     FTcp->OnReadable = nullptr;
@@ -144,5 +144,5 @@ void TPrivateDoor::TurnAway(const QString& Told) {
     FTcp->OnReadable = nullptr;
     FTcp->OnEnded = nullptr;
     FTcp->CloseInOrder();
-    if (OnTurnedAway) OnTurnedAway(Told);
+    if (OnTurnedAway) OnTurnedAway(Told, false);
 }

@@ -30,7 +30,8 @@ public:
     std::function<void(std::unique_ptr<TStream> Secure)> OnAdmitted;
     // The joiner was turned away and the connection ended; Told says why to
     // the starting copy's player, or is empty where nothing is worth saying.
-    std::function<void(const QString& Told)> OnTurnedAway;
+    // WrongCode: the joiner tried a code, and it was not this game's.
+    std::function<void(const QString& Told, bool WrongCode)> OnTurnedAway;
 
     // How long a Dramlet's hello may lag its score message.
     static constexpr int HelloLagMs = 1500;

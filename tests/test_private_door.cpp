@@ -19,9 +19,10 @@ struct TDoorRun {
         JoinerEnd->OnEnded = [this](bool Orderly, const QString&) { Ended = Orderly ? 1 : 2; };
         Door = std::make_unique<TPrivateDoor>(Pair.TakeA(), Code, MakeTlsSrpLayer(Timers, 20000), Timers);
         Door->OnAdmitted = [this](std::unique_ptr<TStream> S) { Admitted = std::move(S); };
-        Door->OnTurnedAway = [this](const QString& Why) {
+        Door->OnTurnedAway = [this](const QString& Why, bool Wrong) {
             TurnedAway = true;
             Told = Why;
+            WrongCode = Wrong;
         };
     }
     TStreamPair Pair;
@@ -31,6 +32,7 @@ struct TDoorRun {
     QByteArray Received;
     int Ended = 0;
     bool TurnedAway = false;
+    bool WrongCode = false;
     QString Told;
 };
 
@@ -80,6 +82,7 @@ TEST(PrivateDoorTest, PlainJoinersAreTurnedAwayEachAsItShouldBe) {
         EXPECT_EQ(run.Ended, 1) << "not ended in order";
         EXPECT_EQ(run.Received, c.gets);
         EXPECT_EQ(!run.Told.isEmpty(), c.told);
+        EXPECT_FALSE(run.WrongCode) << "a joiner that tried no code counts as a wrong one";
         EXPECT_FALSE(run.Admitted);
     }
 }

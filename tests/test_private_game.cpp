@@ -5,6 +5,7 @@
 #include "session/Match.h"
 #include "session/PrivateDoor.h"
 #include "net/Sockets.h"
+#include "support/manual_timers.h"
 #include "support/address_sources.h"
 #include "support/fake_view.h"
 #include "support/scripted_peer.h"
@@ -76,8 +77,8 @@ private:
     QByteArray FBytes;
 };
 
-std::unique_ptr<TMatch> MakeMatch(TFakeView& View) {
-    auto match = std::make_unique<TMatch>(View);
+std::unique_ptr<TMatch> MakeMatch(TFakeView& View, TTimerSource& Timers = TTimerSource::Real()) {
+    auto match = std::make_unique<TMatch>(View, nullptr, Timers);
     match->AddressSources = {[] { return std::optional<std::string>("dramlet-test"); },
                              [](const std::string&) {
                                  return std::optional<std::vector<TIPv4Address>>(
@@ -132,6 +133,8 @@ protected:
     }
 
     TFakeView hostView, joinerView;
+    // The host's time, for a test that makes its host on it.
+    TManualTimers hostTimers;
     std::unique_ptr<TMatch> host, joiner;
     ScriptedPeer peer;
 };
@@ -234,6 +237,40 @@ TEST_F(PrivateGameTest, AGuessedCodeGetsOneTry) {
     EXPECT_EQ(host->State(), TConnection::TState::Listening);
     EXPECT_FALSE(host->OpponentOnLine());
     EXPECT_EQ(joiner->Socket()->DataSocket(), -1);
+    JoinWith(code);
+    EXPECT_TRUE(BothPlaying());
+}
+
+// Past the first wrong code, the door stays shut to every joiner, the one
+// with the right code too, for a wait that doubles with each further wrong
+// code; the starting player is told how many were tried and for how long.
+TEST_F(PrivateGameTest, WrongCodesShutTheDoorForAWhileThatGrows) {
+    host = MakeMatch(hostView, hostTimers);
+    const QString code = host->StartPrivate();
+    ASSERT_FALSE(code.isEmpty());
+    QString guess = code;
+    guess[0] = guess[0] == u'9' ? u'8' : u'9';
+    const auto refused = [&](const QString& tried) {
+        JoinWith(tried);
+        return WaitFor([&] { return joiner->State() == TConnection::TState::Idle; }) &&
+               host->State() == TConnection::TState::Listening && !host->OpponentOnLine();
+    };
+    ASSERT_TRUE(refused(guess));
+    ASSERT_TRUE(WaitFor([&] { return hostView.Status == "Someone tried a wrong code and was turned away."; }));
+    int waitMs = TConnection::GuessWaitMs;
+    for (int tries = 2; tries <= 3; ++tries, waitMs *= 2) {
+        SCOPED_TRACE(tries);
+        ASSERT_TRUE(refused(guess));
+        const QString told = QStringLiteral("Wrong codes were tried %1 times: the next joiner is let try in %2 seconds.")
+                                 .arg(tries)
+                                 .arg(waitMs / 1000);
+        ASSERT_TRUE(WaitFor([&] { return hostView.Status == told; })) << hostView.Status.toStdString();
+        // Shut: the right code is not even tried until the wait is over.
+        EXPECT_TRUE(refused(code));
+        hostTimers.Advance(waitMs - 1);
+        EXPECT_TRUE(refused(code));
+        hostTimers.Advance(1);
+    }
     JoinWith(code);
     EXPECT_TRUE(BothPlaying());
 }

@@ -1486,6 +1486,13 @@
         <source>This copy cannot start private games: its secure layer is missing.</source>
         <translation>Dieses Programm kann keine privaten Spiele beginnen: Seine Verschlüsselungsschicht fehlt.</translation>
     </message>
+    <message numerus="yes">
+        <source>Wrong codes were tried %n times: the next joiner is let try in %1 seconds.</source>
+        <translation>
+            <numerusform>Falsche Codes wurden %n Mal versucht: Der nächste Beitretende darf es in %1 Sekunden versuchen.</numerusform>
+            <numerusform>Falsche Codes wurden %n Mal versucht: Der nächste Beitretende darf es in %1 Sekunden versuchen.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>

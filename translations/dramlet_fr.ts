@@ -1486,6 +1486,13 @@
         <source>This copy cannot start private games: its secure layer is missing.</source>
         <translation>Ce programme ne peut pas lancer de parties privées : sa couche sécurisée manque.</translation>
     </message>
+    <message numerus="yes">
+        <source>Wrong codes were tried %n times: the next joiner is let try in %1 seconds.</source>
+        <translation>
+            <numerusform>Des codes erronés ont été essayés %n fois : le prochain joueur pourra essayer dans %1 secondes.</numerusform>
+            <numerusform>Des codes erronés ont été essayés %n fois : le prochain joueur pourra essayer dans %1 secondes.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TMoveListWindow</name>
