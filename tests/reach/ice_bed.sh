@@ -265,7 +265,7 @@ start() {
 }
 
 up() {
-    local a=$1 b=$2 turn= six= word
+    local a=$1 b=$2 turn='' six='' word
     shift 2
     for word in "$@"; do
         case $word in
