@@ -9,5 +9,5 @@
 std::unique_ptr<TPathFinder> MakeIcePathFinder(const TReachSettings& Settings);
 
 // The IP version (4 or 6) of the path a stream of such a finder runs over;
-// 0 for any other stream.
+// 0 for any other stream, or where the agent did not tell.
 int IcePathFamily(const TStream& Stream);
