@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -210,9 +211,15 @@ private:
 
     void Handle(lt::alert* Alert, TClock::time_point Now) {
         if (auto* stats = lt::alert_cast<lt::dht_stats_alert>(Alert)) {
-            int known = 0;
+            // Each DHT the session runs (one over IPv4, one over IPv6) tells
+            // its own table; the nodes known are those of all of them.
+            int& table = KnownBy[stats->local_endpoint];
+            table = 0;
             for (const auto& bucket : stats->routing_table)
-                known += bucket.num_nodes;
+                table += bucket.num_nodes;
+            int known = 0;
+            for (const auto& [endpoint, nodes] : KnownBy)
+                known += nodes;
             if (known != Known) {
                 Known = known;
                 Progress();
@@ -335,6 +342,7 @@ private:
     TClock::time_point Started, LastKnown, NextAdd, NextPut, NextGet, GetStarted;
     std::chrono::milliseconds PutInterval = 15s, GetInterval = 3s;
     int Known = 0;
+    std::map<lt::udp::endpoint, int> KnownBy;
     bool Failed = false;
     QString LastProgress;
     std::optional<std::string> Record;

@@ -61,7 +61,8 @@ public:
     void OnProgress(int Paths);
     // Every check has gone unanswered so far; the other copy's may still come.
     void OnUnanswered();
-    void OnConnected(bool Relayed);
+    // Family: the IP version (4 or 6) of the path's local address.
+    void OnConnected(bool Relayed, int Family);
     // Reflexive, Relayed: whether a STUN and a TURN server gave this copy an address.
     void OnFailed(TFailure Failure, bool Reflexive, bool Relayed);
     void OnReadable();
@@ -457,9 +458,12 @@ private:
             NiceCandidate* local = nullptr;
             NiceCandidate* remote = nullptr;
             bool relayed = false;
-            if (nice_agent_get_selected_pair(Agent, StreamId, 1, &local, &remote))
+            int family = 0;
+            if (nice_agent_get_selected_pair(Agent, StreamId, 1, &local, &remote)) {
                 relayed = local->type == NICE_CANDIDATE_TYPE_RELAYED || remote->type == NICE_CANDIDATE_TYPE_RELAYED;
-            Post([relayed](TIceUi& ui) { ui.OnConnected(relayed); });
+                family = nice_address_ip_version(&local->addr);
+            }
+            Post([relayed, family](TIceUi& ui) { ui.OnConnected(relayed, family); });
         }
         WorkerFlush();
     }
@@ -650,7 +654,7 @@ struct TIceHandle {
 // core's, so that an orderly end reaches the other end as such.
 class TIceStream : public TStream {
 public:
-    explicit TIceStream(std::shared_ptr<TIceHandle> Handle) : Handle(std::move(Handle)) {
+    TIceStream(std::shared_ptr<TIceHandle> Handle, int Family) : Family(Family), Handle(std::move(Handle)) {
         this->Handle->Ui.Stream = this;
     }
     ~TIceStream() override {
@@ -698,6 +702,8 @@ public:
         Open = false;
         if (OnEnded) OnEnded(Orderly, Reason);
     }
+
+    const int Family;
 
 private:
     std::shared_ptr<TIceHandle> Handle;
@@ -748,10 +754,10 @@ public:
             OnProgress(QCoreApplication::translate(
                 "TIcePathFinder", "No answer from the other computer yet; waiting for its checks..."));
     }
-    void Connected(bool Relayed) {
+    void Connected(bool Relayed, int Family) {
         if (Done) return;
         Done = true;
-        auto stream = std::make_unique<TIceStream>(Handle);
+        auto stream = std::make_unique<TIceStream>(Handle, Family);
         if (OnConnected) OnConnected(std::move(stream), Relayed ? TPath::Relayed : TPath::Direct);
     }
     void Failed(TFailure Failure, bool Reflexive, bool Relayed) {
@@ -804,8 +810,8 @@ void TIceUi::OnProgress(int Paths) {
 void TIceUi::OnUnanswered() {
     if (Finder) Finder->Unanswered();
 }
-void TIceUi::OnConnected(bool Relayed) {
-    if (Finder) Finder->Connected(Relayed);
+void TIceUi::OnConnected(bool Relayed, int Family) {
+    if (Finder) Finder->Connected(Relayed, Family);
 }
 void TIceUi::OnFailed(TFailure Failure, bool Reflexive, bool Relayed) {
     if (Finder) Finder->Failed(Failure, Reflexive, Relayed);
@@ -829,4 +835,9 @@ void TIceUi::OnBroken(TFailure Failure) {
 
 std::unique_ptr<TPathFinder> MakeIcePathFinder(const TReachSettings& Settings) {
     return std::make_unique<TIcePathFinder>(Settings);
+}
+
+int IcePathFamily(const TStream& Stream) {
+    const auto* ice = dynamic_cast<const TIceStream*>(&Stream);
+    return ice ? ice->Family : 0;
 }

@@ -12,7 +12,10 @@
 # tcpdump records every packet of the DHT in the router in DIR/dht.pcap, and the
 # nodes write every value they are asked to store to DIR/items.
 #
-# usage: dht_bed.sh up PREFIX DIR     prints "ready" once the nodes know each other
+# With "ipv6", host a also has 2001:db8:a::2/64 (na 2001:db8:a::1), as a
+# computer with IPv6 does whose DHT has no node over it.
+#
+# usage: dht_bed.sh up PREFIX DIR [ipv6]   prints "ready" once the nodes know each other
 #        dht_bed.sh down PREFIX DIR   stops what up started and removes the namespaces
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,6 +47,12 @@ up() {
     ip -n $NET link set na up && ip -n $NET link set nb up && ip -n $A link set a0 up &&
         ip -n $B link set b0 up || return 1
     ip -n $A route add default via 192.0.2.1 && ip -n $B route add default via 203.0.113.1 || return 1
+    if [ "${4:-}" = ipv6 ]; then
+        ip netns exec $NET sysctl -qw net.ipv6.conf.all.forwarding=1 &&
+            ip -n $NET -6 addr add 2001:db8:a::1/64 dev na nodad &&
+            ip -n $A -6 addr add 2001:db8:a::2/64 dev a0 nodad &&
+            ip -n $A -6 route add default via 2001:db8:a::1 || return 1
+    fi
     # libtorrent binds each node's socket to the device of its address: the
     # nodes' addresses are on the link that their traffic comes in by.
     ip -n $NET addr add 10.200.0.1/32 dev nd && ip -n $NET link set nd up && ip -n $DHT link set d0 up &&
@@ -84,7 +93,7 @@ up() {
 }
 
 case "$cmd" in
-up) up || { down; exit 1; } ;;
+up) up "$@" || { down; exit 1; } ;;
 down) down ;;
 *) echo "usage: $0 up|down PREFIX DIR" >&2; exit 64 ;;
 esac

@@ -21,13 +21,23 @@
 # carrier's router (wan) and the sym/eim router (wan) sit on
 # 198.51.100.N/24.
 #
-# usage: ice_bed.sh up PREFIX DIR KIND_A KIND_B [turn]
+# With "ipv6" (both sides), "ipv6a" or "ipv6b" (that side only), the internet
+# carries IPv6 too, from the documentation prefix and without NAT: br0 has
+# 2001:db8::ff/64 and routes each side's 2001:db8:N::/64 to its router (wan
+# 2001:db8::N/64, or for cgn the carrier's router, which passes it on over
+# 2001:db8:0:N::/64 unfiltered), and the home router gives that /64 to its
+# lan (192.168.N.1's side 2001:db8:N::1, the computer 2001:db8:N::2). The
+# home router filters it as it does IPv4: only what answers what went out
+# comes in (and neighbour discovery on its own links).
+#
+# usage: ice_bed.sh up PREFIX DIR KIND_A KIND_B [turn] [ipv6|ipv6a|ipv6b]
 #        ice_bed.sh run PREFIX DIR NS NAME COMMAND...   starts COMMAND in
 #            PREFIX-NS in the background (NS: inet, ha, hb, ra, rb, ca, cb),
 #            its output in DIR/NAME.log; down stops it
 #        ice_bed.sh down PREFIX DIR
 # up writes DIR/bed.env: STUN=, TURN=, TURN_USER=, TURN_PASSWORD= (TURN empty
-# without "turn"). Names take PREFIX as it is: make it unique per run.
+# without "turn"), and returns once every address is usable. Names take
+# PREFIX as it is: make it unique per run.
 set -uo pipefail
 export PATH=$PATH:/usr/sbin:/sbin
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,6 +63,7 @@ table inet bed {
     chain input {
         type filter hook input priority 0; policy accept;
         iifname "wan" ct state established,related accept
+        iifname "wan" icmpv6 type { nd-neighbor-solicit, nd-neighbor-advert } accept
         iifname "wan" drop
     }
     chain forward {
@@ -81,6 +92,7 @@ table inet bed {
     chain input {
         type filter hook input priority 0; policy accept;
         iifname "wan" ct state established,related accept
+        iifname "wan" icmpv6 type { nd-neighbor-solicit, nd-neighbor-advert } accept
         iifname "wan" drop
     }
     chain forward {
@@ -201,6 +213,49 @@ side() {
     return 0
 }
 
+# Adds IPv6 address $3 to device $2 in namespace $1, usable at once (no
+# duplicate address detection: nothing else on the bed's links has it).
+addr6() {
+    ip -n "$1" -6 addr add "$3" dev "$2" nodad
+}
+
+# Side $1's IPv6 (number $2, kind $3): the router's wan on the internet (or
+# the carrier's, which routes the home /64 on to the home router), the /64
+# on the home network, and the routes each way.
+side6() {
+    local x=$1 n=$2 kind=$3 inet=$prefix-inet
+    local h=$prefix-h$x r=$prefix-r$x c=$prefix-c$x edge=$prefix-r$x
+    [ "$kind" = cgn ] && edge=$c
+    ip netns exec "$r" sysctl -qw net.ipv6.conf.all.forwarding=1 || return 1
+    addr6 "$h" eth0 "2001:db8:$n::2/64" && addr6 "$r" lan "2001:db8:$n::1/64" &&
+        ip -n "$h" -6 route add default via "2001:db8:$n::1" || return 1
+    addr6 "$edge" wan "2001:db8::$n/64" && ip -n "$edge" -6 route add default via 2001:db8::ff &&
+        ip -n "$inet" -6 route add "2001:db8:$n::/64" via "2001:db8::$n" || return 1
+    if [ "$kind" = cgn ]; then
+        ip netns exec "$c" sysctl -qw net.ipv6.conf.all.forwarding=1 &&
+            addr6 "$c" lan "2001:db8:0:$n::1/64" && addr6 "$r" wan "2001:db8:0:$n::2/64" &&
+            ip -n "$r" -6 route add default via "2001:db8:0:$n::1" &&
+            ip -n "$c" -6 route add "2001:db8:$n::/64" via "2001:db8:0:$n::2" || return 1
+    fi
+}
+
+# Waits until no namespace of the bed holds an IPv6 address still on trial
+# (the links' own link-local ones go through duplicate address detection).
+addresses_usable() {
+    local _ ns pending
+    for _ in $(seq 1 100); do
+        pending=
+        for ns in inet ha hb ra rb ca cb; do
+            [ -e "/run/netns/$prefix-$ns" ] || continue
+            [ -n "$(ip -n "$prefix-$ns" -6 addr show tentative)" ] && pending=$ns
+        done
+        [ -z "$pending" ] && return 0
+        sleep 0.1
+    done
+    echo "ice_bed.sh: IPv6 addresses in $prefix-$pending stay tentative" >&2
+    return 1
+}
+
 # Starts COMMAND in namespace $1 in the background, recorded as $2.
 start() {
     local ns=$1 name=$2
@@ -210,7 +265,20 @@ start() {
 }
 
 up() {
-    local a=$1 b=$2 turn=${3:-}
+    local a=$1 b=$2 turn='' six='' word
+    shift 2
+    for word in "$@"; do
+        case $word in
+        turn) turn=turn ;;
+        ipv6) six=ab ;;
+        ipv6a) six=a ;;
+        ipv6b) six=b ;;
+        *)
+            echo "ice_bed.sh: unknown word $word (turn, ipv6, ipv6a or ipv6b)" >&2
+            return 1
+            ;;
+        esac
+    done
     mkdir -p "$dir" || return 1
     local inet=$prefix-inet
     ip netns add "$inet" || return 1
@@ -223,6 +291,11 @@ up() {
     # relay whose send to a peer's home address fails.)
     ip -n "$inet" route add default via 198.51.100.253
     side a 1 "$a" && side b 2 "$b" || return 1
+    if [ -n "$six" ]; then
+        ip netns exec "$inet" sysctl -qw net.ipv6.conf.all.forwarding=1 && addr6 "$inet" br0 2001:db8::ff/64 || return 1
+        case $six in *a*) side6 a 1 "$a" || return 1 ;; esac
+        case $six in *b*) side6 b 2 "$b" || return 1 ;; esac
+    fi
 
     # coturn reads only this file, keeps its users in a database of the bed's,
     # and is STUN alone unless TURN was asked for.
@@ -265,6 +338,7 @@ up() {
     fi
     [ "$a" = symupnp ] && { upnp_daemon "$prefix-ra" a 1 || return 1; }
     [ "$b" = symupnp ] && { upnp_daemon "$prefix-rb" b 2 || return 1; }
+    [ -z "$six" ] || addresses_usable || return 1
     {
         echo "STUN=203.0.113.1:3478"
         if [ "$turn" = turn ]; then
@@ -279,7 +353,7 @@ up() {
 
 case $cmd in
 up)
-    [ $# -ge 5 ] || { echo "usage: $0 up PREFIX DIR KIND_A KIND_B [turn]" >&2; exit 64; }
+    [ $# -ge 5 ] || { echo "usage: $0 up PREFIX DIR KIND_A KIND_B [turn] [ipv6|ipv6a|ipv6b]" >&2; exit 64; }
     shift 3
     if ! up "$@"; then
         down

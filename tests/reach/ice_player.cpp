@@ -5,7 +5,8 @@
 // bring it:
 //   out "MAPPED <address:port>" or "UNMAPPED <why>" (with --map, before the
 //   rest), "CANDIDATES <kinds>", "DESCRIPTION <base64>", in "PEER <base64>",
-//   out "PROGRESS <text>", "CONNECTED direct|relayed <ms>", "RECEIVED <bytes>",
+//   out "PROGRESS <text>", "CONNECTED direct|relayed ipv4|ipv6 <ms>" (the path's
+//   kind and address family), "RECEIVED <bytes>",
 //   "ENDED orderly" (the side that is not controlling, once the other has
 //   ended the stream after all its bytes), or "FAILED <reason>" (exit 1).
 // usage: ice_player [--stun HOST:PORT]... [--turn HOST:PORT --turn-user U
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
         finish(1);
     };
     finder->OnConnected = [&](std::unique_ptr<TStream> s, TPathFinder::TPath path) {
-        Say(QByteArray("CONNECTED ") + (path == TPathFinder::TPath::Relayed ? "relayed " : "direct ") +
-            QByteArray::number(clock.elapsed()));
+        Say(QByteArray("CONNECTED ") + (path == TPathFinder::TPath::Relayed ? "relayed " : "direct ") + "ipv" +
+            QByteArray::number(IcePathFamily(*s)) + ' ' + QByteArray::number(clock.elapsed()));
         stream = std::move(s);
         stream->OnReadable = [&] {
             const QByteArray chunk = stream->Read();

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -64,7 +65,7 @@ protected:
              {NamespacesUnavailable(), NotInstalled({{"tcpdump", "tcpdump"}, {"ip", "iproute2"}}),
               NodesUnavailable()})
             if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
-        const int rc = Bed(QStringLiteral("up"));
+        const int rc = Bed(QStringLiteral("up"), Words);
         built = true;
         ASSERT_EQ(rc, 0) << "the DHT bed did not come up";
         for (const char* host : {"a", "b"}) {
@@ -89,10 +90,10 @@ protected:
         return {};
     }
 
-    int Bed(const QString& Command) {
+    int Bed(const QString& Command, const QString& Extra = {}) {
         const QString line =
-            QStringLiteral("bash %1/dht_bed.sh %2 %3 %4 >/dev/null")
-                .arg(QStringLiteral(DRAMLET_REACH_TESTS), Command, prefix, dir.path());
+            QStringLiteral("bash %1/dht_bed.sh %2 %3 %4 %5 >/dev/null")
+                .arg(QStringLiteral(DRAMLET_REACH_TESTS), Command, prefix, dir.path(), Extra);
         const int status = std::system(line.toLocal8Bit().constData());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -128,6 +129,8 @@ protected:
         return items;
     }
 
+    // What the bed is brought up with besides (dht_bed.sh's words).
+    QString Words;
     QString prefix;
     QTemporaryDir dir;
     bool built = false;
@@ -216,6 +219,32 @@ TEST_F(DhtBedTest, TwoCopiesFindEachOthersSealedRecords) {
     EXPECT_TRUE(WaitFor([] { return DhtSessionsRunning() == 0; }, 60000));
     EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threadsBefore; }, 60000))
         << ThreadCount() << " threads, " << threadsBefore << " before";
+}
+
+// The bed with IPv6 on host a, where the DHT has no node.
+class DhtBedIpv6Test : public DhtBedTest {
+protected:
+    DhtBedIpv6Test() { Words = QStringLiteral("ipv6"); }
+};
+
+// A computer with IPv6 runs a second DHT over it, which here never learns a
+// node: the nodes the first one reached count all the same, so that the
+// record is stored and the player is not told the network was lost.
+TEST_F(DhtBedIpv6Test, NodesOverIpv4AloneAreEnough) {
+    if (IsSkipped()) return;
+    const TCodeKeys keys = DeriveCodeKeysNow(Code);
+    auto a = In(hostA, BedSettings(), std::chrono::seconds(5));
+    a->Place->Publish(keys.InviterSeed, SealRecord(keys.RecordKey, "candidate host 2001:db8:a::2 40001 udp"));
+    ASSERT_TRUE(WaitFor([&] { return a->PublishedTimes > 0 || a->Failed; }, 60000))
+        << a->Progress.join(u'|').toStdString();
+    ASSERT_FALSE(a->Failed) << a->Failed->toStdString();
+    // Once reached, the network stays reached.
+    const auto reached = std::find_if(a->Progress.begin(), a->Progress.end(),
+                                      [](const QString& p) { return p.contains(QLatin1String("reached")); });
+    ASSERT_NE(reached, a->Progress.end());
+    EXPECT_TRUE(std::all_of(reached, a->Progress.end(),
+                            [](const QString& p) { return p.contains(QLatin1String("reached")); }))
+        << a->Progress.join(u'|').toStdString();
 }
 
 // Where no node can be asked, or none answers, the player is told so and

@@ -30,16 +30,22 @@ struct TPair {
     bool Late = false;
     // Whether A asks its router to forward its port (and offers what it opened).
     bool MapA = false;
+    // The bed's word for IPv6: "ipv6" at both ends, "ipv6a" at A's only; none without.
+    const char* Ipv6 = "";
 };
 
 // A symmetric NAT gives the other side nothing to aim at, and the home
 // routers let in only answers to what went out: no direct path has it at
-// either end, unless the router forwards the port its player asked for.
+// either end, unless the router forwards the port its player asked for, or
+// both computers have IPv6, which no NAT changes (at one end only, it is
+// nothing to aim at either).
 const TPair DirectPairs[] = {
     {"eim", "eim", false, true, false}, {"eim", "cgn", false, true, false}, {"cgn", "cgn", false, true, false},
     {"eim", "sym", false, false, false}, {"cgn", "sym", false, false, false}, {"sym", "sym", false, false, false},
     {"eim", "eim", false, true, false, true}, {"cgn", "eim", false, true, false, true},
     {"symupnp", "sym", false, false, false}, {"symupnp", "sym", false, true, false, false, true},
+    {.A = "sym", .B = "sym", .Turn = false, .Found = true, .Relayed = false, .Ipv6 = "ipv6"},
+    {.A = "sym", .B = "sym", .Turn = false, .Found = false, .Relayed = false, .Ipv6 = "ipv6a"},
 };
 // The relay carries what no direct path can.
 const TPair RelayedPairs[] = {
@@ -53,7 +59,7 @@ struct TPlayer {
     QByteArray Pending;
     QByteArray Candidates;
     QByteArray Mapped; // "198.51.100.1:53111"
-    QByteArray Connected; // "direct 812"
+    QByteArray Connected; // "direct ipv4 812"
     QByteArray Failed;
     bool Received = false, Ended = false, Exited = false;
     // From the start to the description, and from the other's description to the failure.
@@ -71,6 +77,7 @@ public:
         QStringList arguments{QStringLiteral(DRAMLET_ICE_BED), QStringLiteral("up"), Prefix, Dir.path(),
                               QLatin1String(Pair.A), QLatin1String(Pair.B)};
         if (Pair.Turn) arguments << QStringLiteral("turn");
+        if (*Pair.Ipv6) arguments << QLatin1String(Pair.Ipv6);
         QObject::connect(&Up, &QProcess::finished, [this](int code, QProcess::ExitStatus status) {
             if (status != QProcess::NormalExit || code != 0) {
                 BedFailure = QString::fromLocal8Bit(Up.readAll());
@@ -94,10 +101,13 @@ public:
 
     bool Done() const { return !BedFailure.isEmpty() || (A.Exited && B.Exited); }
     QString Name() const {
-        return QStringLiteral("%1%2 - %3%4%5")
+        return QStringLiteral("%1%2 - %3%4%5%6")
             .arg(QLatin1String(Pair.A), Pair.MapA ? QStringLiteral(" mapped") : QString(),
                  QLatin1String(Pair.B), Pair.Turn ? QStringLiteral(" with TURN") : QString(),
-                 Pair.Late ? QStringLiteral(", B late") : QString());
+                 Pair.Late ? QStringLiteral(", B late") : QString(),
+                 !*Pair.Ipv6                           ? QString()
+                 : QByteArray(Pair.Ipv6) == "ipv6" ? QStringLiteral(", IPv6 at both ends")
+                                                   : QStringLiteral(", IPv6 at A only"));
     }
 
     const TPair Pair;
@@ -212,7 +222,7 @@ void RunPairs(const TPair (&Pairs)[Count]) {
             !a.Connected.isEmpty()
                 ? "path " + a.Connected + " ms (A), " + b.Connected + " ms (B)"
                 : "no path, told after " + QByteArray::number(a.FailMs) + " ms: " + a.Failed;
-        std::printf("%-20s gathered in %lld ms; %s\n", run->Name().toLocal8Bit().constData(),
+        std::printf("%-28s gathered in %lld ms; %s\n", run->Name().toLocal8Bit().constData(),
                     static_cast<long long>(a.GatherMs), outcome.constData());
         EXPECT_TRUE(a.Candidates.contains("srflx")) << a.Candidates.constData();
         if (run->Pair.MapA) {
@@ -224,6 +234,10 @@ void RunPairs(const TPair (&Pairs)[Count]) {
         if (run->Pair.Found) {
             const QByteArray kind = run->Pair.Relayed ? "relayed " : "direct ";
             EXPECT_TRUE(a.Connected.startsWith(kind) && b.Connected.startsWith(kind)) << run->Log.constData();
+            // IPv6 at both ends is what these pairs' paths run over (their
+            // routers leave IPv4 none), and elsewhere there is only IPv4.
+            const QByteArray family = kind + (QByteArray(run->Pair.Ipv6) == "ipv6" ? "ipv6 " : "ipv4 ");
+            EXPECT_TRUE(a.Connected.startsWith(family) && b.Connected.startsWith(family)) << run->Log.constData();
             EXPECT_TRUE(a.Received && b.Received && b.Ended) << run->Log.constData();
             EXPECT_EQ(a.ExitCode, 0) << run->Log.constData();
             EXPECT_EQ(b.ExitCode, 0) << run->Log.constData();

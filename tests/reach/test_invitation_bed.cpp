@@ -30,17 +30,20 @@ struct TCase {
     bool Connects;
     bool Relayed;
     bool Intruder; // a third player joins first with a guessed code
+    bool Ipv6 = false; // both computers have IPv6 too, on the bed's IPv6 internet
 };
 
 // What comes of each pair: a symmetric NAT at either end leaves no direct
 // path (the other router lets in only answers), which only a relay bridges,
-// unless the router forwards the port the invitation asked it for.
+// unless the router forwards the port the invitation asked it for, or both
+// computers have IPv6 (which no NAT changes).
 const TCase Cases[] = {
     {"eim", "eim", false, true, false, true},  {"eim", "cgn", false, true, false, false},
     {"cgn", "cgn", false, true, false, false}, {"cgn", "eim", false, true, false, false},
     {"eim", "sym", false, false, false, false}, {"sym", "cgn", false, false, false, false},
     {"sym", "sym", false, false, false, false}, {"sym", "sym", true, true, true, false},
     {"eim", "sym", true, true, true, false},   {"symupnp", "sym", false, true, false, false},
+    {.A = "sym", .B = "sym", .Turn = false, .Connects = true, .Relayed = false, .Intruder = false, .Ipv6 = true},
 };
 
 // The DHT's nodes on the bed's internet, each in a network of its own.
@@ -82,6 +85,7 @@ public:
         QStringList arguments{QStringLiteral(DRAMLET_ICE_BED), QStringLiteral("up"), Prefix, Dir.path(),
                               QLatin1String(Case.A), QLatin1String(Case.B)};
         if (Case.Turn) arguments << QStringLiteral("turn");
+        if (Case.Ipv6) arguments << QStringLiteral("ipv6");
         QObject::connect(&Up, &QProcess::finished, [this](int code, QProcess::ExitStatus status) {
             if (status != QProcess::NormalExit || code != 0) {
                 BedFailure = QString::fromLocal8Bit(Up.readAll());
@@ -107,8 +111,9 @@ public:
     }
 
     QString Name() const {
-        return QStringLiteral("%1 - %2%3").arg(QLatin1String(Case.A), QLatin1String(Case.B),
-                                              Case.Turn ? QStringLiteral(" with TURN") : QString());
+        return QStringLiteral("%1 - %2%3%4").arg(QLatin1String(Case.A), QLatin1String(Case.B),
+                                                Case.Turn ? QStringLiteral(" with TURN") : QString(),
+                                                Case.Ipv6 ? QStringLiteral(" with IPv6") : QString());
     }
     // The players are through: both played and heard, or both gave up.
     bool Done() const {
@@ -308,8 +313,9 @@ TEST(InvitationBed, EveryPairOfRoutersMeetsPlaysAndKeepsItsSecrets) {
     // keeps each bed's folder (its capture, items and logs) and names it.
     const QStringList only = qEnvironmentVariable("DRAMLET_BED_CASES").split(u' ', Qt::SkipEmptyParts);
     for (const TCase& c : Cases) {
-        const QString name = QStringLiteral("%1-%2%3").arg(QLatin1String(c.A), QLatin1String(c.B),
-                                                          c.Turn ? QStringLiteral("+turn") : QString());
+        const QString name = QStringLiteral("%1-%2%3%4").arg(QLatin1String(c.A), QLatin1String(c.B),
+                                                            c.Turn ? QStringLiteral("+turn") : QString(),
+                                                            c.Ipv6 ? QStringLiteral("+ipv6") : QString());
         if (!only.isEmpty() && !only.contains(name)) continue;
         runs.push_back(std::make_unique<TBedRun>(c, index++));
         if (qEnvironmentVariableIsSet("DRAMLET_KEEP_BED")) {
@@ -374,6 +380,13 @@ TEST(InvitationBed, EveryPairOfRoutersMeetsPlaysAndKeepsItsSecrets) {
                 EXPECT_FALSE(items.contains(form)) << "a DHT item holds a home address: " << form.toHex().constData();
                 EXPECT_FALSE(capture.contains(form)) << "the capture holds a home address: " << form.toHex().constData();
             }
+        // Over IPv6 the players' own addresses are their internet ones, as a
+        // STUN-seen address is, and no secret; that they crossed shows the
+        // watcher saw the IPv6 path, so what it did not see holds for it too.
+        if (run->Case.Ipv6) {
+            for (const char* home : {"20010db8000100000000000000000002", "20010db8000200000000000000000002"})
+                EXPECT_TRUE(capture.contains(QByteArray::fromHex(home))) << "the capture holds no packet of " << home;
+        }
         for (const QString& line : {run->ChatA, run->ChatB})
             EXPECT_FALSE(capture.contains(line.toUtf8())) << "the capture holds a chat line";
         EXPECT_FALSE(a.Code.isEmpty());
