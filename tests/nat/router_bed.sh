@@ -19,8 +19,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 cmd=$1 prefix=$2
 LAN=$prefix-lan RTR=$prefix-router WAN=$prefix-wan
 
-# shellcheck source=../support/stop_pid.sh
-source "$here/../support/stop_pid.sh"
+# shellcheck source=../support/bed.sh
+source "$here/../support/bed.sh"
 
 down() {
     local dir=$1 f
@@ -66,21 +66,7 @@ table inet bed {
         iifname "rlan" oifname "rwan" accept
         jump miniupnpd
     }
-    chain miniupnpd {
-    }
-    chain prerouting {
-        type nat hook prerouting priority -100; policy accept;
-        jump prerouting_miniupnpd
-    }
-    chain postrouting {
-        type nat hook postrouting priority 100; policy accept;
-        jump postrouting_miniupnpd
-        oifname "rwan" ip saddr 192.168.77.0/24 masquerade
-    }
-    chain prerouting_miniupnpd {
-    }
-    chain postrouting_miniupnpd {
-    }
+$(miniupnpd_chains rwan 192.168.77.0/24 masquerade)
 }
 NFT
     [ "$variant" = silent ] && return 0
@@ -139,13 +125,7 @@ CONF
     echo $! >"$dir/miniupnpd.pid"
     local ready='Listening for NAT-PMP'
     [ "$variant" = upnp ] && ready='HTTP listening on port'
-    for _ in $(seq 1 100); do
-        grep -q "$ready" "$dir/miniupnpd.log" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    echo "miniupnpd did not come up:" >&2
-    tail -20 "$dir/miniupnpd.log" >&2
-    return 1
+    wait_for_line "$dir/miniupnpd.log" "$ready" miniupnpd
 }
 
 case $cmd in

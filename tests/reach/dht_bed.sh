@@ -24,8 +24,8 @@ cmd=$1 prefix=$2 dir=$3
 NET=$prefix-net DHT=$prefix-dht A=$prefix-a B=$prefix-b
 NODES="198.51.100.1 10.201.0.1 10.202.0.1 10.203.0.1 10.204.0.1"
 
-# shellcheck source=../support/stop_pid.sh
-source "$here/../support/stop_pid.sh"
+# shellcheck source=../support/bed.sh
+source "$here/../support/bed.sh"
 
 down() {
     local f ns

@@ -43,8 +43,8 @@ export PATH=$PATH:/usr/sbin:/sbin
 here=$(cd "$(dirname "$0")" && pwd)
 cmd=${1:-} prefix=${2:-} dir=${3:-}
 
-# shellcheck source=../support/stop_pid.sh
-source "$here/../support/stop_pid.sh"
+# shellcheck source=../support/bed.sh
+source "$here/../support/bed.sh"
 
 down() {
     local f ns
@@ -54,39 +54,27 @@ down() {
 }
 
 # The firewall and NAT of a router whose outside link is wan, of MODE
-# masquerade or symmetric.
-nat_rules() {
-    local ns=$1 mode=$2 how="masquerade"
+# masquerade, symmetric, or upnp: a symmetric router with miniupnpd's chains
+# for the home network 192.168.N.0/24, where only what comes from that
+# network gets a new random port per destination, so that the router's own
+# questions (miniupnpd asks the STUN server for its external address) go out
+# unchanged.
+router_rules() {
+    local ns=$1 mode=$2 n=${3:-} how="masquerade" upnp_jump="" nat
     [ "$mode" = symmetric ] && how="masquerade random,fully-random"
-    ip netns exec "$ns" nft -f - <<NFT
-table inet bed {
-    chain input {
-        type filter hook input priority 0; policy accept;
-        iifname "wan" ct state established,related accept
-        iifname "wan" icmpv6 type { nd-neighbor-solicit, nd-neighbor-advert } accept
-        iifname "wan" drop
-    }
-    chain forward {
-        type filter hook forward priority 0; policy drop;
-        ct state established,related accept
-        iifname "lan" oifname "wan" accept
-    }
-}
+    if [ "$mode" = upnp ]; then
+        upnp_jump="jump miniupnpd"
+        nat="$(miniupnpd_chains wan "192.168.$n.0/24" "masquerade random,fully-random")
+}"
+    else
+        nat="}
 table ip bednat {
     chain postrouting {
         type nat hook postrouting priority 100; policy accept;
-        oifname "wan" $how
+        oifname \"wan\" $how
     }
-}
-NFT
-}
-
-# A symmetric router's firewall and NAT with miniupnpd's chains, for the
-# home network 192.168.N.0/24: only what comes from that network gets a new
-# random port per destination, so that the router's own questions (miniupnpd
-# asks the STUN server for its external address) go out unchanged.
-upnp_rules() {
-    local ns=$1 n=$2
+}"
+    fi
     ip netns exec "$ns" nft -f - <<NFT
 table inet bed {
     chain input {
@@ -99,24 +87,9 @@ table inet bed {
         type filter hook forward priority 0; policy drop;
         ct state established,related accept
         iifname "lan" oifname "wan" accept
-        jump miniupnpd
+        $upnp_jump
     }
-    chain miniupnpd {
-    }
-    chain prerouting {
-        type nat hook prerouting priority -100; policy accept;
-        jump prerouting_miniupnpd
-    }
-    chain postrouting {
-        type nat hook postrouting priority 100; policy accept;
-        jump postrouting_miniupnpd
-        oifname "wan" ip saddr 192.168.$n.0/24 masquerade random,fully-random
-    }
-    chain prerouting_miniupnpd {
-    }
-    chain postrouting_miniupnpd {
-    }
-}
+$nat
 NFT
 }
 
@@ -154,14 +127,7 @@ allow 1024-65535 192.168.$n.0/24 1024-65535
 deny 0-65535 0.0.0.0/0 0-65535
 CONF
     start "$r" "miniupnpd-$x" miniupnpd -d -f "$conf" -P "$dir/miniupnpd-$x.pidfile"
-    local _
-    for _ in $(seq 1 100); do
-        grep -q 'Listening for NAT-PMP' "$log" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    echo "ice_bed.sh: miniupnpd did not come up:" >&2
-    tail -20 "$log" >&2
-    return 1
+    wait_for_line "$log" 'Listening for NAT-PMP' "ice_bed.sh: miniupnpd"
 }
 
 # A veth pair: $1 in namespace $2, $3 in namespace $4.
@@ -186,9 +152,9 @@ side() {
         ip -n "$r" addr add 198.51.100.$n/24 dev wan
         ip -n "$r" route add default via 198.51.100.254
         case $kind in
-        sym) nat_rules "$r" symmetric ;;
-        symupnp) upnp_rules "$r" "$n" && ip -n "$h" route add 224.0.0.0/4 dev eth0 ;;
-        *) nat_rules "$r" masquerade ;;
+        sym) router_rules "$r" symmetric ;;
+        symupnp) router_rules "$r" upnp "$n" && ip -n "$h" route add 224.0.0.0/4 dev eth0 ;;
+        *) router_rules "$r" masquerade ;;
         esac || return 1
         ;;
     cgn)
@@ -201,7 +167,7 @@ side() {
         ip -n "$c" addr add 198.51.100.$n/24 dev wan
         ip -n "$c" route add default via 198.51.100.254
         ip netns exec "$c" sysctl -qw net.ipv4.ip_forward=1
-        nat_rules "$r" masquerade && nat_rules "$c" masquerade || return 1
+        router_rules "$r" masquerade && router_rules "$c" masquerade || return 1
         ;;
     *)
         echo "ice_bed.sh: unknown kind $kind (eim, sym, symupnp or cgn)" >&2
